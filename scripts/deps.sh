@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite needs to build, run and test.
+# Both README commands call this; it is the one list of dependencies.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt 6 (widgets, printing, SVG for the drawn button faces)
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-svg-dev libgl-dev
+  # libraries the programs call
+  zlib1g-dev libjpeg-dev libzip-dev libcurl4-openssl-dev libxml2-dev
+  libavformat-dev libavcodec-dev libavdevice-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
+  libasound2-dev libpulse-dev libopencv-dev libftdi1-dev libevdev-dev libcups2-dev
+  libfreeimage-dev libmpv-dev
+  # outside programs the suite starts or its tests use
+  ffmpeg ghostscript zip unzip libxml2-utils
+  xvfb xauth openbox imagemagick xdotool x11-utils x11-xserver-utils
+  fonts-dejavu-core
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
