@@ -1,0 +1,7 @@
+#include "trace.h"
+
+#include <QDebug>
+
+void TraceLine(const QString& Text) {
+    qDebug().noquote() << Text;
+}

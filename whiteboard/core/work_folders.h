@@ -1,0 +1,24 @@
+// The user's temporary folder, the three work folders of the open document and the folder
+// operations the board runs inside them.
+#pragma once
+
+#include <QString>
+
+// TempFolder := the user's private temporary folder ("/" at the end; empty when none can be had).
+void InitTempFolder();
+
+// Makes WorkFolder ("$tmp_Scribora4"), SaveFolder ("$tmp_Scribora4_save") and CacheFolder
+// ("$tmp_CacheNote") afresh inside TempFolder, deleting an old one first. Throws
+// std::runtime_error "Cannot Create Work Area!" (first two) or "Cannot Create Cache Area!"
+// (third) when one cannot be made; the folders made so far stay.
+void CreateWorkFolders();
+
+// Deletes Folder with everything in it; a trailing "/" is dropped first. Only folders strictly
+// inside the temporary folder (TempFolder, or the private temporary folder while TempFolder is
+// unset) are deleted: an empty path, "/", the home folder and anything outside are refused.
+// Links inside are removed, never followed. True on success; never throws.
+bool DeleteFolder(const QString& Folder);
+
+// Deletes every file directly inside Folder (links as links); subfolders stay, failures are
+// ignored. An empty Folder is refused.
+void DeleteFolderFiles(const QString& Folder);
