@@ -30,7 +30,7 @@ class LibFtdiHandle : public FtdiHandle {
 
     int resetDevice() override { return statusOf(ftdi_usb_reset(ctx_)); }
     int setBaudRate(uint32_t baud) override {
-        return ftdi_set_baudrate(ctx_, static_cast<int>(baud)) < 0 ? 7 /* invalid baud rate */ : ft::OK;
+        return ftdi_set_baudrate(ctx_, static_cast<int>(baud)) < 0 ? ft::INVALID_BAUD_RATE : ft::OK;
     }
     int purge(uint32_t mask) override {
         int ret = 0;

@@ -18,6 +18,7 @@ constexpr int DEVICE_NOT_FOUND = 2;
 constexpr int DEVICE_NOT_OPENED = 3;
 constexpr int IO_ERROR = 4;
 constexpr int INVALID_PARAMETER = 6;
+constexpr int INVALID_BAUD_RATE = 7;
 constexpr int FAILED_TO_WRITE_DEVICE = 10;
 constexpr int EEPROM_READ_FAILED = 11;
 constexpr int EEPROM_WRITE_FAILED = 12;

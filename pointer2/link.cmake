@@ -1,8 +1,12 @@
 # The camera unit link of the second-generation pointer program: command packets, the
 # device link over the bridge port, the EEPROM user area and the sensor programming.
-add_library(vx_p2_link STATIC
+# The command packet framing alone, for every pointer program.
+add_library(vx_p2_packet STATIC
   ${CMAKE_CURRENT_LIST_DIR}/link/command_packet.h
-  ${CMAKE_CURRENT_LIST_DIR}/link/command_packet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link/command_packet.cpp)
+target_include_directories(vx_p2_packet PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_library(vx_p2_link STATIC
   ${CMAKE_CURRENT_LIST_DIR}/link/link_clock.h
   ${CMAKE_CURRENT_LIST_DIR}/link/device_link.h
   ${CMAKE_CURRENT_LIST_DIR}/link/device_link.cpp
@@ -15,7 +19,7 @@ add_library(vx_p2_link STATIC
   ${CMAKE_CURRENT_LIST_DIR}/link/alignment_view.h
   ${CMAKE_CURRENT_LIST_DIR}/link/alignment_view.cpp)
 target_include_directories(vx_p2_link PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vx_p2_link PUBLIC vx_p2_config vx_ftdi PRIVATE vx_msgbox)
+target_link_libraries(vx_p2_link PUBLIC vx_p2_packet vx_p2_config vx_ftdi PRIVATE vx_msgbox)
 
 # The simulated camera unit: test and benchmark support only, sharing no code with the link.
 add_library(vx_p2_simunit STATIC

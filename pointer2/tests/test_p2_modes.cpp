@@ -267,6 +267,17 @@ TEST(ModeSequences, ARegisterThatDidNotArriveIsSentAgainByTheNextProfile) {
         std::count_if(again.begin(), again.end(), [](const Pk& p) { return p.cmd == 3 && p.addr == 99; }), 0);
 }
 
+TEST(ModeSequences, GainSettingsOutsideAByteAreClampedNotWrapped) {
+    const std::pair<int, int> cases[] = {{300, 255}, {256, 255}, {-5, 0}, {200, 200}};
+    for (const auto& [setting, sent] : cases) {
+        LinkRig rig;
+        ASSERT_EQ(rig.openAll(), 1);
+        rig.config.settings().Gain_Alignment = setting;
+        rig.link().runModeSequence(0, 13);
+        EXPECT_EQ(rig.sim().reg(0), sent) << setting;
+    }
+}
+
 TEST(AutoCalGain, TableAndSteps) {
     const std::pair<int, int> table[] = {{-1, 0},    {0, 0},     {31, 31},   {32, 0x30}, {47, 0x3F},
                                          {48, 0x70}, {63, 0x7F}, {64, 0xF0}, {79, 0xFF}, {85, 0xFF}};
