@@ -13,3 +13,6 @@ set_target_properties(vx_make_enu_lng PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAK
 target_link_libraries(vx_make_enu_lng PRIVATE vx_wb_lang)
 
 vx_add_test(test_wb_lang SOURCES ${VX_WB_LANG_DIR}/tests/test_language.cpp LIBS vx_wb_lang)
+if(TARGET test_wb_lang)
+  target_compile_definitions(test_wb_lang PRIVATE VX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()

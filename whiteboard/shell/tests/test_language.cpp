@@ -19,6 +19,12 @@
 
 namespace {
 
+// The source tree: from the test environment, else as the build knew it.
+QString SourceDir() {
+    const QString env = qEnvironmentVariable("VX_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(VX_TEST_SOURCE_DIR) : env;
+}
+
 QByteArray Utf16LE(const QString& text) {
     QByteArray out("\xFF\xFE", 2);
     for (QChar c : text) {
@@ -215,9 +221,7 @@ TEST(LanguageCatalogue, KeysAreUniqueAndTheEnglishFileMatchesTheCatalogue) {
     }
     EXPECT_EQ(sections.size(), 19);
 
-    const char* src = std::getenv("VX_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    QFile f(QDir(src).filePath("assets/Language/ENU.lng"));
+    QFile f(QDir(SourceDir()).filePath("assets/Language/ENU.lng"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "assets/Language/ENU.lng is missing";
     const QByteArray shipped = f.readAll();
     EXPECT_EQ(shipped, EnglishLanguageFileBytes())
