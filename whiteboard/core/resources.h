@@ -15,7 +15,8 @@ void RegisterPngResource(const QString& ResName, const QImage& Image);
 // Registers a cursor picture with its hot spot.
 void RegisterCursorResource(const QString& ResName, const QImage& Image, QPoint HotSpot);
 // Adds a Qt resource folder (e.g. ":/png/notes") whose files become resources; ":/png" and
-// ":/cursors" are always searched.
+// ":/cursors" are always searched. The folders are listed at the first lookup; a call here (with
+// any folder, also one already known) lists them again, for resources registered later.
 void AddPngResourceFolder(const QString& Folder);
 
 // The PNG resource ResName, or a null image when there is none.

@@ -24,9 +24,10 @@ QString WithoutTrailingSlash(QString path) {
     return path;
 }
 
-// The folder against which deletions are checked, resolved through links.
+// The folder against which deletions are checked, resolved through links: always the user's
+// private temporary folder, whatever TempFolder has been set to.
 QString TemporaryRoot() {
-    const QString root = TempFolder.isEmpty() ? vx::PrivateTempFolder() : TempFolder;
+    const QString root = vx::PrivateTempFolder();
     if (root.isEmpty()) return {};
     return QFileInfo(root).canonicalFilePath();
 }
@@ -54,7 +55,8 @@ bool DeleteFolder(const QString& Folder) {
         if (!MayDelete(folder)) return false;
         const QFileInfo info(folder);
         if (info.isSymLink()) return QFile::remove(folder);
-        if (!info.isDir()) return false;
+        if (!info.exists()) return false;
+        if (!info.isDir()) return QFile::remove(folder); // a stale file in the folder's place
         return QDir(folder).removeRecursively();
     } catch (...) {
         return false;

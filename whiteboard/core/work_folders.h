@@ -14,9 +14,10 @@ void InitTempFolder();
 void CreateWorkFolders();
 
 // Deletes Folder with everything in it; a trailing "/" is dropped first. Only folders strictly
-// inside the temporary folder (TempFolder, or the private temporary folder while TempFolder is
-// unset) are deleted: an empty path, "/", the home folder and anything outside are refused.
-// Links inside are removed, never followed. True on success; never throws.
+// inside the user's private temporary folder (where TempFolder points) are deleted: an empty
+// path, "/", the home folder, the temporary folder itself and anything outside are refused.
+// Links inside are removed, never followed; a file in the folder's place is removed too.
+// True on success; never throws.
 bool DeleteFolder(const QString& Folder);
 
 // Deletes every file directly inside Folder (links as links); subfolders stay, failures are

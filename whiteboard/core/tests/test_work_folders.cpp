@@ -43,6 +43,8 @@ TEST_F(WorkFoldersTest, CreatesTheThreeFoldersAfresh) {
     EXPECT_EQ(SaveFolder, TempFolder + "$tmp_Scribora4_save/");
     EXPECT_EQ(CacheFolder, TempFolder + "$tmp_CacheNote/");
     Touch(WorkFolder + "old.bmp");
+    ASSERT_TRUE(QDir(SaveFolder).removeRecursively());
+    Touch(TempFolder + "$tmp_Scribora4_save"); // a stale file where a folder belongs
     ASSERT_TRUE(QDir().mkpath(CacheFolder + "sub"));
     Touch(CacheFolder + "sub/old.jpg");
 
@@ -107,6 +109,12 @@ TEST_F(WorkFoldersTest, DeleteFolderDeletesOnlyInsideTheTemporaryFolder) {
         EXPECT_FALSE(DeleteFolder(path)) << path.toStdString();
     EXPECT_TRUE(QFileInfo::exists(outside_.path() + "/keep.txt"));
     EXPECT_TRUE(QFileInfo(TempFolder).isDir());
+    // A wrong TempFolder does not widen what may be deleted.
+    const QString saved = TempFolder;
+    TempFolder = "/";
+    EXPECT_FALSE(DeleteFolder(outside_.path()));
+    TempFolder = saved;
+    EXPECT_TRUE(QFileInfo::exists(outside_.path() + "/keep.txt"));
     // Nothing there: the operation fails.
     EXPECT_FALSE(DeleteFolder(TempFolder + "$nothing"));
 }
