@@ -14,7 +14,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace framecast::testing;
@@ -264,6 +266,31 @@ TEST_F(FramecastTest, SecondStartFinishesTheFirstRunAndStrayCallsAreHarmless) {
         ASSERT_FALSE(media.Frames.empty());
         EXPECT_EQ(ShadeOf(media.Frames.back()), TShade::Blue);
     }
+}
+
+// The board frees the library at close; a recording still going must not leave threads running in
+// unloaded code, and its file must be complete. Done in a child process, which owns its own copy.
+TEST_F(FramecastTest, UnloadingTheLibraryDuringARecordingCompletesTheFile) {
+    StartScreen(640, 480);
+    PaintRoot("#0000ff");
+    const std::string path = PathFor("unloaded.wmv");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (lib_->StartEnc(path.c_str(), 1) != 1) _exit(2);
+        std::this_thread::sleep_for(1s);
+        if (dlclose(lib_->Handle) != 0) _exit(3);
+        // Give threads that might have survived the unload time to run into unmapped code.
+        std::this_thread::sleep_for(300ms);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const auto probe = ProbeWithFfprobe(path);
+    EXPECT_EQ(probe.count("video") ? probe.at("video") : "", "wmv2");
+    EXPECT_NEAR(Number(probe, "duration"), 1.0, 0.4) << "the file was not completed";
 }
 
 TEST_F(FramecastTest, StartFailsWithoutADisplayAndLeavesNothingRunning) {
