@@ -49,6 +49,8 @@ struct HostAccess;
 // Create one on the GUI thread after the application object; it serves there until destroyed.
 // A reader thread takes every message off the sockets at once, so that a busy window thread
 // does not hold up the programs that post to it; the window thread handles them from a queue.
+// Windows are registered, changed and removed on the host's thread; posts and sends (winmsg.h)
+// work from any thread.
 class MessageHost : public QObject, private detail::WaitServer {
     Q_OBJECT
   public:

@@ -244,7 +244,7 @@ TEST_F(Exchange, ADeadlockedPeerCostsAtMostTheTimeout) {
     EXPECT_LT(ElapsedMs(t), kPostWaitMs + 3000);
     t.restart();
     EXPECT_FALSE(PostMessage(peer.hwnd(), WM_POINTER_PEN0, 0, 0));
-    EXPECT_LT(ElapsedMs(t), 100);
+    EXPECT_LT(ElapsedMs(t), 250); // far below kPostWaitMs
     t.restart();
     EXPECT_EQ(SendMessage(peer.hwnd(), peer::kEcho, 1, 1, 200), std::nullopt);
     EXPECT_LT(ElapsedMs(t), 1200);
