@@ -46,6 +46,7 @@ struct tagLOGCONTEXTA {
     int32_t lcSysSensX = 0;
     int32_t lcSysSensY = 0;
 };
+static_assert(sizeof(tagLOGCONTEXTA) == 172, "the context record of the tablet interface");
 
 // One packet with the data bits the context asks for, in their order.
 struct TTabletPacket {
@@ -55,6 +56,7 @@ struct TTabletPacket {
     int32_t pkY = 0;
     uint32_t pkNormalPressure = 0; // 0 .. PenStress
 };
+static_assert(sizeof(TTabletPacket) == 20, "five 32-bit packet fields");
 
 namespace vx::tablet {
 constexpr uint32_t CXO_SYSTEM = 0x0001;
