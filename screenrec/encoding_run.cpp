@@ -45,6 +45,9 @@ bool TEncodingRun::Prepare(const std::string& path, std::string* error) {
     }
     if (!screen_.Open(sources_.Display, preset_.FrameRate, error)) return false;
     frameSize_ = FitFrameSize(screen_.Width(), screen_.Height(), preset_.MaxWidth, preset_.MaxHeight);
+    // The grabbing thread opens the screen again: a grabber left waiting while the encoders are set up
+    // would hand over a late first picture and set the frame grid off its own cadence.
+    screen_.Close();
 
     // Without any sound input the file still gets its audio track, filled with silence.
     silent_ =
