@@ -171,6 +171,10 @@ class TEventDetailSub {
     TMyRect BoundRF;
     float Angle = 0.0f;
     uint16_t Size = 0; // eraser size in pixels
+    // Slot of the erased object, known in memory for the session (the file has no field for
+    // it, so -1 after loading): a hole cut into one slot's object must not appear in another
+    // slot's object with the same event number.
+    int8_t ErasedSlot = -1;
 };
 
 // One entry of the current selection; EM refers to a master owned by a slot list.

@@ -1,0 +1,34 @@
+// Board operations whose features are still being built (selection drags, editing, notes,
+// zoom). Each keeps the board consistent and does nothing more; the feature's own file
+// replaces it.
+#include "whiteboard/core/canvas.h"
+
+int TfrmCanvas::TrackerAt(int, int) {
+    return -1;
+}
+TEventMaster* TfrmCanvas::ObjectAt(int, int) {
+    return nullptr;
+}
+void TfrmCanvas::ObjectsUnderEraser(int, int, std::vector<TEventMaster*>&) {}
+void TfrmCanvas::DrawDragOutline() {}
+void TfrmCanvas::MoveTrack(int, int) {}
+void TfrmCanvas::ResizeTrack(int, int) {}
+void TfrmCanvas::RotateTrack(int, int) {}
+void TfrmCanvas::EndMove(int, int) {}
+void TfrmCanvas::EndResize(int, int) {}
+void TfrmCanvas::EndRotate(int, int) {}
+void TfrmCanvas::SelectOrEraseInRect(QPoint, QPoint, bool) {}
+void TfrmCanvas::ClearSelObjs() {
+    Events().SelList.Clear();
+}
+void TfrmCanvas::DeleteObjectAt(int, int) {}
+void TfrmCanvas::SelectMoveAllObjects() {}
+void TfrmCanvas::MoveAllTo(int, int, bool) {}
+void TfrmCanvas::AddClipArt(QPoint) {}
+void TfrmCanvas::AddImageFile(int, int, const QString&) {}
+void TfrmCanvas::btnNextMouseUp() {}
+void TfrmCanvas::btnPrevMouseUp() {}
+void TfrmCanvas::ZoomToRect() {}
+void TfrmCanvas::SetEventKindValue(TEventKind Kind) {
+    FEventKind = Kind;
+}
