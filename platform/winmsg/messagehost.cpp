@@ -152,6 +152,7 @@ bool MessageHost::StartListening() {
 // Sockets and half-written entries of programs that ended without tidying up.
 void MessageHost::SweepStaleFiles() {
     static const QRegularExpression re(QStringLiteral("^[pt]([0-9]{1,10})-[0-9a-f]+\\.(sock|tmp)$"));
+    // QDir::System lists the sockets as well.
     const QStringList names = QDir(folder_).entryList(QDir::Files | QDir::System);
     for (const QString& name : names) {
         const auto m = re.match(name);
@@ -193,20 +194,20 @@ void MessageHost::UnregisterWindow(HWND hwnd) {
     if (windows_.erase(hwnd) && listenFd_ >= 0) RemoveWindowEntry(folder_, hwnd);
 }
 
-bool MessageHost::SetWindowTitle(HWND hwnd, const QString& title) {
+bool MessageHost::UpdateWindow(HWND hwnd, const std::function<void(WindowEntry&)>& change) {
     std::lock_guard lock(windowsMutex_);
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return false;
-    it->second.first.title = title;
+    change(it->second.first);
     return listenFd_ < 0 || ReplaceWindowEntry(folder_, it->second.first);
 }
 
+bool MessageHost::SetWindowTitle(HWND hwnd, const QString& title) {
+    return UpdateWindow(hwnd, [&](WindowEntry& e) { e.title = title; });
+}
+
 bool MessageHost::SetWindowVisible(HWND hwnd, bool visible) {
-    std::lock_guard lock(windowsMutex_);
-    auto it = windows_.find(hwnd);
-    if (it == windows_.end()) return false;
-    it->second.first.visible = visible;
-    return listenFd_ < 0 || ReplaceWindowEntry(folder_, it->second.first);
+    return UpdateWindow(hwnd, [&](WindowEntry& e) { e.visible = visible; });
 }
 
 bool MessageHost::IsLocalWindow(HWND hwnd) const {

@@ -97,6 +97,7 @@ class MessageHost : public QObject, private detail::WaitServer {
     };
 
     bool StartListening();
+    bool UpdateWindow(HWND hwnd, const std::function<void(WindowEntry&)>& change);
     void SweepStaleFiles();
     void ReaderLoop();
     bool Enqueue(Queued item);

@@ -107,6 +107,17 @@ void RemoveDeadEntry(const QString& folder, const WindowEntry& e) {
         unlink((folder + '/' + e.socketName).toLocal8Bit().constData());
 }
 
+// The handles of every entry file in the folder.
+QList<HWND> EntryHandles(const QString& folder) {
+    static const QRegularExpression re(QStringLiteral("^w-([0-9a-f]{8})\\.win$"));
+    QList<HWND> handles;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("w-*.win")}, QDir::Files)) {
+        const auto m = re.match(name);
+        if (m.hasMatch()) handles.append(static_cast<HWND>(m.captured(1).toUInt(nullptr, 16)));
+    }
+    return handles;
+}
+
 bool Matches(const QString& wanted, const QString& actual) {
     return wanted.isEmpty() || wanted.compare(actual, Qt::CaseInsensitive) == 0;
 }
@@ -124,6 +135,11 @@ bool CreateWindowEntry(const QString& folder, const WindowEntry& entry) {
 
 bool ReplaceWindowEntry(const QString& folder, const WindowEntry& entry) {
     return WriteEntry(folder, entry, false);
+}
+
+bool WindowEntryExists(const QString& folder, HWND handle) {
+    struct stat st {};
+    return !folder.isEmpty() && lstat(EntryPath(folder, handle).constData(), &st) == 0;
 }
 
 void RemoveWindowEntry(const QString& folder, HWND handle) {
@@ -146,13 +162,8 @@ std::optional<WindowEntry> ReadWindowEntry(const QString& folder, HWND handle) {
 QList<WindowEntry> LiveWindows(const QString& folder) {
     QList<WindowEntry> out;
     if (folder.isEmpty()) return out;
-    static const QRegularExpression re(QStringLiteral("^w-([0-9a-f]{8})\\.win$"));
-    const QStringList names = QDir(folder).entryList({QStringLiteral("w-*.win")}, QDir::Files | QDir::System);
-    for (const QString& name : names) {
-        const auto m = re.match(name);
-        if (!m.hasMatch()) continue;
-        const auto e = ReadWindowEntry(folder, static_cast<HWND>(m.captured(1).toUInt(nullptr, 16)));
-        if (e) out.append(*e);
+    for (HWND h : EntryHandles(folder)) {
+        if (const auto e = ReadWindowEntry(folder, h)) out.append(*e);
     }
     std::sort(out.begin(), out.end(),
               [](const WindowEntry& a, const WindowEntry& b) { return a.registered > b.registered; });
@@ -161,12 +172,7 @@ QList<WindowEntry> LiveWindows(const QString& folder) {
 
 void ForgetPeer(const QString& folder, const QString& socketName) {
     if (folder.isEmpty() || !IsSocketName(socketName)) return;
-    static const QRegularExpression re(QStringLiteral("^w-([0-9a-f]{8})\\.win$"));
-    const QStringList names = QDir(folder).entryList({QStringLiteral("w-*.win")}, QDir::Files | QDir::System);
-    for (const QString& name : names) {
-        const auto m = re.match(name);
-        if (!m.hasMatch()) continue;
-        const HWND h = static_cast<HWND>(m.captured(1).toUInt(nullptr, 16));
+    for (HWND h : EntryHandles(folder)) {
         const auto bytes = ReadOwnFile(EntryPath(folder, h));
         if (!bytes) continue;
         const auto e = Parse(*bytes, h);

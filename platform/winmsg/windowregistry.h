@@ -29,6 +29,8 @@ bool CreateWindowEntry(const QString& folder, const WindowEntry& entry);
 // Replaces the entry of the same handle (title or visibility changed).
 bool ReplaceWindowEntry(const QString& folder, const WindowEntry& entry);
 void RemoveWindowEntry(const QString& folder, HWND handle);
+// Whether an entry file of the handle is there, without reading it (cheap enough for each post).
+bool WindowEntryExists(const QString& folder, HWND handle);
 
 // The entry of a live window; entries of programs that ended are removed on the way.
 std::optional<WindowEntry> ReadWindowEntry(const QString& folder, HWND handle);

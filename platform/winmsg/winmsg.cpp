@@ -6,8 +6,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include <sys/stat.h>
-
 namespace vx::msg {
 
 namespace detail {
@@ -38,10 +36,7 @@ std::unordered_map<HWND, Target> gTargets;
 
 std::optional<Target> Resolve(HWND hwnd, const QString& folder) {
     if (folder.isEmpty()) return std::nullopt;
-    struct stat st {};
-    const QByteArray entry =
-        (folder + QStringLiteral("/w-%1.win").arg(hwnd, 8, 16, QLatin1Char('0'))).toLocal8Bit();
-    const bool exists = stat(entry.constData(), &st) == 0;
+    const bool exists = WindowEntryExists(folder, hwnd);
     std::lock_guard lock(gTargetsMutex);
     auto it = gTargets.find(hwnd);
     if (!exists) {
