@@ -394,6 +394,10 @@ class TfrmCanvas : public QWidget {
     static void PaintFigure(QPainter& G, TEventKind Kind, const QRectF& R, QPoint Start, QPoint End,
                             const QPen& Pen, const QBrush& Brush);
 
+    // ==== Tools, tool bars, extra-user panels and zoom: declarations of that feature go here ====
+    // ==== (end of tools block) ====
+
+    // ==== Selection, editing, clipboard, undo and redo: declarations of that feature go here ====
     // ---- Selection and editing (hit tests, drags, erasers) ----------------------------------------
     int TrackerAt(int X, int Y);
     TEventMaster* ObjectAt(int X, int Y);
@@ -410,6 +414,7 @@ class TfrmCanvas : public QWidget {
     void DeleteObjectAt(int X, int Y);
     void SelectMoveAllObjects();
     void MoveAllTo(int X, int Y, bool Finish);
+    // ==== (end of selection block) ====
 
     // ---- Notes, pictures and zoom used by the input -------------------------------------------------
     void AddClipArt(QPoint At);

@@ -1,14 +1,9 @@
-// Board operations whose features are still being built (selection drags, editing, notes,
-// zoom). Each keeps the board consistent and does nothing more; the feature's own file
-// replaces it.
+// Board operations whose selection and editing feature is still being built. Each keeps the board consistent and
+// does nothing more; the feature's own file replaces it.
 #include "whiteboard/core/canvas.h"
 
 int TfrmCanvas::TrackerAt(int, int) {
-    return -1;
-}
 TEventMaster* TfrmCanvas::ObjectAt(int, int) {
-    return nullptr;
-}
 void TfrmCanvas::ObjectsUnderEraser(int, int, std::vector<TEventMaster*>&) {}
 void TfrmCanvas::DrawDragOutline() {}
 void TfrmCanvas::MoveTrack(int, int) {}
@@ -19,16 +14,6 @@ void TfrmCanvas::EndResize(int, int) {}
 void TfrmCanvas::EndRotate(int, int) {}
 void TfrmCanvas::SelectOrEraseInRect(QPoint, QPoint, bool) {}
 void TfrmCanvas::ClearSelObjs() {
-    Events().SelList.Clear();
-}
 void TfrmCanvas::DeleteObjectAt(int, int) {}
 void TfrmCanvas::SelectMoveAllObjects() {}
 void TfrmCanvas::MoveAllTo(int, int, bool) {}
-void TfrmCanvas::AddClipArt(QPoint) {}
-void TfrmCanvas::AddImageFile(int, int, const QString&) {}
-void TfrmCanvas::btnNextMouseUp() {}
-void TfrmCanvas::btnPrevMouseUp() {}
-void TfrmCanvas::ZoomToRect() {}
-void TfrmCanvas::SetEventKindValue(TEventKind Kind) {
-    FEventKind = Kind;
-}
