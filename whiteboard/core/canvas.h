@@ -416,6 +416,9 @@ class TfrmCanvas : public QWidget {
     void MoveAllTo(int X, int Y, bool Finish);
     // ==== (end of selection block) ====
 
+    // ==== Notes, documents and archives: declarations of that feature go here ====
+    // ==== (end of notes block) ====
+
     // ---- Notes, pictures and zoom used by the input -------------------------------------------------
     void AddClipArt(QPoint At);
     void AddImageFile(int X, int Y, const QString& FileName);
