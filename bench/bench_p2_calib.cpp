@@ -1,4 +1,5 @@
 // Calibration solve and pattern scan of the second-generation pointer program.
+#include "platform/numeric.h"
 #include "pointer2/calib/lens_model.h"
 #include "pointer2/calib/pattern_scan.h"
 #include "pointer2/calib/projective_map.h"
@@ -124,8 +125,8 @@ void BM_AutomaticPatternScan(benchmark::State& state) {
             const double t = (r + 0.5) / 4.0;
             const double left = 170 - 70 * t, right = 470 + 70 * t;
             cv::circle(pattern,
-                       cv::Point(static_cast<int>(left + (right - left) * (c + 0.5) / 4),
-                                 static_cast<int>(40 + 180 * t)),
+                       cv::Point(vx::TruncToInt(left + (right - left) * (c + 0.5) / 4),
+                                 vx::TruncToInt(40 + 180 * t)),
                        8, cv::Scalar(30), cv::FILLED);
         }
     // Some camera noise so that the levels differ.

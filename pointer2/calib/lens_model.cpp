@@ -152,10 +152,9 @@ bool LensModel::step() {
             n(r, col) = n(col, r);
     for (int k = 0; k < kParamCount; ++k)
         n(k, k) += lambda_;
-    cv::Matx<double, kParamCount, kParamCount> inv;
-    cv::Mat nMat(n, false), invMat(inv, false);
-    // A singular matrix leaves a zero inverse, hence a zero step.
-    const bool inverted = cv::invert(nMat, invMat, cv::DECOMP_LU) != 0.0;
+    // OpenCV's LU inversion; a singular matrix gives a zero inverse, hence a zero step.
+    bool inverted = false;
+    const cv::Matx<double, kParamCount, kParamCount> inv = n.inv(cv::DECOMP_LU, &inverted);
     const cv::Vec<double, kParamCount> delta = inv * g;
     for (int k = 0; k < kParamCount; ++k)
         p_[k] += delta[k];

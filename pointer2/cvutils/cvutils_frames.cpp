@@ -1,8 +1,12 @@
 // Per-pixel frame operations: access, maximum, pooling, difference, binarisation, masking, counts.
 #include "pointer2/cvutils/lucetra2cvutils.h"
 
+#include "platform/numeric.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <limits>
 
 namespace lucetra2cvutils {
 
@@ -97,7 +101,8 @@ int cvCountImageMono(const cv::Mat& image) {
 
 int cvMeanImageMono(const cv::Mat& image) {
     if (!isFrame(image)) return -1;
-    const auto sum = static_cast<long long>(cv::sum(frameOf(image))[0]);
+    const int64_t sum =
+        vx::GuardedToInt64(cv::sum(frameOf(image))[0], 0, std::numeric_limits<int64_t>::max());
     return static_cast<int>(sum / (kFrameWidth * kFrameHeight));
 }
 

@@ -1,6 +1,8 @@
 // The automatic calibration's search for the 16 pattern dots, on drawn camera images.
 #include "pointer2/calib/pattern_scan.h"
 
+#include "platform/numeric.h"
+
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -36,7 +38,8 @@ Scene drawScene(int top, int bottom, int skipDot = -1) {
                                      static_cast<float>(top + (bottom - top) * t));
             s.dots.push_back(centre);
             // Drawn with sub-pixel centres so that the found centroid can be checked closely.
-            cv::circle(s.pattern, cv::Point(std::lround(centre.x * 16), std::lround(centre.y * 16)), 8 * 16,
+            cv::circle(s.pattern,
+                       cv::Point(vx::RoundHalfEven(centre.x * 16), vx::RoundHalfEven(centre.y * 16)), 8 * 16,
                        cv::Scalar(30), cv::FILLED, cv::LINE_8, 4);
         }
     return s;
