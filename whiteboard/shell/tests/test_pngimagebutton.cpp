@@ -37,13 +37,13 @@ void Leave(QWidget* w) {
 
 struct ButtonFixture : ::testing::Test {
     void SetUp() override {
-        App();
         btn.SetPngNormal(Face(Qt::white));
         btn.SetPngPress(Face(Qt::black));
         btn.SetPngEnter(Face(Qt::yellow));
         btn.SetPngDisable(Face(Qt::gray));
     }
     QColor FaceColor() { return btn.CurrentFace().pixelColor(0, 0); }
+    QApplication& app = App(); // first member: the application must exist before any widget
     TPngImageButton btn;
 };
 
