@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace vx::p2;
+
 std::array<cv::Point2f, 16> referenceTargets() {
     std::array<cv::Point2f, 16> t;
     for (int j = 0; j < 4; ++j)
@@ -134,9 +136,9 @@ void BM_AutomaticPatternScan(benchmark::State& state) {
     cv::randu(noise, 0, 12);
     cv::add(lit, noise, lit);
     cv::add(background, noise, background);
-    lucetra2calib::PatternScanResult result;
+    PatternScanResult result;
     for (auto _ : state) {
-        result = lucetra2calib::scanPattern(lit, background, pattern, 1);
+        result = scanPattern(lit, background, pattern, 1);
         benchmark::DoNotOptimize(result);
     }
     state.counters["found"] = result.found;

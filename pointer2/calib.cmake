@@ -27,7 +27,7 @@ add_library(vx_p2_calib STATIC
   calib/pattern_scan.h calib/pattern_scan.cpp
 )
 target_include_directories(vx_p2_calib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vx_p2_calib PUBLIC vx_p2_cvutils opencv_core opencv_imgproc Qt6::Core)
+target_link_libraries(vx_p2_calib PUBLIC vx_p2_cvutils vx_p2_screen opencv_core opencv_imgproc Qt6::Core)
 
 vx_add_test(test_p2_cvutils SOURCES
   cvutils/tests/test_cvutils.cpp

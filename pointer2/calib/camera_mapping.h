@@ -5,21 +5,12 @@
 #include "pointer2/calib/lens_model.h"
 #include "pointer2/calib/projective_map.h"
 
+#include <QRect>
 #include <opencv2/core/types.hpp>
 
 #include <optional>
 
-namespace lucetra2calib {
-
-// A screen rectangle in desktop pixels; right and bottom are the last pixels inside.
-struct ScreenRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int right() const { return left + width - 1; }
-    int bottom() const { return top + height - 1; }
-};
+namespace vx::p2 {
 
 // The calibration choices that select the model and the mounting.
 struct MappingSettings {
@@ -47,17 +38,17 @@ inline bool usesNinePointModel(const MappingSettings& s) {
     return s.lensSelect == 0 && s.calibAction == 2;
 }
 
-// Maps a camera point (already in the tracking's orientation) to the desktop; no value when the
-// model cannot map it.
+// Maps a camera point (already in the tracking's orientation) to the desktop; `unitScreen` is the
+// unit's screen (right and bottom the last pixels inside). No value when the model cannot map it.
 std::optional<cv::Point2d> mapCameraPoint(double x, double y, const MappingSettings& settings,
                                           const ProjectiveMap& projective, const LensModel& lens,
-                                          const ScreenRect& unitScreen);
+                                          const QRect& unitScreen);
 
 // Whether a raw camera point lands on the unit's screen; with `tolerance` the screen counts 12/640
 // of its width and 12/480 of its height larger on every side. A point that cannot be mapped is not
 // on the screen.
 bool isOnScreen(double x, double y, bool tolerance, const MappingSettings& settings,
-                const ProjectiveMap& projective, const LensModel& lens, const ScreenRect& unitScreen,
+                const ProjectiveMap& projective, const LensModel& lens, const QRect& unitScreen,
                 const Letterbox& letterbox);
 
-} // namespace lucetra2calib
+} // namespace vx::p2

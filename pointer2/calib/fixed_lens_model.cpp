@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace vx::p2 {
+
 void FixedLensModel::setUp() {
     d_ = {-0.022203, -0.034614, 0.000317, -0.004374};
 }
@@ -22,3 +24,5 @@ std::optional<cv::Point2d> FixedLensModel::correct(double x, double y) const {
     const double yc = Y * (1.0 + q) + d_[3] * (r2 + 2.0 * Y * Y) + 2.0 * d_[2] * X * Y;
     return cv::Point2d(kScale * xc + kCentreX, kScale * yc + kCentreY);
 }
+
+} // namespace vx::p2

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace vx::p2 {
+
 class FixedLensModel {
   public:
     FixedLensModel() { setUp(); }
@@ -27,3 +29,5 @@ class FixedLensModel {
   private:
     std::array<double, 4> d_{};
 };
+
+} // namespace vx::p2

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vx::p2 {
+
 namespace {
 
 enum { H0, H1, H2, H3, H4, H5, H6, H7, CX, CY, K1, K2, K3 };
@@ -171,7 +173,7 @@ FitResult LensModel::fit(bool ceiling, bool rear) {
         camera[i] = cv::Point2d(x_[i], y_[i]);
         screen[i] = cv::Point2d(U_[i], V_[i]);
     }
-    if (!lucetra2calib::spreadsInTwoDimensions(camera) || !lucetra2calib::spreadsInTwoDimensions(screen))
+    if (!spreadsInTwoDimensions(camera) || !spreadsInTwoDimensions(screen))
         return {0, FitOutcome::DegenerateInput};
 
     forwardPass();
@@ -209,7 +211,7 @@ FitResult LensModel::finish(int steps, bool lastInversionFailed) {
         const double d = p_[H6] * xu + p_[H7] * yu + 1.0;
         if (sign == 0.0) sign = d > 0 ? 1.0 : -1.0;
         const double terms = std::abs(p_[H6] * xu) + std::abs(p_[H7] * yu) + 1.0;
-        if (!lucetra2calib::usableDenominator(d, terms, sign)) return {steps, FitOutcome::NonFiniteResult};
+        if (!usableDenominator(d, terms, sign)) return {steps, FitOutcome::NonFiniteResult};
     }
     frontSign_ = sign;
     if (steps > stepLimit_) return {steps, FitOutcome::StepLimit};
@@ -245,8 +247,10 @@ std::optional<cv::Point2d> LensModel::map(double x, double y) const {
     const double xu = p[CX] + f * dx, yu = p[CY] + f * dy;
     const double d = p[H6] * xu + p[H7] * yu + 1.0;
     const double terms = std::abs(p[H6] * xu) + std::abs(p[H7] * yu) + 1.0;
-    if (!lucetra2calib::usableDenominator(d, terms, frontSign_)) return std::nullopt;
+    if (!usableDenominator(d, terms, frontSign_)) return std::nullopt;
     const cv::Point2d s((p[H0] * xu + p[H1] * yu + p[H2]) / d, (p[H3] * xu + p[H4] * yu + p[H5]) / d);
     if (!std::isfinite(s.x) || !std::isfinite(s.y)) return std::nullopt;
     return s;
 }
+
+} // namespace vx::p2

@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+namespace vx::p2 {
+
 // How a fit ended. Only `Converged` is a usable calibration.
 enum class FitOutcome {
     Converged,       // no further step lowered the error (the damping passed its ceiling)
@@ -81,3 +83,5 @@ class LensModel {
     double frontSign_ = 1.0;
     int stepLimit_ = kStepLimit;
 };
+
+} // namespace vx::p2

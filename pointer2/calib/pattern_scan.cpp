@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-namespace lucetra2calib {
+namespace vx::p2 {
 
 namespace cu = lucetra2cvutils;
 
@@ -75,4 +75,4 @@ PatternScanResult scanPattern(const cv::Mat& lit, const cv::Mat& background, con
     return result;
 }
 
-} // namespace lucetra2calib
+} // namespace vx::p2

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace lucetra2calib {
+namespace vx::p2 {
 
 // Dots found in one binarised, masked pattern image.
 struct PatternTargets {
@@ -35,4 +35,4 @@ struct PatternScanResult {
 PatternScanResult scanPattern(const cv::Mat& lit, const cv::Mat& background, const cv::Mat& pattern,
                               int lensSelect);
 
-} // namespace lucetra2calib
+} // namespace vx::p2

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace lucetra2calib {
+namespace vx::p2 {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool spreadsInTwoDimensions(std::span<const cv::Point2d> points, double minSprea
     return spreads(points, minSpread);
 }
 
-} // namespace lucetra2calib
+} // namespace vx::p2

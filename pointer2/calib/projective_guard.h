@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace lucetra2calib {
+namespace vx::p2 {
 
 // A denominator smaller than this fraction of its own terms is lost in rounding: the point lies on
 // (or next to) the line that the mapping sends to infinity.
@@ -16,4 +16,4 @@ inline bool usableDenominator(double d, double terms, double frontSign) {
            d * frontSign > kDenominatorTolerance * terms;
 }
 
-} // namespace lucetra2calib
+} // namespace vx::p2

@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace vx::p2 {
+
 namespace {
 
 // The smallest eigenvalue must be the only one near zero: a second one this small (relative to the
@@ -25,8 +27,7 @@ void ProjectiveMap::setPoints(std::span<const cv::Point2f, kPointCount> camera,
 bool ProjectiveMap::solve() {
     h_ = {};
     frontSign_ = 0.0;
-    if (!lucetra2calib::spreadsInTwoDimensions(camera_) || !lucetra2calib::spreadsInTwoDimensions(screen_))
-        return false;
+    if (!spreadsInTwoDimensions(camera_) || !spreadsInTwoDimensions(screen_)) return false;
 
     cv::Mat A(2 * kPointCount, 9, CV_64F);
     for (int i = 0; i < kPointCount; ++i) {
@@ -59,7 +60,7 @@ bool ProjectiveMap::solve() {
         const double terms = std::abs(h[6] * p.x) + std::abs(h[7] * p.y) + std::abs(h[8]);
         const double s = d > 0 ? 1.0 : -1.0;
         if (sign == 0.0) sign = s;
-        if (!lucetra2calib::usableDenominator(d, terms, sign)) return false;
+        if (!usableDenominator(d, terms, sign)) return false;
     }
     h_ = h;
     frontSign_ = sign;
@@ -71,8 +72,10 @@ std::optional<cv::Point2d> ProjectiveMap::map(double X, double Y) const {
     const auto& h = h_;
     const double d = h[6] * X + h[7] * Y + h[8];
     const double terms = std::abs(h[6] * X) + std::abs(h[7] * Y) + std::abs(h[8]);
-    if (!lucetra2calib::usableDenominator(d, terms, frontSign_)) return std::nullopt;
+    if (!usableDenominator(d, terms, frontSign_)) return std::nullopt;
     const cv::Point2d p((h[0] * X + h[1] * Y + h[2]) / d, (h[3] * X + h[4] * Y + h[5]) / d);
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
     return p;
 }
+
+} // namespace vx::p2

@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+namespace vx::p2 {
+
 class ProjectiveMap {
   public:
     static constexpr int kPointCount = 9;
@@ -41,3 +43,5 @@ class ProjectiveMap {
     double frontSign_ = 0.0;
     FixedLensModel lens_;
 };
+
+} // namespace vx::p2

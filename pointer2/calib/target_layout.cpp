@@ -1,11 +1,9 @@
 #include "pointer2/calib/target_layout.h"
 
-#include "platform/numeric.h"
 #include "pointer2/calib/calib_log.h"
+#include "pointer2/screen/screen_geometry.h"
 
-#include <algorithm>
-
-namespace lucetra2calib {
+namespace vx::p2 {
 
 namespace {
 
@@ -27,20 +25,6 @@ float gridLine(double m, int size, int n, int index) {
 }
 
 } // namespace
-
-TargetSizes targetSizes(int width, int height) {
-    // Rounded as the reference design does: half added, then truncated.
-    auto round = [](double v) { return vx::TruncToInt(v + 0.5); };
-    return {std::max(round(width * 60.0 / 1280.0), round(height * 60.0 / 800.0)),
-            std::max(round(width * 40.0 / 1280.0), round(height * 40.0 / 800.0))};
-}
-
-double targetMargin(int width, int height, bool automatic) {
-    if (static_cast<long long>(width) * 800 == static_cast<long long>(height) * 1280)
-        return width * 70.0 / 1280.0;
-    if (automatic) return targetSizes(width, height).large + 10;
-    return 70.0;
-}
 
 bool targetGridAutomatic(int type, int calibAction) {
     if (type == 4) return false;
@@ -80,4 +64,4 @@ TargetLayout layoutTargets(int width, int height, int lensSelect, bool automatic
     return layout;
 }
 
-} // namespace lucetra2calib
+} // namespace vx::p2

@@ -1,21 +1,11 @@
-// Where the calibration targets lie on a screen: target sizes, margin and the target grids.
+// Where the calibration targets lie on a screen: the target grids of the fit and of the window.
 #pragma once
 
 #include <opencv2/core/types.hpp>
 
 #include <array>
 
-namespace lucetra2calib {
-
-// Diameters of the large and small target dots, scaled from the 1280 x 800 reference screen.
-struct TargetSizes {
-    int large = 0;
-    int small = 0;
-};
-TargetSizes targetSizes(int width, int height);
-
-// Distance of the outer targets from the screen edges.
-double targetMargin(int width, int height, bool automatic);
+namespace vx::p2 {
 
 // Screen points of one calibration, in target order; `count` (9 or 16) of them are used.
 struct TargetLayout {
@@ -35,4 +25,4 @@ TargetLayout targetGrid(int type, int lensSelect, int calibAction, int width, in
 // row, the manual targets column by column.
 TargetLayout layoutTargets(int width, int height, int lensSelect, bool automatic);
 
-} // namespace lucetra2calib
+} // namespace vx::p2

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace lucetra2calib {
+namespace vx::p2 {
 
 bool thresholdUsesScreenMask(bool calibrated, int flowType) {
     return calibrated && (flowType == 4 || flowType == 8 || flowType == 9 || flowType == 10);
@@ -41,4 +41,4 @@ int buildThresholdMap(const cv::Mat& accumulation, cv::Mat& map, const Threshold
     return below;
 }
 
-} // namespace lucetra2calib
+} // namespace vx::p2

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace lucetra2calib {
+namespace vx::p2 {
 
 struct ThresholdMapOptions {
     bool laserFormula = false; // laser-pointer mode: t = v * parA / 100 + plusB, else t = v + 88
@@ -33,4 +33,4 @@ inline int areaCountLow(int count) {
     return count & 0xFF;
 }
 
-} // namespace lucetra2calib
+} // namespace vx::p2

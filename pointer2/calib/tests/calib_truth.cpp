@@ -8,6 +8,8 @@
 
 namespace calibtest {
 
+using vx::p2::LensModel;
+
 ScreenToCamera familyTruth(const LensModel::Params& p) {
     const cv::Matx33d h(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], 1.0);
     const cv::Matx33d hInv = h.inv();

@@ -16,10 +16,10 @@ using ScreenToCamera = std::function<cv::Point2d(cv::Point2d)>;
 
 // A camera of the model's own family, inverted in closed form: the projective step by its inverse
 // matrix, the radial step by a scalar Newton iteration on the radius.
-ScreenToCamera familyTruth(const LensModel::Params& p);
+ScreenToCamera familyTruth(const vx::p2::LensModel::Params& p);
 
 // Parameters of a plausible ceiling-mounted unit, away from the start values.
-LensModel::Params perturbedCeilingParams();
+vx::p2::LensModel::Params perturbedCeilingParams();
 
 // A pinhole camera looking at the screen plane (screen pixels as world units) through a lens with
 // OpenCV's radial and tangential distortion: outside the model's family.
@@ -41,7 +41,7 @@ struct MapError {
 
 // Error of a fitted model over a grid of screen points (step `step`) in [x0, x1] x [y0, y1],
 // skipping points within 3 pixels of a target.
-MapError mapError(const LensModel& model, const ScreenToCamera& truth, double x0, double x1, double y0,
-                  double y1, double step, const std::array<cv::Point2f, 16>& targets);
+MapError mapError(const vx::p2::LensModel& model, const ScreenToCamera& truth, double x0, double x1,
+                  double y0, double y1, double step, const std::array<cv::Point2f, 16>& targets);
 
 } // namespace calibtest

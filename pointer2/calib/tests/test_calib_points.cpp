@@ -1,4 +1,4 @@
-// Target sizes and grids, and the ordering, tuning and storage conversion of calibration points.
+// Target grids, and the ordering, tuning and storage conversion of calibration points.
 #include "pointer2/calib/calib_points.h"
 #include "pointer2/calib/target_layout.h"
 
@@ -13,26 +13,7 @@
 
 namespace {
 
-using namespace lucetra2calib;
-
-TEST(TargetLayout, SizesAndMarginsFollowTheReferenceScreen) {
-    struct Case {
-        int w, h, large, small;
-        double marginAuto, marginManual;
-    };
-    const Case cases[] = {
-        {1280, 800, 60, 40, 70, 70},       {1920, 1200, 90, 60, 105, 105},
-        {1024, 768, 58, 38, 68, 70}, // not 16:10: the height decides the size
-        {1440, 900, 68, 45, 78.75, 78.75}, {1366, 768, 64, 43, 74, 70},
-    };
-    for (const auto& c : cases) {
-        const TargetSizes s = targetSizes(c.w, c.h);
-        EXPECT_EQ(s.large, c.large) << c.w << "x" << c.h;
-        EXPECT_EQ(s.small, c.small) << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(targetMargin(c.w, c.h, true), c.marginAuto) << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(targetMargin(c.w, c.h, false), c.marginManual) << c.w << "x" << c.h;
-    }
-}
+using namespace vx::p2;
 
 TEST(TargetLayout, WindowTargetsOnTheReferenceScreen) {
     // Automatic pattern on 1280 x 800: margin 70, rows of four.
@@ -151,6 +132,17 @@ TEST(CalibPoints, StoredFormAddsOffsetsMirrorsAndTransposes) {
     auto ceiling = grid;
     convertPoints(ceiling, true, false, 3, true);
     EXPECT_EQ(ceiling[0], cv::Point2f(639 - (grid[15].x + offsets[15]), 479 - grid[15].y));
+    // The configuration keeps its points in a plain struct; the routines work on it alike.
+    struct PlainPoint {
+        float x = 0, y = 0;
+    };
+    std::array<PlainPoint, 16> plain;
+    for (int i = 0; i < 16; ++i)
+        plain[i] = {grid[15 - i].x, grid[15 - i].y};
+    sortPoints(plain);
+    convertPoints(plain, true, false, 3, true);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(cv::Point2f(plain[i].x, plain[i].y), ceiling[i]) << i;
 }
 
 TEST(CalibPoints, ConversionThereAndBackIsTheIdentityUpToWholePixels) {

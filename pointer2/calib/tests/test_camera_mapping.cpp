@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace lucetra2calib;
+using namespace vx::p2;
 
 // A lens model whose map is a plain scale: screen = 2 * camera (no distortion, no perspective).
 LensModel scalingLens() {
@@ -31,7 +31,7 @@ ProjectiveMap identityMap() {
 TEST(CameraMapping, SixteenPointModelFlipsByMountingInsideTheTargetArea) {
     const LensModel lens = scalingLens();
     const ProjectiveMap unused;
-    const ScreenRect screen{1920, 0, 1280, 800}; // second screen, right of the first
+    const QRect screen(1920, 0, 1280, 800); // second screen, right of the first
     struct Case {
         bool ceiling, rear;
         cv::Point2d expected; // for camera point (100, 50) -> (200, 100) before the flip
@@ -62,11 +62,11 @@ TEST(CameraMapping, ReferenceScreenAreaSitsLeftOfZeroForScreensThere) {
     s.ceiling = false;
     s.referenceScreen = true;
     // Whatever the unit's screen size, the targets lived on the 1280 x 800 reference screen.
-    auto p = mapCameraPoint(100, 50, s, unused, lens, ScreenRect{-1024, 0, 1024, 768});
+    auto p = mapCameraPoint(100, 50, s, unused, lens, QRect(-1024, 0, 1024, 768));
     ASSERT_TRUE(p);
     EXPECT_EQ(*p, cv::Point2d(-1280 + 200, 100));
     s.ceiling = true;
-    p = mapCameraPoint(100, 50, s, unused, lens, ScreenRect{0, -900, 1600, 900});
+    p = mapCameraPoint(100, 50, s, unused, lens, QRect(0, -900, 1600, 900));
     ASSERT_TRUE(p);
     EXPECT_EQ(*p, cv::Point2d(1079, -800 + 699));
 }
@@ -78,12 +78,12 @@ TEST(CameraMapping, NinePointModelCorrectsTheLensAndAddsTheScreenOrigin) {
     s.lensSelect = 0;
     s.calibAction = 2;
     const auto corrected = map.lens().correct(200.7, 100.2);
-    const auto p = mapCameraPoint(200.7, 100.2, s, map, unusedLens, ScreenRect{-1280, 0, 1280, 800});
+    const auto p = mapCameraPoint(200.7, 100.2, s, map, unusedLens, QRect(-1280, 0, 1280, 800));
     ASSERT_TRUE(p && corrected);
     EXPECT_NEAR(p->x, corrected->x - 1280, 1e-6);
     EXPECT_NEAR(p->y, corrected->y, 1e-6);
     // An unsolved map cannot map anything.
-    EXPECT_FALSE(mapCameraPoint(200, 100, s, ProjectiveMap{}, unusedLens, ScreenRect{0, 0, 1280, 800}));
+    EXPECT_FALSE(mapCameraPoint(200, 100, s, ProjectiveMap{}, unusedLens, QRect(0, 0, 1280, 800)));
 }
 
 TEST(CameraMapping, OnScreenTestMirrorsTheCameraPointAndGrowsTheScreen) {
@@ -93,7 +93,7 @@ TEST(CameraMapping, OnScreenTestMirrorsTheCameraPointAndGrowsTheScreen) {
     s.lensSelect = 2;
     s.calibAction = 3;
     s.ceiling = false;
-    const ScreenRect screen{0, 0, 1280, 800};
+    const QRect screen(0, 0, 1280, 800);
     const Letterbox letterbox;
     // Raw (x, y) is mirrored to (640 - x, 480 - y) and scaled by 2; the tolerance is 24 x 20 pixels.
     struct Case {
@@ -134,7 +134,7 @@ TEST(CameraMapping, OnScreenTestLetterboxesTheReferenceScreen) {
     // side, so reference x maps to (x - 106.7) * 0.96 and y to 0.96 y.
     const double refWidth = 800 * 1024 / 768.0;
     Letterbox box{(1280 - refWidth) / 2, 0, refWidth, 800, 1024, 768};
-    const ScreenRect screen{0, 0, 1024, 768};
+    const QRect screen(0, 0, 1024, 768);
     EXPECT_TRUE(isOnScreen(320, 240, false, s, unused, lens, screen, box));  // reference (640, 480)
     EXPECT_TRUE(isOnScreen(54, 240, false, s, unused, lens, screen, box));   // 1172 -> 1022.7
     EXPECT_FALSE(isOnScreen(53, 240, false, s, unused, lens, screen, box));  // 1174 -> 1024.6

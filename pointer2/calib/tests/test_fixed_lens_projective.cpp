@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace vx::p2;
+
 TEST(FixedLensModel, CorrectsKnownPointsAndTruncatesToWholePixels) {
     const FixedLensModel lens;
     struct Case {
@@ -76,7 +78,7 @@ struct NinePairs {
 
 NinePairs exactPairs() {
     // Camera points are taken where the true mapping sends them onto the manual 3 x 3 targets.
-    const auto targets = lucetra2calib::targetGrid(4, 0, 2, 1280, 800);
+    const auto targets = vx::p2::targetGrid(4, 0, 2, 1280, 800);
     NinePairs pairs;
     const cv::Matx33d inv = kTrueH.inv();
     for (int i = 0; i < 9; ++i) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace vx::p2;
+
 using calibtest::cameraPoints;
 using calibtest::mapError;
 using calibtest::referenceTargets;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace lucetra2calib;
+using namespace vx::p2;
 
 struct Scene {
     cv::Mat background, lit, pattern;
