@@ -21,4 +21,6 @@ target_include_directories(vx_wb_board PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vx_wb_board PUBLIC vx_wb_records vx_wb_base vx_wb_pens vx_wb_controls vx_wb_settings vx_wb_lang vx_msgbox Qt6::Widgets)
 
 vx_add_test(test_wb_render SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_canvas_render.cpp LIBS vx_wb_board)
+vx_add_test(test_wb_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_canvas_input.cpp LIBS vx_wb_board)
 vx_add_bench(bench_render SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_render.cpp LIBS vx_wb_board)
+vx_add_bench(bench_input SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_input.cpp LIBS vx_wb_board)

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TfrmCanvas;
@@ -332,9 +333,6 @@ class TfrmCanvas : public QWidget {
     std::function<void(uintptr_t, intptr_t)> OnUpdateAccepted;
     std::function<void(uintptr_t, intptr_t)> OnServerListReady;
     std::function<intptr_t(uintptr_t, intptr_t)> OnPointerRegister;
-    std::function<void(uintptr_t, intptr_t)> OnTouch;
-    std::function<void(int, uintptr_t, intptr_t)> OnPointerPen;
-    std::function<void(uintptr_t)> OnGesturePoint;
 
     std::function<bool(QEvent*)> ScrollBoxWndProc;
     std::function<void()> OnScrolled;
@@ -395,25 +393,212 @@ class TfrmCanvas : public QWidget {
                             const QPen& Pen, const QBrush& Brush);
 
     // ==== Tools, tool bars, extra-user panels and zoom: declarations of that feature go here ====
+    // ---- Tool state (every change brings cursor, faces, palettes and centre picture in line) ----
+    void SetEventKind(TEventKind Value);
+    void SetPenColor(uint32_t Value);
+    void SetPenTrans(TPenTransparency Value);
+    void ChangePenKind(int Kind);  // 1..9: free pen, brush, line, rectangle, ... end arrow
+    void ChangeEraser(int Kind);   // 1 erase all, 2 object eraser, 3 region eraser
+    void SetSelect(int Kind);      // 1 select, 2 move all
+    void ChangePenWidthRes();      // shows CurrPenWidth on the width buttons
+    void btnFigureClick(TPngImageButton* Sender = nullptr);
+    // Loads named picture resources into a button's faces; an empty Disable keeps the old one.
+    static void SetButtonImages(TPngImageButton* Button, const QString& Normal, const QString& Down,
+                                const QString& Disable, const QString& Over);
+    int PaintBoxCursor = 0; // cursor number last given to the paint box (1 pen, -1 none, -3 cross ...)
+
+    // ---- Tool bars and pop-out menus ------------------------------------------------------------
+    void btnPaperMouseDown(TPngImageButton* Sender, Qt::MouseButton Button);
+    void btnPaperMouseUp(TPngImageButton* Sender, Qt::MouseButton Button);
+    void tmrBtnTimer();
+    void btnNoteUpClick(TPngImageButton* Sender);
+    void btnNoteUpLRClick();
+    void btnColorUpLRClick();
+    void btnFigureUpLRClick();
+    void btnEraserUpLRClick();
+    void btnSelUpLRClick();
+    void btnZoomUpLRClick();
+    void btnPenWidthUpClick(TPngImageButton* Sender);
+    void btnPenTransClick();
+    void btnSelectClick(TPngImageButton* Sender);
+    void btnZoomClick(TPngImageButton* Sender);
+    void btnEraserClick(TPngImageButton* Sender);
+    void img1Click();
+    void ImageUserClick(int User); // Image3Click..Image6Click: users 1..4
+    void btnLeftReturnSingleClick();
+    void ChangeUpBtnRes();
+    void ApplyButtonHints();
+    // The pop-out menu window of user 1..4 (user 1's is the tool bars' TfrmMenu).
+    class TPopoutMenu* UserMenu(int User);
+    class TPopoutMenu* Menu() { return UserMenu(1); }
+
+    // ---- Tool position (where the bars are) -----------------------------------------------------
+    void SetToolPosition(TToolPosition Value);
+    void LayoutToolBars();
+    void mnuPositionClick(TToolPosition Value); // mnuBottom, mnuTop, mnuLeft, mnuRight, mnuFloating
+    void mnuMultiUserClick(int Users);          // mnuMultiUser2..4
+    int16_t UserCount = 2;
+    // Applies the tools of the settings at the first showing: cursors, colour, width, position.
+    void ApplyToolStart();
+
+    // ---- Extra-user panels --------------------------------------------------------------------------
+    void SetUserPenColor(int User, uint32_t Value);
+    void ChangeMultiPenKind(TPngImageButton* Btn, int Kind, int SelectorKind);
+    void ChangeUserPenWidthRes(TPngImageButton* Btn, int iPenWidth);
+    void ChangeMultiUserEraser(TPngImageButton* Btn, int Kind, int SelectorKind);
+    void btnColorUserUpClick(int User);
+    void btnPenWidthUserClick(int User);
+    void btnFigureUserClick(int User); // also the figure arrow btnFigureUser<k>Up
+    void btnEraserUser1Click(TPngImageButton* Sender);
+    void btnRectEraserUserClick(int User);
+    void CloseUserMenu(int User);
+    // A pointer-pen press over a pop-out menu window of the class MenuClass.
+    void PointerPenMenuPress(const QString& MenuClass, const QPoint& ScreenPt);
+
+    // ---- Zoom -------------------------------------------------------------------------------------
+    void SetZoom(int Kind); // 1 in, 2 out, 3 zoom-rectangle tool, 4..7 scale 1, 2, 3, 4
+    void SetBGScale(float Value);
+    bool IsCorrectZoom(float Scale);
+    void ApplyZoom();
+    void RecordZoom();
+    void ShowNavigator();
+    void FreeNavigator();
+    void EnableZoomLayoutItems(bool On);
+    class TfrmNavi* Navigator() const;
+    QRect NoteRect;                   // the note bitmap's rectangle at scale 1.0
+    TEventKind PrevEventKind = ekFree; // the tool in force before a zoom step
+    // Largest note bitmap a zoom may make (bytes).
+    static constexpr qint64 kZoomMemoryBudget = qint64(256) * 1024 * 1024;
+
+  private:
+    void InitTools();
+    void ConnectToolButtons();
+    void LoadDefaultFaces();
+    void LayoutUserPanels();
+    void ShowMenuAt(class TPopoutMenu* M, int Kind, QPoint BoardPt);
+    void OpenUserMenu(int User, TPngImageButton* Btn, int Kind);
+    void ResetFigureFaces();
+    void ResetEraserFaces();
+    void ResetZoomFaces();
+    void ResetSelectFaces();
+    void SetPaintBoxCursor(int Cursor);
+    void LoadCentrePicture(const QString& Name);
+    void RunEraseAll();
+    bool ResizeNoteBitmap(int W, int H);
+    void PlaceNavigator();
+    std::array<QPointer<QWidget>, 4> fUserMenus;
+    QPointer<QWidget> fNavigator;
+
+  public:
     // ==== (end of tools block) ====
 
     // ==== Selection, editing, clipboard, undo and redo: declarations of that feature go here ====
-    // ---- Selection and editing (hit tests, drags, erasers) ----------------------------------------
+    // ---- Selection and hit testing (page coordinates) ---------------------------------------------
+    // Tracker under the point (1..11, 10 the move area) or -1; also sets the paint box's cursor.
     int TrackerAt(int X, int Y);
+    // Topmost visible drawable object of the current note under the point, or null.
     TEventMaster* ObjectAt(int X, int Y);
+    // Appends every object of the current note that the free eraser's square at (X, Y) touches.
     void ObjectsUnderEraser(int X, int Y, std::vector<TEventMaster*>& Hits);
+    // Selects (Select) or erases every object that the rectangle P1-P2 touches.
+    void SelectOrEraseInRect(QPoint P1, QPoint P2, bool Select);
+    void ClearSelObjs();
+    void mnuSelectAllClick();
+    // Lays out the selection frame and its trackers (the rectangles TrackerAt tests).
+    void LayoutSelection();
+    // Paints the selection frame and trackers over the paint box.
+    void DrawSelection(QPainter& Canvas);
+    // Shows (or, drawn a second time, removes) the outline of the dragged selection.
     void DrawDragOutline();
+    // The master lies on the current note (its picture name is the current NoteList line).
+    bool IsOnCurrentNote(const TEventMaster& EM) const;
+
+    // ---- Move, resize and rotate --------------------------------------------------------------------
     void MoveTrack(int X, int Y);
     void ResizeTrack(int X, int Y);
     void RotateTrack(int X, int Y);
     void EndMove(int X, int Y);
     void EndResize(int X, int Y);
     void EndRotate(int X, int Y);
-    void SelectOrEraseInRect(QPoint P1, QPoint P2, bool Select);
-    void ClearSelObjs();
-    void DeleteObjectAt(int X, int Y);
+    void ResizeTopLeft(int X, int Y);
+    void ResizeTopRight(int X, int Y);
+    void ResizeBottomRight(int X, int Y);
+    void ResizeBottomLeft(int X, int Y);
+    void SaveSelectionCorners();
+    // Appends a snapshot master of Kind to slot 0 and one modify record per visible object.
+    void AddModifyEvents(TEventKind Kind);
     void SelectMoveAllObjects();
-    void MoveAllTo(int X, int Y, bool Finish);
+    void MoveAllTo(int X, int Y, bool Final);
+    // Note <-> page conversions with the detail's note size; false (and no change of the
+    // result) when the note or the page has no size.
+    bool NoteToPage(const TEventDetail& ED, QPoint P, QPoint& Result) const;
+    bool NoteToPageF(const TEventDetail& ED, QPointF P, QPointF& Result) const;
+    bool PageToNote(const TEventDetail& ED, QPoint P, QPoint& Result) const;
+    bool PageToNoteF(const TEventDetail& ED, QPointF P, QPointF& Result) const;
+
+    // ---- Clipboard, grouping, z-order, delete and erase all ------------------------------------------
+    void mnuPopupPopup();
+    void mnuCopyClick();
+    void mnuCutClick();
+    void CopySelection(bool Cut);
+    void mnuPasteClick();
+    void mnuDeleteClick();
+    void mnuGroupClick();
+    void mnuUngroupClick();
+    void mnuBtFClick();
+    void mnuBFClick();
+    void mnuSBClick();
+    void mnuStBClick();
+    void mnuResetClick();
+    void DeleteObjectAt(int X, int Y);
+    // Erases every object of the current note except pictures.
+    void EraseAll();
+    // Erases the objects whose start point (note coordinates) lies in DestR.
+    void EraseAll(const QRect& DestR);
+    // Erases every object of the current note, pictures included.
+    void EraseAllAddBG();
+    // Asks before erasing everything when the settings say so; true to go on.
+    bool ConfirmEraseAll();
+    void ClearCopyObjs();
+    void ClearDrawObj();
+    void ClearList();
+    // Captions of the object menu from the text catalogue.
+    void ApplyPopupCaptions();
+
+    // ---- Undo and redo ----------------------------------------------------------------------------
+    void btnUndoClick();
+    void btnRedoClick();
+    void UndoRedoClear();
+    void EnableRedoButtons(bool On);
+    // Told when the redo buttons change state (the floating figure palette's redo button).
+    std::function<void(bool)> OnRedoButtons;
+
+    // ---- Editing state -------------------------------------------------------------------------------
+    // One entry of the board's own clipboard: a field copy of a master and, while it exists,
+    // the master it was taken from (whose detail and points a paste copies).
+    struct TCopiedMaster {
+        TEventMaster EM;
+        const TEventMaster* Source = nullptr;
+    };
+    std::vector<TCopiedMaster> CopyList;
+    int32_t PasteCount = 0;
+    float RotateDragAngle = 0.0f;        // snapped angle of the current single-object rotation drag
+    std::vector<QPolygon> DragOutlines;  // drag outlines shown over the paint box
+    QPolygonF SelFrame;                  // the laid-out selection frame (page coordinates)
+
+  private:
+    void ConnectEditCommands();
+    void EditMastersRemoved(const std::vector<const TEventMaster*>& Removed);
+    void ToggleOutline(const QPolygon& Outline);
+    void PaintDragOutlines(QPainter& Canvas);
+    void DrawObjectTrackers(QPainter& G, const TSelEMInfo& Entry);
+    void DrawGroupTrackers(QPainter& G);
+    void ForgetUndoEntries(const TEventMaster* EM);
+    void EraseKinds(bool Pictures, const QRect* DestR);
+    int LastNoteIndexOfSlot0() const;
+    int FirstDrawableNoteIndexOfSlot0() const;
+
+  public:
     // ==== (end of selection block) ====
 
     // ==== Notes, documents and archives: declarations of that feature go here ====
@@ -527,6 +712,10 @@ class TfrmCanvas : public QWidget {
     std::unique_ptr<TEventModel> fEvents;
     // Paint devices sharing MemBMP's pixels, one per slot painter and one for BoardGraphics.
     std::array<QImage, kSlotCount> fSlotViews;
+    // Stroke points by slot and event, built by a full redraw for its duration.
+    using TStrokePointIndex =
+        std::array<std::unordered_map<uint16_t, std::vector<const TFreePenPoints*>>, kSlotCount>;
+    TStrokePointIndex* fPointIndex = nullptr;
     QImage fBoardView;
     std::vector<TPngImageButton*> fButtons;
 };

@@ -93,10 +93,6 @@ void TfrmCanvas::WMDisplayChange(uintptr_t, intptr_t) {
     BackBmp = BackBmp.scaled(MemBMP.size());
 }
 
-void TfrmCanvas::WMTouch(uintptr_t WParam, intptr_t LParam) {
-    if (OnTouch) OnTouch(WParam, LParam);
-}
-
 void TfrmCanvas::WMRecTick() {
     if (OnRecTick) OnRecTick();
 }
@@ -113,20 +109,12 @@ void TfrmCanvas::WMServerListReady(uintptr_t WParam, intptr_t LParam) {
     if (OnServerListReady) OnServerListReady(WParam, LParam);
 }
 
-void TfrmCanvas::WMPointerPen(int Contact, uintptr_t WParam, intptr_t LParam) {
-    if (OnPointerPen) OnPointerPen(Contact, WParam, LParam);
-}
-
 void TfrmCanvas::WMPointerPenOn() {
     PointerPenActive = true;
 }
 
 void TfrmCanvas::WMPointerPenOff() {
     PointerPenActive = false;
-}
-
-void TfrmCanvas::WMGesturePoint(uintptr_t WParam) {
-    if (OnGesturePoint) OnGesturePoint(WParam);
 }
 
 intptr_t TfrmCanvas::WMPointerRegister(uintptr_t WParam, intptr_t LParam) {

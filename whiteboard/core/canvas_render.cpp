@@ -141,9 +141,17 @@ void TfrmCanvas::DrawBS() {
             }
         }
     }
+    // Index the stroke points by event once, so the replay does not scan every slot's whole
+    // point list for each stroke (which made a full redraw quadratic in the note's points).
+    TStrokePointIndex index;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        for (const auto& fp : m.FreePtsLists[slot])
+            index[slot][fp->EventID].push_back(fp.get());
+    fPointIndex = &index;
     for (int slot = 0; slot < kSlotCount; ++slot)
         for (const auto& em : m.EMLists[slot])
             DrawObject(*em, MemBMP, note);
+    fPointIndex = nullptr;
     DrawLogo(MemBMP);
 }
 
@@ -368,8 +376,16 @@ void TfrmCanvas::ReplayFreeStroke(const TEventMaster& EM, const TEventDetail& ED
     sp.PenWidth = ED.PenWidth;
     QPoint down(INT_MIN, INT_MIN);
     bool first = true;
-    for (const auto& fp : m.FreePtsLists[slot]) {
-        if (fp->EventID != ED.EventID) continue;
+    std::vector<const TFreePenPoints*> scanned;
+    const std::vector<const TFreePenPoints*>* points = &scanned;
+    if (fPointIndex) {
+        const auto it = (*fPointIndex)[slot].find(ED.EventID);
+        if (it != (*fPointIndex)[slot].end()) points = &it->second;
+    } else {
+        for (const auto& fp : m.FreePtsLists[slot])
+            if (fp->EventID == ED.EventID) scanned.push_back(fp.get());
+    }
+    for (const TFreePenPoints* fp : *points) {
         TMyPoint q;
         ScalePointToPage(PW, PH, fp->mP, ED.NoteWidth, ED.NoteHeight, q);
         const int x = q.X - MinX, y = q.Y - MinY;

@@ -65,8 +65,10 @@ bool ScalePointToPage(int PageWidth, int PageHeight, const TMyPoint& P, int Note
         Q = TMyPoint{};
         return false;
     }
-    Q.X = RoundExt(ScaleAxis(P.X, PageWidth, NoteWidth));
-    Q.Y = RoundExt(ScaleAxis(P.Y, PageHeight, NoteHeight));
+    // The common case of a note drawn at its own size needs no arithmetic (and gives the same
+    // result exactly); replaying strokes maps every point through here.
+    Q.X = PageWidth == NoteWidth ? P.X : RoundExt(ScaleAxis(P.X, PageWidth, NoteWidth));
+    Q.Y = PageHeight == NoteHeight ? P.Y : RoundExt(ScaleAxis(P.Y, PageHeight, NoteHeight));
     return true;
 }
 
