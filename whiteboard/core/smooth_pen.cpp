@@ -181,6 +181,35 @@ void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
     }
 }
 
+namespace {
+
+// The pen plots one point per pixel step (and per radius step), all on the segment's line.
+// Collected for a replay they would make a path of thousands of tiny collinear lines, each
+// with a round join for the stroker to build. A point that repeats the current one, or
+// continues the last line straight on, extends that line instead: the stroked outline is the
+// same, at a fraction of the cost.
+bool ExtendLastLine(QPainterPath& path, const QPointF& c) {
+    const int n = path.elementCount();
+    if (n < 2) return false;
+    const QPainterPath::Element last = path.elementAt(n - 1);
+    const QPainterPath::Element before = path.elementAt(n - 2);
+    if (!last.isLineTo()) return false;
+    const QPointF b(last.x, last.y);
+    if (c == b) return true;
+    if (!(before.isLineTo() || before.isMoveTo())) return false;
+    const QPointF a(before.x, before.y);
+    const QPointF u = b - a, v = c - b;
+    const double dot = u.x() * v.x() + u.y() * v.y();
+    const double cross = u.x() * v.y() - u.y() * v.x();
+    const double lu = std::hypot(u.x(), u.y());
+    // Straight on: c lies within a hundredth of a pixel of the last line's extension.
+    if (lu == 0.0 || dot <= 0.0 || std::fabs(cross) > 0.01 * lu) return false;
+    path.setElementPositionAt(n - 1, c.x(), c.y());
+    return true;
+}
+
+} // namespace
+
 void TSmoothPen::AddOrDrawLine() {
     if (fLive) {
         if (fPath && fGraphic) {
@@ -197,7 +226,7 @@ void TSmoothPen::AddOrDrawLine() {
             else
                 fPath->lineTo(fPrevMovePos);
         }
-        fPath->lineTo(fMovePos);
+        if (!ExtendLastLine(*fPath, fMovePos)) fPath->lineTo(fMovePos);
     }
     fPrevMovePos = fMovePos;
 }
