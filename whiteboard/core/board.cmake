@@ -22,5 +22,6 @@ target_link_libraries(vx_wb_board PUBLIC vx_wb_records vx_wb_base vx_wb_pens vx_
 
 vx_add_test(test_wb_render SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_canvas_render.cpp LIBS vx_wb_board)
 vx_add_test(test_wb_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_canvas_input.cpp LIBS vx_wb_board)
+vx_add_test(test_wb_canvas_shell SOURCES ${CMAKE_SOURCE_DIR}/whiteboard/shell/tests/test_canvas_shell.cpp LIBS vx_wb_board)
 vx_add_bench(bench_render SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_render.cpp LIBS vx_wb_board)
 vx_add_bench(bench_input SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_input.cpp LIBS vx_wb_board)

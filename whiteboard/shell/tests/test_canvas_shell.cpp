@@ -1,0 +1,48 @@
+#include "whiteboard/core/canvas.h"
+#include "whiteboard/shell/floating_windows.h"
+
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+QApplication& App() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    static int argc = 1;
+    static char arg0[] = "test";
+    static char* argv[] = {arg0, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+} // namespace
+
+TEST(DisplayMsg, CaptionCodesAndTheFloatingPaletteLayer) {
+    App();
+    TfrmCanvas board;
+    QWidget palette;
+    palette.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    SetFrmFloatMain(&palette);
+    board.FToolPosition = fpFloating;
+
+    vx::MessageRequest seen;
+    bool paletteOnTopDuringBox = true;
+    vx::SetMessageAnswerer([&](const vx::MessageRequest& r) {
+        seen = r;
+        paletteOnTopDuringBox = palette.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        return vx::IDNO;
+    });
+    EXPECT_EQ(board.DisplayMsg("Erase all?", vx::MB_ICONQUESTION, vx::MB_YESNO), vx::IDNO);
+    EXPECT_EQ(seen.caption, "Scribora 4");
+    EXPECT_EQ(seen.text, "Erase all?");
+    EXPECT_EQ(seen.style, vx::MB_ICONQUESTION | vx::MB_YESNO | vx::MB_TOPMOST);
+    EXPECT_FALSE(paletteOnTopDuringBox);                                   // out of the way of the box
+    EXPECT_TRUE(palette.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); // and back afterwards
+
+    // Outside the floating layout the palette is left alone.
+    board.FToolPosition = fpBottom;
+    board.DisplayMsg("Saved", vx::MB_ICONINFORMATION, vx::MB_OK);
+    EXPECT_TRUE(paletteOnTopDuringBox);
+    vx::SetMessageAnswerer({});
+    SetFrmFloatMain(nullptr);
+}
