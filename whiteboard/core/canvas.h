@@ -301,6 +301,8 @@ class TfrmCanvas : public QWidget {
     void FormCreate();
     // The first showing: note bitmap, renderers, touch slots, an empty note.
     void FormShow();
+    // The close: the settings are written back.
+    void FormClose();
     void ResetTouchIndex();
 
     // ---- Shell services the board relies on --------------------------------------------------
@@ -615,6 +617,7 @@ class TfrmCanvas : public QWidget {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
   private:

@@ -405,6 +405,11 @@ void TfrmCanvas::showEvent(QShowEvent* e) {
     if (FirstShow) FormShow();
 }
 
+void TfrmCanvas::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QWidget::closeEvent(e);
+}
+
 void TfrmCanvas::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (ScrollBox1) ScrollBox1->setGeometry(rect());

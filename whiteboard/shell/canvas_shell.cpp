@@ -3,6 +3,7 @@
 #include "whiteboard/core/canvas.h"
 #include "whiteboard/shell/floating_windows.h"
 
+#include "whiteboard/core/trace.h"
 #include "whiteboard/documents/note_list.h"
 #include "whiteboard/shell/language.h"
 #include "whiteboard/shell/settings_file.h"
@@ -53,4 +54,16 @@ void TfrmCanvas::FormShow() {
     if (NoteList.isEmpty()) NoteList << QStringLiteral("1.bmp");
     FCurrNote = 1;
     UpdateCanvas(false, false);
+}
+
+void TfrmCanvas::FormClose() {
+    TConfigBoardState state = ConfigBoardStateOf(ConfigInfo);
+    if (QWidget* palette = frmFloatMain()) {
+        state.FloatingLeft = palette->x();
+        state.FloatingTop = palette->y();
+    }
+    state.GestureChecked = mnuGesture && mnuGesture->isChecked();
+    state.ToolPosition = FToolPosition;
+    state.PreMultiToolPosition = PrevToolPosition;
+    if (!WriteConfig(state)) TraceLine("FormClose: the settings file could not be written");
 }
