@@ -3,6 +3,8 @@
 #include "whiteboard/core/canvas.h"
 #include "whiteboard/documents/note_list.h"
 
+#include "platform/testing/qt_app.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -10,18 +12,8 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "bench";
-    static char* argv[] = {arg0, nullptr};
-    static bool env = (qputenv("QT_QPA_PLATFORM", "offscreen"), true);
-    (void)env;
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void BM_FreePenStroke(benchmark::State& state) {
-    App();
+    vx::testing::TestApp();
     ConfigInfo = TInfo{};
     ConfigInfo.NoteColor = 16;
     NoteList = QStringList{"1.bmp"};

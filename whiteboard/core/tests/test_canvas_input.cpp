@@ -2,6 +2,8 @@
 #include "whiteboard/core/canvas.h"
 #include "whiteboard/documents/note_list.h"
 
+#include "platform/testing/qt_app.h"
+
 #include <QApplication>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -10,20 +12,11 @@
 
 namespace {
 
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 constexpr QRgb kBlackboard = 0xFF1E5B49;
 
 struct InputFixture : ::testing::Test {
     void SetUp() override {
-        App();
+        vx::testing::TestApp();
         ConfigInfo = TInfo{};
         ConfigInfo.NoteColor = 16;
         ConfigInfo.MultiInputMode = false;
@@ -281,7 +274,7 @@ TEST_F(InputFixture, SwipeRemovesOnlyTheStrokeOfItsOwnPress) {
 }
 
 TEST(DominantDirection, TiesGoRightOverLeftOverUpOverDown) {
-    App();
+    vx::testing::TestApp();
     TfrmCanvas board;
     struct Case {
         std::vector<uint8_t> dirs; // entry 0 is not counted

@@ -1,6 +1,8 @@
 #include "whiteboard/core/canvas.h"
 #include "whiteboard/documents/note_list.h"
 
+#include "platform/testing/qt_app.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,19 +11,11 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 constexpr QRgb kBlackboard = 0xFF1E5B49; // $495B1E as ARGB: red 0x1E, green 0x5B, blue 0x49
 
 struct RenderFixture : ::testing::Test {
     void SetUp() override {
-        App();
+        vx::testing::TestApp();
         ConfigInfo = TInfo{};
         ConfigInfo.NoteColor = 16;
         ConfigInfo.LogoPos = 9;

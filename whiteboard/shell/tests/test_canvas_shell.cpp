@@ -3,22 +3,15 @@
 
 #include "platform/msgbox.h"
 
+#include "platform/testing/qt_app.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
-namespace {
-QApplication& App() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-} // namespace
+namespace {} // namespace
 
 TEST(DisplayMsg, CaptionCodesAndTheFloatingPaletteLayer) {
-    App();
+    vx::testing::TestApp();
     TfrmCanvas board;
     QWidget palette;
     palette.setWindowFlag(Qt::WindowStaysOnTopHint, true);

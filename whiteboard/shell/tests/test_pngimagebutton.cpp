@@ -1,5 +1,7 @@
 #include "whiteboard/shell/pngimagebutton.h"
 
+#include "platform/testing/qt_app.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -11,14 +13,6 @@ QImage Face(QColor c, int w = 20, int h = 10) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(c);
     return img;
-}
-
-QApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "test";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication app(argc, argv);
-    return app;
 }
 
 void Send(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
@@ -43,14 +37,14 @@ struct ButtonFixture : ::testing::Test {
         btn.SetPngDisable(Face(Qt::gray));
     }
     QColor FaceColor() { return btn.CurrentFace().pixelColor(0, 0); }
-    QApplication& app = App(); // first member: the application must exist before any widget
+    QApplication& app = vx::testing::TestApp(); // first member: the application must exist before any widget
     TPngImageButton btn;
 };
 
 } // namespace
 
 TEST(PngImageButton, DefaultSizeAndSizeLock) {
-    App();
+    vx::testing::TestApp();
     TPngImageButton b;
     EXPECT_EQ(b.size(), QSize(75, 25));
     EXPECT_TRUE(b.CurrentFace().isNull());
