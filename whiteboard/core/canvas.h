@@ -221,6 +221,10 @@ class TfrmCanvas : public QWidget {
     TTabletPen TabletPen;
     bool SelCaptured = false;
     bool FirstShow = true;
+    // The board's handle in the message layer (0 while other programs cannot reach it).
+    uint32_t WindowHandle = 0;
+    // The project file named on the command line; opened at the end of the first showing.
+    QString StartupProject;
 
     // ---- Properties ---------------------------------------------------------------------------
     TEventKind EventKind() const { return FEventKind; }
