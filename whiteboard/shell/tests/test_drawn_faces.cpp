@@ -1,6 +1,6 @@
+#include "platform/testing/qt_app.h"
 #include "whiteboard/core/resources.h"
 #include "whiteboard/core/settings_record.h"
-#include "whiteboard/core/tests/test_app.h"
 #include "whiteboard/core/wincolor.h"
 #include "whiteboard/shell/drawn_faces.h"
 
@@ -20,7 +20,7 @@ namespace {
 class DrawnFaces : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        TestApp();
+        vx::testing::TestApp();
         RegisterDrawnResources();
     }
 };

@@ -1,4 +1,4 @@
-#include "whiteboard/core/tests/test_app.h"
+#include "platform/testing/qt_app.h"
 #include "whiteboard/shell/gif_writer.h"
 #include "whiteboard/shell/paper_pictures.h"
 
@@ -96,7 +96,7 @@ TEST(GifWriter, QtReadsBackEveryPixel) {
 }
 
 TEST(PaperFiles, LieBesideTheProgramUnderTheirNames) {
-    TestApp();
+    vx::testing::TestApp();
     const char* names[] = {"BlackBoard.gif",   "MusicNote.gif",    "EnglishNote.gif",
                            "ManuScript_j.gif", "ManuScript_k.gif", "GraphNote.gif"};
     ASSERT_EQ(PaperFiles().size(), std::size(names));
@@ -196,7 +196,7 @@ TEST(PaperFiles, BlackboardIsTheBlackboardColourInAFrame) {
 }
 
 TEST(PaperFiles, WritingIntoAFolder) {
-    TestApp();
+    vx::testing::TestApp();
     QTemporaryDir dir;
     QString error;
     EXPECT_EQ(WritePaperFiles(dir.filePath("Paper"), &error), 6);
