@@ -1,6 +1,8 @@
 #include "whiteboard/shell/program_start.h"
 
 #include "whiteboard/core/canvas.h"
+#include "whiteboard/core/resources.h"
+#include "whiteboard/shell/drawn_faces.h"
 
 #include "platform/winmsg/winmsg.h"
 
@@ -54,6 +56,10 @@ int RunScribora(int argc, char** argv) {
         HandOverToRunningBoard(firstArgument);
         return 0;
     }
+
+    // Every picture and cursor the windows name is drawn by the program itself.
+    RegisterDrawnResources();
+    LoadBoardCursors();
 
     TfrmCanvas board;
     board.FormCreate();
