@@ -1,0 +1,195 @@
+#include "platform/zipfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// Compression method of every entry, read back with libzip itself.
+std::map<std::string, int> Methods(const QString& archive) {
+    std::map<std::string, int> out;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za) return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        out[st.name] = st.comp_method;
+    }
+    zip_discard(za);
+    return out;
+}
+
+// An archive with the given entry names, each holding its own name as content; written by
+// libzip directly, so that names our writer would never produce can be tested.
+void WriteRawArchive(const QString& path, const QStringList& names) {
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const QString& n : names) {
+        const QByteArray name = n.toUtf8();
+        char* copy = strdup(name.constData());
+        zip_source_t* src = zip_source_buffer(za, copy, strlen(copy), 1);
+        if (n.endsWith('/'))
+            zip_dir_add(za, name.constData(), 0), zip_source_free(src);
+        else
+            ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_OVERWRITE), 0) << n.toStdString();
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+} // namespace
+
+TEST(ZipFile, PlainNamesAndStoredSuffixes) {
+    struct Case {
+        const char* name;
+        bool plain;
+        bool stored;
+    } cases[] = {
+        {"EM_0.dat", true, false}, {"w_230101.jpg", true, true}, {"pic.PNG", true, true},
+        {"movie.wmv", true, true}, {"$Audio.wma", true, true},   {"notes.jpeg", true, true},
+        {"a.xml", true, false},    {"noext", true, false},       {"../x", false, false},
+        {"/tmp/x", false, false},  {"a/b", false, false},        {"a\\b", false, false},
+        {"..", false, false},      {".", false, false},          {"", false, false},
+        {"x.tar.gz", true, true},  {"gif", true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vx::IsPlainEntryName(c.name), c.plain) << c.name;
+        EXPECT_EQ(vx::IsStoredEntryName(c.name), c.stored) << c.name;
+    }
+}
+
+TEST(ZipFile, FolderRoundTripWithStorageMethods) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src", out = dir.path() + "/out";
+    QDir().mkpath(src);
+    QDir().mkpath(out);
+    QDir().mkpath(src + "/sub"); // subfolders are not archived
+    WriteFile(src + "/sub/inner.txt", "inner");
+    const std::map<QString, QByteArray> files = {
+        {"EM_0.dat", QByteArray(400, 'e')},
+        {"note.jpg", QByteArray(1000, 'j')},
+        {"pic.png", "png bytes"},
+        {"Notes.inx", "note.jpg\r\n"},
+    };
+    for (const auto& [name, bytes] : files)
+        WriteFile(src + "/" + name, bytes);
+
+    const QString archive = dir.path() + "/p.qwp";
+    int64_t total = -1, updates = 0;
+    bool ended = false;
+    vx::ZipFolderFiles(src, archive, [&](vx::ZipProgressKind k, const QString&, int64_t size) {
+        if (k == vx::ZipProgressKind::TotalSize2Process) total = size;
+        if (k == vx::ZipProgressKind::ProgressUpdate) updates += size;
+        if (k == vx::ZipProgressKind::EndOfBatch) ended = true;
+    });
+    EXPECT_EQ(total, 400 + 1000 + 9 + 10);
+    EXPECT_LE(updates, total);
+    EXPECT_TRUE(ended);
+
+    auto methods = Methods(archive);
+    ASSERT_EQ(methods.size(), 4u);
+    EXPECT_EQ(methods["note.jpg"], ZIP_CM_STORE);
+    EXPECT_EQ(methods["pic.png"], ZIP_CM_STORE);
+    EXPECT_EQ(methods["EM_0.dat"], ZIP_CM_DEFLATE);
+    EXPECT_EQ(methods["Notes.inx"], ZIP_CM_DEFLATE);
+
+    const vx::TZipExtractResult r = vx::ZipExtract(archive, out);
+    EXPECT_EQ(r.Extracted.size(), 4);
+    EXPECT_TRUE(r.Refused.isEmpty());
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(ReadFile(out + "/" + name), bytes) << name.toStdString();
+    EXPECT_EQ(vx::ZipReadEntry(archive, "Notes.inx"), "note.jpg\r\n");
+    EXPECT_THROW(vx::ZipReadEntry(archive, "QWP.dat"), vx::ZipError);
+    // Nothing but the archive is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(ZipFile, FailedBuildKeepsTheOldArchive) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src", archive = dir.path() + "/keep.qwp";
+    QDir().mkpath(src);
+    WriteFile(archive, "the old project");
+
+    // Nothing to archive.
+    EXPECT_THROW(vx::ZipFolderFiles(src, archive), vx::ZipError);
+    EXPECT_EQ(ReadFile(archive), "the old project");
+
+    // A source file that disappears while the archive is written: the build fails late.
+    WriteFile(src + "/a.dat", QByteArray(100000, 'a'));
+    WriteFile(src + "/b.dat", "b");
+    bool removed = false;
+    EXPECT_THROW(vx::ZipFolderFiles(src, archive,
+                                    [&](vx::ZipProgressKind k, const QString&, int64_t) {
+                                        if (k == vx::ZipProgressKind::TotalSize2Process && !removed)
+                                            removed = QFile::remove(src + "/b.dat");
+                                    }),
+                 vx::ZipError);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(ReadFile(archive), "the old project");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.qwp"});
+}
+
+TEST(ZipFile, HostileEntriesStayInsideTheFolder) {
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/work";
+    QDir().mkpath(work);
+    const QString outside = dir.path() + "/victim";
+    WriteFile(outside, "untouched");
+    // A link already standing in the folder under an entry's name must be replaced, not followed.
+    ASSERT_TRUE(QFile::link(outside, work + "/ok.txt"));
+
+    const QString absolute = dir.path() + "/abs_target";
+    const QString archive = dir.path() + "/bad.zip";
+    WriteRawArchive(archive, {"../victim", absolute, "a/b", "dir/", "..", "ok.txt", "..\\victim"});
+
+    const vx::TZipExtractResult r = vx::ZipExtract(archive, work);
+    EXPECT_EQ(r.Extracted, QStringList{"ok.txt"});
+    EXPECT_EQ(r.Refused.size(), 6);
+    EXPECT_EQ(ReadFile(outside), "untouched");
+    EXPECT_FALSE(QFileInfo::exists(absolute));
+    EXPECT_FALSE(QFileInfo(work + "/ok.txt").isSymLink());
+    EXPECT_EQ(ReadFile(work + "/ok.txt"), "ok.txt");
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"ok.txt"});
+}
+
+TEST(ZipFile, DamagedArchivesRaise) {
+    QTemporaryDir dir;
+    const QString junk = dir.path() + "/junk.qwp";
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes.append(char((i * 7919) & 0xFF));
+    WriteFile(junk, bytes);
+    EXPECT_THROW(vx::ZipEntryNames(junk), vx::ZipError);
+    EXPECT_THROW(vx::ZipExtract(junk, dir.path()), vx::ZipError);
+    EXPECT_THROW(vx::ZipEntryNames(dir.path() + "/missing.qwp"), vx::ZipError);
+
+    // A truncated real archive.
+    const QString src = dir.path() + "/src";
+    QDir().mkpath(src);
+    WriteFile(src + "/a.dat", QByteArray(50000, 'x'));
+    const QString good = dir.path() + "/good.qwp";
+    vx::ZipFolderFiles(src, good);
+    QByteArray whole = ReadFile(good);
+    WriteFile(dir.path() + "/cut.qwp", whole.left(whole.size() / 2));
+    EXPECT_THROW(vx::ZipExtract(dir.path() + "/cut.qwp", dir.path()), vx::ZipError);
+}

@@ -1,0 +1,299 @@
+#include "zipfile.h"
+
+#include "platform/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kStoredSuffixes[] = {"gif", "png",  "z",   "zip", "zoo", "arc", "lzh",  "arj", "taz",
+                                           "tgz", "lha",  "rar", "ace", "cab", "gz",  "gzip", "jar", "exe",
+                                           "jpg", "jpeg", "7z",  "mp3", "wmv", "wma", "dvr",  "avi"};
+
+QString ZipErrorText(zip_t* za) {
+    return QString::fromLocal8Bit(zip_strerror(za));
+}
+
+QString OpenErrorText(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+struct ZipCloser {
+    void operator()(zip_t* za) const {
+        if (za) zip_discard(za);
+    }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+ZipPtr OpenForReading(const QString& Archive) {
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(Archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) {
+        // Some writers leave small inconsistencies that the strict check refuses; retry without it.
+        za = zip_open(QFile::encodeName(Archive).constData(), ZIP_RDONLY, &err);
+        if (!za)
+            throw ZipError(QStringLiteral("Cannot open the archive %1: %2").arg(Archive, OpenErrorText(err)));
+    }
+    return ZipPtr(za);
+}
+
+// Entry names are UTF-8 when they are valid UTF-8 (modern writers), else in the ANSI code page
+// (what the older Windows writers used).
+QString EntryName(zip_t* za, zip_uint64_t index) {
+    const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+    if (!raw) return {};
+    const QByteArray bytes(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+    return AnsiToUnicode(bytes);
+}
+
+bool IsAscii(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() > 0x7F) return false;
+    return true;
+}
+
+struct WriteProgress {
+    const ZipProgressFn* Fn = nullptr;
+    int64_t Total = 0;
+    int64_t Reported = 0;
+};
+
+void OnWriteProgress(zip_t*, double fraction, void* ud) {
+    auto* p = static_cast<WriteProgress*>(ud);
+    if (!p->Fn || !*p->Fn) return;
+    const int64_t done = static_cast<int64_t>(static_cast<double>(p->Total) * std::clamp(fraction, 0.0, 1.0));
+    if (done <= p->Reported) return;
+    (*p->Fn)(ZipProgressKind::ProgressUpdate, QString(), done - p->Reported);
+    p->Reported = done;
+}
+
+QString TemporaryNameBeside(const QString& Target) {
+    const QFileInfo info(Target);
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("%1/.%2.%3.part")
+                                 .arg(info.absolutePath(), info.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return name;
+    }
+    throw ZipError(QStringLiteral("Cannot choose a temporary name beside %1").arg(Target));
+}
+
+} // namespace
+
+bool IsPlainEntryName(const QString& Name) {
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..")) return false;
+    for (QChar c : Name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) return false;
+    return true;
+}
+
+bool IsStoredEntryName(const QString& Name) {
+    const qsizetype dot = Name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return false;
+    const QString ext = Name.mid(dot + 1);
+    for (const char* s : kStoredSuffixes)
+        if (ext.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgressFn& Progress) {
+    const QFileInfoList files =
+        QDir(Folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    if (files.isEmpty()) throw ZipError(QStringLiteral("Nothing to put into %1").arg(Target));
+
+    const QString temp = TemporaryNameBeside(Target);
+    const QByteArray tempLocal = QFile::encodeName(temp);
+    int err = 0;
+    ZipPtr za(zip_open(tempLocal.constData(), ZIP_CREATE | ZIP_EXCL, &err));
+    if (!za) throw ZipError(QStringLiteral("Cannot create %1: %2").arg(temp, OpenErrorText(err)));
+
+    WriteProgress state;
+    state.Fn = &Progress;
+    for (const QFileInfo& f : files) {
+        if (!IsPlainEntryName(f.fileName())) continue;
+        zip_source_t* src =
+            zip_source_file(za.get(), QFile::encodeName(f.absoluteFilePath()).constData(), 0, -1);
+        if (!src)
+            throw ZipError(QStringLiteral("Cannot read %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
+        const QByteArray name = f.fileName().toUtf8();
+        const zip_int64_t index =
+            zip_file_add(za.get(), name.constData(), src,
+                         ZIP_FL_OVERWRITE | (IsAscii(f.fileName()) ? 0 : ZIP_FL_ENC_UTF_8));
+        if (index < 0) {
+            zip_source_free(src);
+            throw ZipError(QStringLiteral("Cannot add %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
+        }
+        const zip_int32_t method = IsStoredEntryName(f.fileName()) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        if (zip_set_file_compression(za.get(), zip_uint64_t(index), method, 0) != 0)
+            throw ZipError(QStringLiteral("Cannot add %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
+        state.Total += f.size();
+    }
+    if (Progress) Progress(ZipProgressKind::TotalSize2Process, QString(), state.Total);
+    zip_register_progress_callback_with_state(za.get(), 0.01, OnWriteProgress, nullptr, &state);
+
+    // libzip writes the whole archive here (through a temporary file of its own, renamed to
+    // `temp` at the end); the destination is not touched yet.
+    zip_t* raw = za.release();
+    if (zip_close(raw) != 0) {
+        const QString why = ZipErrorText(raw);
+        zip_discard(raw);
+        QFile::remove(temp);
+        throw ZipError(QStringLiteral("Cannot write %1: %2").arg(Target, why));
+    }
+    // The archive is complete: give it the mode a new file would have (or the old file's), then
+    // put it in place in one step.
+    struct stat st {};
+    mode_t mode = 0;
+    if (stat(QFile::encodeName(Target).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    chmod(tempLocal.constData(), mode);
+    if (std::rename(tempLocal.constData(), QFile::encodeName(Target).constData()) != 0) {
+        const int e = errno;
+        QFile::remove(temp);
+        throw ZipError(
+            QStringLiteral("Cannot replace %1: %2").arg(Target, QString::fromLocal8Bit(strerror(e))));
+    }
+    if (Progress) Progress(ZipProgressKind::EndOfBatch, QString(), 0);
+}
+
+QStringList ZipEntryNames(const QString& Archive) {
+    ZipPtr za = OpenForReading(Archive);
+    QStringList names;
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        names << EntryName(za.get(), zip_uint64_t(i));
+    return names;
+}
+
+QByteArray ZipReadEntry(const QString& Archive, const QString& Name, int64_t MaxSize) {
+    ZipPtr za = OpenForReading(Archive);
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        if (EntryName(za.get(), zip_uint64_t(i)) != Name) continue;
+        zip_file_t* zf = zip_fopen_index(za.get(), zip_uint64_t(i), 0);
+        if (!zf) throw ZipError(QStringLiteral("Cannot read %1: %2").arg(Name, ZipErrorText(za.get())));
+        QByteArray data;
+        char buf[65536];
+        zip_int64_t got;
+        while ((got = zip_fread(zf, buf, sizeof buf)) > 0) {
+            if (data.size() + got > MaxSize) {
+                data.append(buf, qsizetype(MaxSize - data.size()));
+                break;
+            }
+            data.append(buf, qsizetype(got));
+        }
+        const bool failed = got < 0;
+        zip_fclose(zf);
+        if (failed) throw ZipError(QStringLiteral("Cannot read %1 from %2").arg(Name, Archive));
+        return data;
+    }
+    throw ZipError(QStringLiteral("%1 has no entry %2").arg(Archive, Name));
+}
+
+TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, const QStringList& Only,
+                             const ZipProgressFn& Progress) {
+    ZipPtr za = OpenForReading(Archive);
+    TZipExtractResult result;
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+
+    struct Item {
+        zip_uint64_t Index;
+        QString Name;
+        int64_t Size;
+    };
+    std::vector<Item> items;
+    int64_t total = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const QString name = EntryName(za.get(), zip_uint64_t(i));
+        if (!Only.isEmpty() && !Only.contains(name)) continue;
+        if (!IsPlainEntryName(name)) {
+            result.Refused << name;
+            continue;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        int64_t size = 0;
+        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            size = int64_t(std::min<zip_uint64_t>(st.size, INT64_MAX));
+        items.push_back({zip_uint64_t(i), name, size});
+        total += size;
+    }
+    if (Progress) Progress(ZipProgressKind::TotalSize2Process, QString(), total);
+
+    const QString base = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    for (const Item& item : items) {
+        if (Progress) Progress(ZipProgressKind::NewFile, item.Name, item.Size);
+        zip_file_t* zf = zip_fopen_index(za.get(), item.Index, 0);
+        if (!zf) throw ZipError(QStringLiteral("Cannot read %1: %2").arg(item.Name, ZipErrorText(za.get())));
+        const QByteArray path = QFile::encodeName(base + item.Name);
+        // A new file in place of whatever had the name (a link is removed, not followed).
+        unlink(path.constData());
+        const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            zip_fclose(zf);
+            throw ZipError(QStringLiteral("Cannot write %1").arg(base + item.Name));
+        }
+        char buf[65536];
+        zip_int64_t got;
+        bool ok = true;
+        while ((got = zip_fread(zf, buf, sizeof buf)) > 0) {
+            const char* p = buf;
+            zip_int64_t left = got;
+            while (left > 0) {
+                const ssize_t w = write(fd, p, size_t(left));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    ok = false;
+                    break;
+                }
+                p += w;
+                left -= w;
+            }
+            if (!ok) break;
+            if (Progress) Progress(ZipProgressKind::ProgressUpdate, item.Name, got);
+        }
+        if (got < 0) ok = false;
+        zip_fclose(zf);
+        if (close(fd) != 0) ok = false;
+        if (!ok) {
+            unlink(path.constData());
+            throw ZipError(QStringLiteral("Cannot extract %1 from %2").arg(item.Name, Archive));
+        }
+        result.Extracted << item.Name;
+    }
+    if (Progress) Progress(ZipProgressKind::EndOfBatch, QString(), 0);
+    return result;
+}
+
+} // namespace vx

@@ -1,0 +1,66 @@
+// ZIP archives of the board's projects and lessons on libzip: building an archive from the files
+// of one folder (safely replacing the destination), reading single entries and extracting an
+// archive into a folder with plain entry names only.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+namespace vx {
+
+// An archive could not be built, opened or read.
+class ZipError : public std::runtime_error {
+  public:
+    explicit ZipError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// What a progress report says (the kinds the board's progress display tells apart).
+enum class ZipProgressKind {
+    TotalSize2Process, // Size: bytes the whole operation will process
+    ProgressUpdate,    // Size: bytes processed since the previous update
+    EndOfBatch,        // the operation is over
+    NewFile,           // Name: the entry now being processed
+};
+using ZipProgressFn = std::function<void(ZipProgressKind Kind, const QString& Name, int64_t Size)>;
+
+// A name that may be used as a file inside one folder: not empty, not "." or "..", without "/",
+// "\" or NUL. Entries and listed names that are not plain are never used as paths.
+bool IsPlainEntryName(const QString& Name);
+
+// True when an entry of this name is stored without compression (pictures, media and archives,
+// by extension and without regard to case); every other entry is deflated.
+bool IsStoredEntryName(const QString& Name);
+
+// Builds an archive of every regular file directly in Folder (no subfolders, no links; entry
+// names are the file names) and puts it at Target. The archive is written under a temporary
+// name in Target's folder and renamed over Target only when complete, so a failure leaves an
+// existing Target as it was. Throws ZipError.
+void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgressFn& Progress = {});
+
+// The names of the archive's entries, in archive order. Throws ZipError.
+QStringList ZipEntryNames(const QString& Archive);
+
+// The bytes of the entry named Name (at most MaxSize bytes are read). Throws ZipError when the
+// archive cannot be read or has no such entry.
+QByteArray ZipReadEntry(const QString& Archive, const QString& Name, int64_t MaxSize = 64 * 1024 * 1024);
+
+// What an extraction did.
+struct TZipExtractResult {
+    QStringList Extracted; // plain names written into the folder
+    QStringList Refused;   // entries left out: folder parts, "..", absolute paths, folders
+};
+
+// Extracts the entries named in Only (every entry when Only is empty) into Folder, replacing
+// files of the same name. Only entries with a plain name are written, each as a new regular file
+// directly in Folder (an existing link of that name is replaced, never followed); the others
+// are listed as refused. Throws ZipError when the archive cannot be opened or an entry cannot be
+// read or written; entries written before stay.
+TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, const QStringList& Only = {},
+                             const ZipProgressFn& Progress = {});
+
+} // namespace vx

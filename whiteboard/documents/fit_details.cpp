@@ -1,0 +1,147 @@
+#include "whiteboard/documents/fit_details.h"
+
+#include "platform/numeric.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+namespace {
+
+int32_t Scaled(double v, double r) {
+    return vx::RoundHalfEven(v * r);
+}
+uint16_t Scaled16(double v, double r) {
+    return uint16_t(vx::RoundHalfEvenClamped(v * r, 0, 65535));
+}
+
+void ScalePoint(TMyPoint& p, double rx, double ry) {
+    p.X = Scaled(p.X, rx);
+    p.Y = Scaled(p.Y, ry);
+}
+void ScaleRect(TMyRect& r, double rx, double ry) {
+    r.X = Scaled(r.X, rx);
+    r.Y = Scaled(r.Y, ry);
+    r.Width = Scaled16(r.Width, rx);
+    r.Height = Scaled16(r.Height, ry);
+}
+
+} // namespace
+
+void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
+                       const std::function<QSize(const QString&)>& NoteSize, int BoardWidth,
+                       int BoardHeight) {
+    // Note name -> first line with that name; picture sizes are read once per note.
+    QHash<QString, int> lineOfName;
+    for (int i = 0; i < NoteList.size(); ++i) {
+        const QString name = NoteList[i].section(QLatin1Char('.'), 0, 0); // up to the first dot
+        if (!lineOfName.contains(name)) lineOfName.insert(name, i);
+    }
+    QHash<int, QSize> sizeOfLine;
+    QSize noteSize(0, 0);
+
+    // The first detail of each event number per slot (what FindDetailOfMaster finds), and the
+    // stroke points of each event number per slot, gathered once: large projects have tens of
+    // thousands of objects.
+    std::array<QHash<uint16_t, TEventDetail*>, kSlotCount> firstDetail;
+    std::array<QHash<uint16_t, std::vector<TFreePenPoints*>>, kSlotCount> pointsOf;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (const auto& ed : M.EDLists[slot])
+            if (!firstDetail[slot].contains(ed->EventID)) firstDetail[slot].insert(ed->EventID, ed.get());
+        for (const auto& pt : M.FreePtsLists[slot])
+            pointsOf[slot][pt->EventID].push_back(pt.get());
+    }
+
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (const auto& em : M.EMLists[slot]) {
+            if (em->Kind < ekImage || em->Kind > ekEArrow) continue;
+            if (!IsSlotIndex(em->TouchIndex)) continue;
+            TEventDetail* ed = firstDetail[em->TouchIndex].value(em->EventID, nullptr);
+            if (!ed || ed->Deleted) continue;
+            const auto line = lineOfName.constFind(em->NoteName);
+            if (line != lineOfName.constEnd()) {
+                auto known = sizeOfLine.constFind(*line);
+                if (known == sizeOfLine.constEnd())
+                    known = sizeOfLine.insert(*line, NoteSize ? NoteSize(NoteList[*line]) : QSize());
+                noteSize = *known;
+            }
+            // No size to scale from: the object stays as stored (it is not drawn either).
+            if (ed->NoteWidth == 0 || ed->NoteHeight == 0) continue;
+            const double rx = double(BoardWidth) / ed->NoteWidth;
+            const double ry = double(BoardHeight) / ed->NoteHeight;
+            ScalePoint(ed->osP, rx, ry);
+            ScalePoint(ed->oeP, rx, ry);
+            ScalePoint(ed->msP, rx, ry);
+            ScalePoint(ed->meP, rx, ry);
+            ScaleRect(ed->OriginRF, rx, ry);
+            ScaleRect(ed->BoundRF, rx, ry);
+            ed->NoteWidth = Scaled16(std::max(0, noteSize.width()), rx);
+            ed->NoteHeight = Scaled16(std::max(0, noteSize.height()), ry);
+            for (TPointF& p : ed->mRPts) {
+                p.X = float(Scaled(p.X, rx));
+                p.Y = float(Scaled(p.Y, ry));
+            }
+            if (em->Kind == ekFree || em->Kind == ekBrush) {
+                const auto pts = pointsOf[slot].constFind(ed->EventID);
+                if (pts == pointsOf[slot].constEnd()) continue;
+                for (TFreePenPoints* pt : *pts) {
+                    ScalePoint(pt->oP, rx, ry);
+                    ScalePoint(pt->mP, rx, ry);
+                }
+            }
+        }
+    }
+}
+
+void ResolveErasedSlots(TEventModel& M) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (const auto& es : M.EDSubLists[slot]) {
+            // Drawable objects with the record's event number, in slot order.
+            std::vector<const TEventMaster*> objects;
+            for (int s = 0; s < kSlotCount; ++s)
+                for (const auto& em : M.EMLists[s])
+                    if (IsDrawableKind(em->Kind) && em->EventID == es->EventID &&
+                        M.FindDetailOfMaster(em.get()))
+                        objects.push_back(em.get());
+            if (objects.empty()) continue;
+            if (objects.size() == 1) {
+                es->ErasedSlot = int8_t(objects.front()->TouchIndex);
+                continue;
+            }
+            // The eraser stroke: the master of the record's slot with its erase number.
+            const TEventMaster* eraser = nullptr;
+            for (const auto& em : M.EMLists[slot])
+                if (em->EventID == es->EraseID && em->Kind == ekFreeEraser) eraser = em.get();
+            if (!eraser) continue;
+            const TEventDetail* eraserDetail = M.FindDetailOfMaster(eraser);
+            const int pageW = eraserDetail ? eraserDetail->NoteWidth : 0;
+            const int pageH = eraserDetail ? eraserDetail->NoteHeight : 0;
+            const int half = es->Size / 2;
+            for (const TEventMaster* em : objects) {
+                if (em->NoteName != eraser->NoteName) continue;
+                const TEventDetail* ed = M.FindDetailOfMaster(em);
+                if (!ed || ed->NoteWidth == 0 || ed->NoteHeight == 0 || pageW == 0 || pageH == 0) continue;
+                // The object's bounds in the eraser's page coordinates, grown by half the eraser.
+                const double sx = double(pageW) / ed->NoteWidth, sy = double(pageH) / ed->NoteHeight;
+                const double l = ed->BoundRF.X * sx - half, t = ed->BoundRF.Y * sy - half;
+                const double r = (double(ed->BoundRF.X) + ed->BoundRF.Width) * sx + half;
+                const double b = (double(ed->BoundRF.Y) + ed->BoundRF.Height) * sy + half;
+                bool crossed = false;
+                for (const auto& ep : M.ErasePtsLists[slot]) {
+                    if (ep->EventID != es->EraseID) continue;
+                    if (ep->oP.X >= l && ep->oP.X <= r && ep->oP.Y >= t && ep->oP.Y <= b) {
+                        crossed = true;
+                        break;
+                    }
+                }
+                if (crossed) {
+                    es->ErasedSlot = int8_t(em->TouchIndex);
+                    break;
+                }
+            }
+        }
+    }
+}

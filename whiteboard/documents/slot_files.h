@@ -1,0 +1,62 @@
+// The record files of the input slots ("EM_3.dat", "FreePts_3.xml", ...): writing one slot's
+// lists into the staging folder with their XML twins, and reading every slot's files of a folder
+// back into the lists. Plain code over the event model, used by the board's save and open.
+#pragma once
+
+#include "whiteboard/core/event_model.h"
+#include "whiteboard/core/record_layouts.h"
+
+#include <QDate>
+#include <QString>
+
+// "EM_" + slot + ".dat" and the like.
+QString SlotFileName(const char* Prefix, int Slot, const char* Extension);
+
+// Record <-> object, field by field (the master's Group and the detail's mRPts are not stored).
+TEMInfo MasterRecord(const TEventMaster& EM);
+TEDInfo DetailRecord(const TEventDetail& ED);
+TFreePenInfo PointRecord(const TFreePenPoints& P);
+TModifyEventInfo ModifyRecord(const TModifyEvent& ME);
+TErasePointsInfo ErasePointRecord(const TErasePoints& P);
+TEDSubInfo DetailSubRecord(const TEventDetailSub& S);
+
+// A detail saved before its rectangle was known (all four sizes 0) takes its start, end and
+// rectangles from the points of its stroke (list order, up to the first up point). True when
+// it was repaired.
+bool RepairDetailBounds(TEventDetail& ED, const TOwnedList<TFreePenPoints>& Points);
+
+// Record file and twin of a whole list, with the element names given (the converter of old
+// projects uses other names than the slot writers). Throw std::runtime_error.
+void WriteMasterRecords(const TOwnedList<TEventMaster>& List, const QString& DatPath, const QString& XmlPath,
+                        const QString& Root, const QString& Child, const QString& ClassName,
+                        const QDate& Date);
+void WritePointRecords(const TOwnedList<TFreePenPoints>& List, const QString& DatPath, const QString& XmlPath,
+                       const QString& Root, const QString& Child, bool InsertUpPoints);
+void WriteDetailRecords(const TOwnedList<TEventDetail>& List, const QString& DatPath, const QString& XmlPath,
+                        const QString& Root, const QString& Child);
+
+// The writers of one slot. Each writes nothing when the slot has no masters; otherwise its files
+// are always written, empty lists giving a file of length 0 and a twin with only its root.
+// ArchiveFileName (with extension, without folder) and Date go into the master twin's root.
+// They throw std::runtime_error (ERecordFileError among them) when a file cannot be written.
+void SaveEMFile(const TEventModel& M, int Slot, const QString& Folder, const QString& ArchiveFileName,
+                const QDate& Date);
+// Before a down point that follows an unfinished stroke, a copy of the previous point with the
+// up action is written (file and twin); the list itself is not changed.
+void SaveFreePtsFile(const TEventModel& M, int Slot, const QString& Folder);
+// Repairs details first (RepairDetailBounds); the repaired values stay in memory.
+void SaveEDFile(TEventModel& M, int Slot, const QString& Folder);
+void SaveModifyEventFile(const TEventModel& M, int Slot, const QString& Folder);
+void SaveErasePtsFile(const TEventModel& M, int Slot, const QString& Folder);
+void SaveEDSubFile(const TEventModel& M, int Slot, const QString& Folder);
+
+// The readers: for slot 0 to 9, the slot's file in Folder (a missing one adds nothing), every
+// record appended in file order to the slot's list. Early43 reads masters of 36 bytes. A master
+// whose slot number lies outside 0..9 is refused (left out). Throw ERecordFileError when a
+// present file cannot be read.
+void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43);
+void LoadEDFiles(TEventModel& M, const QString& Folder);
+void LoadFreePtsFiles(TEventModel& M, const QString& Folder);
+void LoadModifyEventFiles(TEventModel& M, const QString& Folder);
+void LoadErasePtsFiles(TEventModel& M, const QString& Folder);
+void LoadEDSubFiles(TEventModel& M, const QString& Folder);

@@ -1,0 +1,342 @@
+// Record files of the slots: what the writers put into the files and twins, reading them back,
+// fitting to another board size and tying partial-erase records to their object.
+#include "whiteboard/core/record_streams.h"
+#include "whiteboard/documents/fit_details.h"
+#include "whiteboard/documents/slot_files.h"
+#include "whiteboard/documents/tests/qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEventMaster* AddMaster(TEventModel& m, int slot, TEventKind kind, const char* note, int eventId = -1) {
+    auto em = std::make_unique<TEventMaster>();
+    em->Kind = kind;
+    em->NoteName = note;
+    em->EventID = uint16_t(eventId < 0 ? m.EMLists[slot].Count() : eventId);
+    em->TouchIndex = uint8_t(slot);
+    em->StrData = 0xFFFF;
+    em->Scale = 1.0f;
+    em->MediaPos = 1.25f;
+    return m.EMLists[slot].Add(std::move(em));
+}
+
+TEventDetail* AddDetail(TEventModel& m, int slot, uint16_t id, TMyRect r, int noteW = 1024, int noteH = 768) {
+    auto ed = std::make_unique<TEventDetail>();
+    ed->EventID = id;
+    ed->OriginRF = ed->BoundRF = r;
+    ed->osP = ed->msP = TMyPoint{r.X, r.Y};
+    ed->oeP = ed->meP = TMyPoint{r.X + r.Width, r.Y + r.Height};
+    ed->PenColor = 0x0000FF;
+    ed->PenWidth = 3;
+    ed->Transparent = 255;
+    ed->NoteWidth = uint16_t(noteW);
+    ed->NoteHeight = uint16_t(noteH);
+    return m.EDLists[slot].Add(std::move(ed));
+}
+
+void AddPoint(TEventModel& m, int slot, uint16_t id, TMouseBtn action, int x, int y) {
+    TFreePenPoints p;
+    p.EventID = id;
+    p.MouseAction = action;
+    p.oP = p.mP = TMyPoint{x, y};
+    p.Press = 2.5f;
+    m.FreePtsLists[slot].Add(p);
+}
+
+// Element names and the values of one attribute, in document order.
+struct Twin {
+    QString root;
+    QStringList children;
+    QStringList values;
+};
+Twin ReadTwin(const QString& path, const QString& attribute) {
+    Twin t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return t;
+    QXmlStreamReader r(&f);
+    int depth = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (depth == 0)
+                t.root = r.name().toString();
+            else {
+                t.children << r.name().toString();
+                t.values << r.attributes().value(attribute).toString();
+            }
+            ++depth;
+        } else if (r.isEndElement()) {
+            --depth;
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << path.toStdString() << ": " << r.errorString().toStdString();
+    return t;
+}
+
+void SaveSlot(TEventModel& m, int slot, const QString& folder) {
+    SaveEMFile(m, slot, folder, "lesson.qwp", QDate(2024, 3, 7));
+    SaveFreePtsFile(m, slot, folder);
+    SaveEDFile(m, slot, folder);
+    SaveModifyEventFile(m, slot, folder);
+    SaveErasePtsFile(m, slot, folder);
+    SaveEDSubFile(m, slot, folder);
+}
+
+void LoadAll(TEventModel& m, const QString& folder, bool early43 = false) {
+    LoadEMFiles(m, folder, early43);
+    LoadEDFiles(m, folder);
+    LoadFreePtsFiles(m, folder);
+    LoadModifyEventFiles(m, folder);
+    LoadErasePtsFiles(m, folder);
+    LoadEDSubFiles(m, folder);
+}
+
+} // namespace
+
+TEST(SlotFiles, OnlyUsedSlotsAndEmptyListsGiveEmptyFiles) {
+    QTemporaryDir dir;
+    TEventModel m;
+    AddMaster(m, 3, ekRect, "w_1");
+    AddDetail(m, 3, 0, {10, 10, 50, 50});
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        SaveSlot(m, slot, dir.path());
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    QStringList expected = {"ED_3.dat",      "ED_3.xml",         "EDSub_3.dat",    "EDSub_3.xml",
+                            "EM_3.dat",      "EM_3.xml",         "ErasePts_3.dat", "FreePts_3.dat",
+                            "FreePts_3.xml", "ModifyEvent_3.dat"};
+    files.sort();
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(QFileInfo(dir.filePath("EM_3.dat")).size(), 40);
+    EXPECT_EQ(QFileInfo(dir.filePath("ED_3.dat")).size(), 75);
+    for (const char* empty : {"FreePts_3.dat", "ErasePts_3.dat", "EDSub_3.dat", "ModifyEvent_3.dat"})
+        EXPECT_EQ(QFileInfo(dir.filePath(empty)).size(), 0) << empty;
+    const Twin sub = ReadTwin(dir.filePath("EDSub_3.xml"), "EventID");
+    EXPECT_EQ(sub.root, "EventDetailSub_3");
+    EXPECT_TRUE(sub.children.isEmpty());
+    const Twin em = ReadTwin(dir.filePath("EM_3.xml"), "NoteName");
+    EXPECT_EQ(em.root, "EventMaster_3");
+    EXPECT_EQ(em.children, QStringList{"EMInfo_3"});
+    EXPECT_EQ(em.values, QStringList{"w_1"});
+    EXPECT_EQ(ReadTwin(dir.filePath("FreePts_3.xml"), "x").root, "EventDetail_3");
+    EXPECT_EQ(ReadTwin(dir.filePath("ED_3.xml"), "x").root, "EventDetail_3");
+}
+
+TEST(SlotFiles, UpPointsInsertedBetweenStrokesOnly) {
+    QTemporaryDir dir;
+    TEventModel m;
+    AddMaster(m, 0, ekFree, "w_1");
+    AddMaster(m, 0, ekFree, "w_1");
+    AddMaster(m, 0, ekFree, "w_1");
+    // Stroke 0 lacks its up point; stroke 1 is complete; stroke 2 (the last) lacks it too.
+    AddPoint(m, 0, 0, mobDown, 1, 1);
+    AddPoint(m, 0, 0, mobMove, 5, 6);
+    AddPoint(m, 0, 1, mobDown, 10, 10);
+    AddPoint(m, 0, 1, mobUp, 12, 12);
+    AddPoint(m, 0, 2, mobDown, 20, 20);
+    AddPoint(m, 0, 2, mobMove, 21, 22);
+    SaveFreePtsFile(m, 0, dir.path());
+
+    TFreePenStorage s;
+    s.LoadRecFromFile(dir.filePath("FreePts_0.dat"));
+    ASSERT_EQ(s.RecCount(), 7);
+    std::vector<TFreePenInfo> recs;
+    for (int i = 0; i < s.RecCount(); ++i, s.GoNext())
+        recs.push_back(s.FreePenInfo);
+    EXPECT_EQ(recs[2].MouseAction, mobUp);
+    EXPECT_EQ(recs[2].EventID, 0);
+    EXPECT_EQ(recs[2].oP, (TMyPoint{5, 6}));
+    EXPECT_EQ(recs[2].Press, 2.5f);
+    EXPECT_EQ(recs[3].MouseAction, mobDown);
+    EXPECT_EQ(recs[6].MouseAction, mobMove); // nothing appended after the last point
+    EXPECT_EQ(m.FreePtsLists[0].Count(), 6); // the list itself is unchanged
+    const Twin t = ReadTwin(dir.filePath("FreePts_0.xml"), "MouseAction");
+    EXPECT_EQ(t.values, QStringList({"1", "2", "3", "1", "3", "1", "2"}));
+}
+
+TEST(SlotFiles, DetailWithoutRectangleIsRepairedFromItsPoints) {
+    QTemporaryDir dir;
+    TEventModel m;
+    AddMaster(m, 0, ekFree, "w_1");
+    TEventDetail* ed = AddDetail(m, 0, 0, {0, 0, 0, 0});
+    ed->osP = ed->msP = ed->oeP = ed->meP = TMyPoint{};
+    AddPoint(m, 0, 0, mobDown, 10, 20);
+    AddPoint(m, 0, 0, mobMove, 30, 5);
+    AddPoint(m, 0, 0, mobUp, 25, 40);
+    AddPoint(m, 0, 0, mobMove, 500, 500); // after the up point: not looked at
+    SaveEDFile(m, 0, dir.path());
+    EXPECT_EQ(ed->OriginRF, (TMyRect{10, 5, 20, 35}));
+    EXPECT_EQ(ed->BoundRF, (TMyRect{10, 5, 20, 35}));
+    EXPECT_EQ(ed->osP, (TMyPoint{10, 20}));
+    EXPECT_EQ(ed->msP, (TMyPoint{10, 20}));
+    EXPECT_EQ(ed->oeP, (TMyPoint{25, 40}));
+    EXPECT_EQ(ed->meP, (TMyPoint{25, 40}));
+    TEDStorage s;
+    s.LoadRecFromFile(dir.filePath("ED_0.dat"));
+    EXPECT_EQ(s.EDInfo.BoundRF, (TMyRect{10, 5, 20, 35}));
+}
+
+TEST(SlotFiles, EveryStoredFieldSurvivesAndBadSlotsAreRefused) {
+    QTemporaryDir dir;
+    TEventModel m;
+    TEventMaster* em = AddMaster(m, 2, ekBrush, "d_230101120000000");
+    em->VScroll = 7;
+    em->HScroll = 9;
+    em->Scale = 1.5f;
+    em->StrData = 4;
+    TEventDetail* ed = AddDetail(m, 2, 0, {-5, 6, 700, 80});
+    ed->Angle = 33.5f;
+    ed->Deleted = true;
+    ed->isTablet = true;
+    ed->Transparent = 127;
+    AddPoint(m, 2, 0, mobDown, 1, 2);
+    TModifyEvent me;
+    me.DetailID = 0;
+    me.Kind = ekDel;
+    me.BoundRF = {1, 2, 3, 4};
+    me.Angle = 90;
+    me.TouchIndex = 2;
+    m.ModifyEventLists[2].Add(me);
+    TErasePoints ep;
+    ep.EventID = 1;
+    ep.MouseAction = mobMove;
+    ep.oP = {4, 5};
+    m.ErasePtsLists[2].Add(ep);
+    TEventDetailSub es;
+    es.EventID = 0;
+    es.EraseID = 1;
+    es.BoundRF = {1, 1, 9, 9};
+    es.Size = 20;
+    es.ErasedSlot = 2;
+    m.EDSubLists[2].Add(es);
+    SaveSlot(m, 2, dir.path());
+
+    // A master claiming slot 12, appended by hand to the file: refused when read.
+    {
+        TEMStorage s;
+        s.LoadRecFromFile(dir.filePath("EM_2.dat"));
+        TEMInfo bad = MasterRecord(*em);
+        bad.TouchIndex = 12;
+        s.SaveRec(bad);
+        s.SaveRecToFile(dir.filePath("EM_2.dat"));
+    }
+
+    TEventModel back;
+    LoadAll(back, dir.path());
+    ASSERT_EQ(back.EMLists[2].Count(), 1);
+    EXPECT_EQ(MasterRecord(*back.EMLists[2][0]), MasterRecord(*em));
+    ASSERT_EQ(back.EDLists[2].Count(), 1);
+    EXPECT_EQ(DetailRecord(*back.EDLists[2][0]), DetailRecord(*ed));
+    EXPECT_EQ(PointRecord(*back.FreePtsLists[2][0]), PointRecord(*m.FreePtsLists[2][0]));
+    EXPECT_EQ(ModifyRecord(*back.ModifyEventLists[2][0]), ModifyRecord(*m.ModifyEventLists[2][0]));
+    EXPECT_EQ(ErasePointRecord(*back.ErasePtsLists[2][0]), ErasePointRecord(*m.ErasePtsLists[2][0]));
+    EXPECT_EQ(DetailSubRecord(*back.EDSubLists[2][0]), DetailSubRecord(*m.EDSubLists[2][0]));
+    EXPECT_EQ(back.EDSubLists[2][0]->ErasedSlot, -1); // not in the file
+    for (int s = 0; s < kSlotCount; ++s)
+        if (s != 2) EXPECT_TRUE(back.EMLists[s].IsEmpty());
+}
+
+TEST(SlotFiles, EarlyMastersHaveShortNames) {
+    QTemporaryDir dir;
+    TEMStorage432 s;
+    TEMInfo432 r;
+    r.Kind = ekLine;
+    r.EventID = 3;
+    r.TouchIndex = 1;
+    r.NoteName = "230101120000000";
+    s.SaveRec(r);
+    s.SaveRecToFile(dir.filePath("EM_1.dat"));
+    ASSERT_EQ(QFileInfo(dir.filePath("EM_1.dat")).size(), 36);
+    TEventModel m;
+    LoadEMFiles(m, dir.path(), true);
+    ASSERT_EQ(m.EMLists[1].Count(), 1);
+    EXPECT_EQ(m.EMLists[1][0]->NoteName, "230101120000000");
+    EXPECT_EQ(m.EMLists[1][0]->EventID, 3);
+    // Read as current masters, the same 36 bytes hold no whole record.
+    TEventModel wrong;
+    LoadEMFiles(wrong, dir.path(), false);
+    EXPECT_TRUE(wrong.EMLists[1].IsEmpty());
+}
+
+TEST(FitDetails, ScalesToTheBoardWithHalvesToEven) {
+    TEventModel m;
+    AddMaster(m, 0, ekNoteChange, "w_1"); // no detail: passed over
+    AddMaster(m, 0, ekFree, "w_1");
+    TEventDetail* ed = AddDetail(m, 0, 1, {101, 2, 10, 100}, 1024, 768);
+    AddPoint(m, 0, 1, mobDown, 101, 2);
+    AddPoint(m, 0, 1, mobUp, 2, 767);
+    AddMaster(m, 0, ekRect, "gone"); // its note is not listed: the previous size is used
+    TEventDetail* orphan = AddDetail(m, 0, 2, {8, 8, 8, 8}, 1024, 768);
+    AddMaster(m, 0, ekLine, "w_1");
+    TEventDetail* zero = AddDetail(m, 0, 3, {5, 5, 5, 5}, 0, 768);
+    AddMaster(m, 0, ekEllipse, "w_1");
+    TEventDetail* deleted = AddDetail(m, 0, 4, {5, 5, 5, 5});
+    deleted->Deleted = true;
+
+    int asked = 0;
+    FitDetailsToBoard(
+        m, {"w_1.jpg"},
+        [&](const QString& line) {
+            ++asked;
+            EXPECT_EQ(line, "w_1.jpg");
+            return QSize(1024, 768);
+        },
+        1280, 960);
+    EXPECT_EQ(asked, 1); // each note's picture is measured once
+    // rx = ry = 1.25: 101 -> 126.25 -> 126, 2 -> 2.5 -> 2, 10 -> 12.5 -> 12, 100 -> 125.
+    EXPECT_EQ(ed->BoundRF, (TMyRect{126, 2, 12, 125}));
+    EXPECT_EQ(ed->osP, (TMyPoint{126, 2}));
+    EXPECT_EQ(ed->NoteWidth, 1280);
+    EXPECT_EQ(ed->NoteHeight, 960);
+    EXPECT_EQ(m.FreePtsLists[0][0]->oP, (TMyPoint{126, 2}));
+    EXPECT_EQ(m.FreePtsLists[0][1]->mP, (TMyPoint{2, 959})); // 767 * 1.25 = 958.75
+    EXPECT_EQ(orphan->BoundRF, (TMyRect{10, 10, 10, 10}));
+    EXPECT_EQ(orphan->NoteWidth, 1280);
+    EXPECT_EQ(zero->BoundRF, (TMyRect{5, 5, 5, 5})); // no scale: left alone, no division
+    EXPECT_EQ(zero->NoteWidth, 0);
+    EXPECT_EQ(deleted->BoundRF, (TMyRect{5, 5, 5, 5}));
+}
+
+TEST(FitDetails, ErasedSlotFollowsTheCrossedObject) {
+    TEventModel m;
+    // Slot 0: the eraser stroke (event 1) and an object with event number 0 far away.
+    AddMaster(m, 0, ekRect, "w_1");
+    AddDetail(m, 0, 0, {600, 600, 50, 50});
+    AddMaster(m, 0, ekFreeEraser, "w_1");
+    AddDetail(m, 0, 1, {0, 0, 1, 1});
+    // Slot 3: another object numbered 0, under the eraser's path.
+    AddMaster(m, 3, ekFree, "w_1");
+    AddDetail(m, 3, 0, {100, 100, 50, 50});
+    // Slot 5: object 0 on another note, also under the path.
+    AddMaster(m, 5, ekFree, "w_2");
+    AddDetail(m, 5, 0, {100, 100, 50, 50});
+    for (TMyPoint p : {TMyPoint{80, 120}, TMyPoint{110, 125}}) {
+        TErasePoints ep;
+        ep.EventID = 1;
+        ep.oP = p;
+        m.ErasePtsLists[0].Add(ep);
+    }
+    TEventDetailSub cut;
+    cut.EventID = 0;
+    cut.EraseID = 1;
+    cut.Size = 30;
+    m.EDSubLists[0].Add(cut);
+    // A record whose number only one object carries.
+    AddMaster(m, 7, ekLine, "w_1", 9);
+    AddDetail(m, 7, 9, {1, 1, 1, 1});
+    TEventDetailSub single;
+    single.EventID = 9;
+    single.EraseID = 1;
+    m.EDSubLists[0].Add(single);
+
+    ResolveErasedSlots(m);
+    EXPECT_EQ(m.EDSubLists[0][0]->ErasedSlot, 3);
+    EXPECT_EQ(m.EDSubLists[0][1]->ErasedSlot, 7);
+}
