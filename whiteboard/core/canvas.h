@@ -293,9 +293,7 @@ class TfrmCanvas : public QWidget {
     int HScrollPos() const;
     int VScrollPos() const;
 
-    // Selection frame and note number drawn over the paint box after each copy; later features
-    // provide them (the selection and the notes).
-    std::function<void(QPainter&)> DrawSelectionFrame;
+    // Note number drawn over the paint box after each copy; the notes feature provides it.
     std::function<void(QPainter&)> WriteCurrPaper;
     // The navigator window's picture is repainted from the note bitmap after a refresh.
     std::function<void()> InvalidateNavigator;

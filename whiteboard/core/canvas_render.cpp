@@ -122,8 +122,8 @@ void TfrmCanvas::pbPaint(QPainter& Canvas, const QRect& Dirty) {
         Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     PaintOverlays(Canvas);
-    if (FEventKind != ekMoveAll && !Events().SelList.IsEmpty() && DrawSelectionFrame)
-        DrawSelectionFrame(Canvas);
+    if (FEventKind != ekMoveAll && !Events().SelList.IsEmpty()) DrawSelection(Canvas);
+    PaintDragOutlines(Canvas);
     if (WriteCurrPaper) WriteCurrPaper(Canvas);
 }
 

@@ -213,6 +213,7 @@ void TfrmCanvas::CreateComponents() {
     CreateToolButtons();
     CreateMenus();
     CreateTimers();
+    ConnectEditCommands();
 }
 
 void TfrmCanvas::CreateToolButtons() {

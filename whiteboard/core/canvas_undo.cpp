@@ -1,0 +1,78 @@
+// Undo and redo of drawing actions: both only flip the Deleted flag of the action's detail and
+// move its master between the two lists; the six undo and redo buttons follow the lists.
+#include "whiteboard/core/canvas.h"
+
+#include "whiteboard/shell/pngimagebutton.h"
+
+#include <QApplication>
+
+namespace {
+
+// The hourglass for the length of one step, back to normal however the step ends.
+class TWaitCursor {
+  public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+} // namespace
+
+void TfrmCanvas::EnableRedoButtons(bool On) {
+    if (btnRedo) btnRedo->setEnabled(On);
+    if (btnRedoLR) btnRedoLR->setEnabled(On);
+    if (OnRedoButtons) OnRedoButtons(On);
+}
+
+void TfrmCanvas::btnUndoClick() {
+    TEventModel& m = Events();
+    // Not in the middle of a stroke of any input.
+    if (m.AnyTouchDrawing()) return;
+    TWaitCursor wait;
+    EnableUndoButtons(false);
+    EnableRedoButtons(false);
+    struct TFinally {
+        TfrmCanvas* board;
+        ~TFinally() {
+            board->EnableUndoButtons(!board->Events().UndoList.empty());
+            board->EnableRedoButtons(!board->Events().RedoList.empty());
+        }
+    } finally{this};
+    if (m.UndoList.empty()) return;
+    TEventMaster* M = m.UndoList.back();
+    m.RedoList.push_back(M);
+    EnableRedoButtons(true);
+    if (TEventDetail* ED = m.FindDetailOfMaster(M)) ED->Deleted = true;
+    m.UndoList.pop_back();
+    UpdateCanvas(true, true);
+}
+
+void TfrmCanvas::btnRedoClick() {
+    TEventModel& m = Events();
+    if (m.AnyTouchDrawing()) return;
+    TWaitCursor wait;
+    EnableUndoButtons(false);
+    EnableRedoButtons(false);
+    struct TFinally {
+        TfrmCanvas* board;
+        ~TFinally() {
+            board->EnableUndoButtons(!board->Events().UndoList.empty());
+            board->EnableRedoButtons(!board->Events().RedoList.empty());
+        }
+    } finally{this};
+    if (m.RedoList.empty()) return;
+    TEventMaster* M = m.RedoList.back();
+    m.UndoList.push_back(M);
+    EnableUndoButtons(true);
+    if (TEventDetail* ED = m.FindDetailOfMaster(M)) ED->Deleted = false;
+    m.RedoList.pop_back();
+    UpdateCanvas(true, true);
+}
+
+void TfrmCanvas::UndoRedoClear() {
+    Events().UndoList.clear();
+    Events().RedoList.clear();
+    EnableUndoButtons(false);
+    EnableRedoButtons(false);
+}
