@@ -401,10 +401,10 @@ class TfrmCanvas : public QWidget {
     void SetEventKind(TEventKind Value);
     void SetPenColor(uint32_t Value);
     void SetPenTrans(TPenTransparency Value);
-    void ChangePenKind(int Kind);  // 1..9: free pen, brush, line, rectangle, ... end arrow
-    void ChangeEraser(int Kind);   // 1 erase all, 2 object eraser, 3 region eraser
-    void SetSelect(int Kind);      // 1 select, 2 move all
-    void ChangePenWidthRes();      // shows CurrPenWidth on the width buttons
+    void ChangePenKind(int Kind); // 1..10: free pen, brush, line, rectangle, ... smart figure
+    void ChangeEraser(int Kind);  // 1 erase all, 2 object eraser, 3 region eraser
+    void SetSelect(int Kind);     // 1 select, 2 move all
+    void ChangePenWidthRes();     // shows CurrPenWidth on the width buttons
     void btnFigureClick(TPngImageButton* Sender = nullptr);
     // Loads named picture resources into a button's faces; an empty Disable keeps the old one.
     static void SetButtonImages(TPngImageButton* Button, const QString& Normal, const QString& Down,
@@ -434,7 +434,7 @@ class TfrmCanvas : public QWidget {
     void ApplyButtonHints();
     // The pop-out menu window of user 1..4 (user 1's is the tool bars' TfrmMenu).
     class TPopoutMenu* UserMenu(int User);
-    class TPopoutMenu* Menu() { return UserMenu(1); }
+    class TPopoutMenu* Menu(); // the tool bars' menu, TfrmMenu
 
     // ---- Tool position (where the bars are) -----------------------------------------------------
     void SetToolPosition(TToolPosition Value);
@@ -469,7 +469,7 @@ class TfrmCanvas : public QWidget {
     void FreeNavigator();
     void EnableZoomLayoutItems(bool On);
     class TfrmNavi* Navigator() const;
-    QRect NoteRect;                   // the note bitmap's rectangle at scale 1.0
+    QRect NoteRect;                    // the note bitmap's rectangle at scale 1.0
     TEventKind PrevEventKind = ekFree; // the tool in force before a zoom step
     // Largest note bitmap a zoom may make (bytes).
     static constexpr qint64 kZoomMemoryBudget = qint64(256) * 1024 * 1024;

@@ -47,11 +47,13 @@ QSize TfrmCanvas::ScreenSize() const {
 }
 
 void TfrmCanvas::PointerPenSingle(const QPoint& Point, int Action, int Slot) {
-    if (FEventKind < ekFree || FEventKind > ekEArrow) return;
     TEventModel& m = Events();
     const int x = Point.x(), y = Point.y();
     switch (Action) {
     case kActDown:
+        // Only a pen or figure tool starts a stroke; a stroke once started ends with its own
+        // kind even when the tool changes meanwhile.
+        if (FEventKind < ekFree || FEventKind > ekEArrow) break;
         SlotKinds[Slot] = FEventKind;
         if (FEventKind == ekFree)
             FreePenDown(x, y, FPenColor, CurrPenWidth, Slot, ekFree);

@@ -214,6 +214,7 @@ void TfrmCanvas::CreateComponents() {
     CreateMenus();
     CreateTimers();
     ConnectEditCommands();
+    InitTools();
 }
 
 void TfrmCanvas::CreateToolButtons() {

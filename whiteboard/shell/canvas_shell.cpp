@@ -54,6 +54,7 @@ void TfrmCanvas::FormShow() {
     if (NoteList.isEmpty()) NoteList << QStringLiteral("1.bmp");
     FCurrNote = 1;
     UpdateCanvas(false, false);
+    ApplyToolStart();
 }
 
 void TfrmCanvas::FormClose() {
