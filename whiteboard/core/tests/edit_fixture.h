@@ -21,14 +21,16 @@ struct EditFixture : ::testing::Test {
         CurrEraserSize = 30;
         CurrMediaPos = 0;
         NoteList = QStringList{"1.bmp", "2.bmp"};
-        // The note's picture: a full redraw starts from it.
+        board = std::make_unique<TfrmCanvas>();
+        board->setGeometry(0, 0, 1024, 768);
+        board->show();
+        // Whatever the first showing prepared, the tests draw on note "1" of two notes, whose
+        // picture a full redraw starts from.
+        NoteList = QStringList{"1.bmp", "2.bmp"};
         WorkFolder = dir.path() + "/";
         QImage paper(1024, 768, QImage::Format_RGB32);
         paper.fill(QColor(0x1E, 0x5B, 0x49));
         paper.save(WorkFolder + "1.bmp", "BMP");
-        board = std::make_unique<TfrmCanvas>();
-        board->setGeometry(0, 0, 1024, 768);
-        board->show();
         board->CreateMemBmp();
         board->pb->resize(board->MemBMP.size());
         board->FCurrNote = 1;

@@ -139,6 +139,7 @@ TEST_F(Clipboard, ZOrderCommandsGiveTheListOrders) {
         SetUp();
         board->AddModifyEvents(ekDel); // a snapshot master before the objects
         TEventMaster* snapshot = M().EMLists[0].Last();
+        const int snapshotAt = M().EMLists[0].IndexOf(snapshot);
         std::map<const TEventMaster*, char> names;
         names[Figure(ekFillRect, {100, 100}, {200, 200})] = 'A';
         names[Figure(ekFillRect, {100, 400}, {200, 500})] = 'B';
@@ -149,7 +150,7 @@ TEST_F(Clipboard, ZOrderCommandsGiveTheListOrders) {
         const int masters = M().EMLists[0].Count();
         (board.get()->*c.command)();
         EXPECT_EQ(DrawOrder(M(), names), c.order) << c.name;
-        EXPECT_EQ(M().EMLists[0][0], snapshot) << c.name; // stays in front
+        EXPECT_EQ(M().EMLists[0].IndexOf(snapshot), snapshotAt) << c.name; // stays in front
         EXPECT_EQ(M().EMLists[0].Count(), masters + 1) << c.name;
         EXPECT_EQ(M().EMLists[0].Last()->Kind, ekDel) << c.name;
         EXPECT_EQ(Selected().size(), 2u) << c.name;

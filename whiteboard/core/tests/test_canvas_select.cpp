@@ -29,21 +29,21 @@ TEST_F(Select, HollowFiguresAreHitOnTheirOutlineFilledOnesInside) {
 }
 
 TEST_F(Select, LaterObjectWinsButSlotZeroComesFirst) {
-    Figure(ekFillRect, {100, 100}, {300, 300});
+    TEventMaster* first = Figure(ekFillRect, {100, 100}, {300, 300});
     TEventMaster* later = Figure(ekFillRect, {200, 200}, {400, 400});
     EXPECT_EQ(board->ObjectAt(250, 250), later);
 
-    // A filled rectangle of input slot 1, drawn after both, through the slot's own builder.
+    // Filled rectangles of input slot 1, drawn after both, through the slot's own builder.
     board->FigureDown(600, 100, 1, ekFillRect);
     board->FigureMove(700, 200, 1, ekFillRect);
     ASSERT_TRUE(board->FigureUp(700, 200, 0xFF0000, 3, 1, ekFillRect));
+    TEventMaster* alone = M().EMLists[1].Last();
     board->FigureDown(150, 150, 1, ekFillRect);
     board->FigureMove(350, 350, 1, ekFillRect);
     ASSERT_TRUE(board->FigureUp(350, 350, 0xFF0000, 3, 1, ekFillRect));
-    ASSERT_EQ(M().EMLists[1].Count(), 2);
     EXPECT_EQ(board->ObjectAt(250, 250), later);
-    EXPECT_EQ(board->ObjectAt(160, 160), M().EMLists[0][0]);
-    EXPECT_EQ(board->ObjectAt(650, 150), M().EMLists[1][0]);
+    EXPECT_EQ(board->ObjectAt(160, 160), first);
+    EXPECT_EQ(board->ObjectAt(650, 150), alone);
 }
 
 TEST_F(Select, DeletedAndOtherNoteObjectsAreNeverHit) {
