@@ -220,8 +220,10 @@ void TSmoothPen::AddOrDrawLine() {
         }
     } else if (fPath) {
         // Replay collects the whole stroke as one figure, drawn once at the end.
-        if (fPath->elementCount() == 0 || fPath->currentPosition() != fPrevMovePos) {
-            if (fPath->elementCount() == 0)
+        // A path that holds no line yet may still carry the implicit start at (0, 0) that
+        // setting its fill rule creates; it must start at the stroke's first point instead.
+        if (fPath->isEmpty() || fPath->currentPosition() != fPrevMovePos) {
+            if (fPath->isEmpty())
                 fPath->moveTo(fPrevMovePos);
             else
                 fPath->lineTo(fPrevMovePos);

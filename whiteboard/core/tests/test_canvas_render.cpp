@@ -274,3 +274,19 @@ TEST_F(RenderFixture, ReplayedFreeStrokeEndsWithADot) {
     board->DrawBS();
     EXPECT_EQ(Px(200, 200), qRgb(255, 0, 0));
 }
+
+TEST_F(RenderFixture, ReplayedStrokeStartsAtItsFirstPoint) {
+    // A stroke's path must not begin at the corner of its working box (0, 0 of the snapshot).
+    TEventDetail* ed = Add(ekFree, {300, 300, 200, 60}, 0xFFFFFF, 5);
+    for (int i = 0; i <= 20; ++i) {
+        TFreePenPoints p;
+        p.EventID = ed->EventID;
+        p.MouseAction = i == 0 ? mobDown : i == 20 ? mobUp : mobMove;
+        p.oP = p.mP = TMyPoint{300 + 10 * i, 300 + 3 * i};
+        board->Events().FreePtsLists[0].Add(p);
+    }
+    board->DrawBS();
+    for (int t = 2; t < 18; ++t)
+        EXPECT_EQ(Px(280 + t, 280 + t), kBlackboard) << t;
+    EXPECT_EQ(Px(400, 330), qRgb(255, 255, 255));
+}
