@@ -150,7 +150,9 @@ void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgr
             throw ZipError(QStringLiteral("Cannot add %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
         }
         const zip_int32_t method = IsStoredEntryName(f.fileName()) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(za.get(), zip_uint64_t(index), method, 0) != 0)
+        // Deflate at the usual level 6: large lessons save quickly and nearly as small as at 9.
+        if (zip_set_file_compression(za.get(), zip_uint64_t(index), method,
+                                     method == ZIP_CM_DEFLATE ? 6 : 0) != 0)
             throw ZipError(QStringLiteral("Cannot add %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
         state.Total += f.size();
     }

@@ -8,7 +8,6 @@ add_library(vx_wb_board STATIC
   ${CMAKE_CURRENT_LIST_DIR}/canvas_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canvas_pointer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/canvas_strokes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/canvas_pending_notes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arrow.h ${CMAKE_CURRENT_LIST_DIR}/arrow.cpp
   ${CMAKE_SOURCE_DIR}/whiteboard/documents/note_list.h ${CMAKE_SOURCE_DIR}/whiteboard/documents/note_list.cpp
   ${CMAKE_SOURCE_DIR}/whiteboard/documents/doc_state.h

@@ -293,8 +293,6 @@ class TfrmCanvas : public QWidget {
     int HScrollPos() const;
     int VScrollPos() const;
 
-    // Note number drawn over the paint box after each copy; the notes feature provides it.
-    std::function<void(QPainter&)> WriteCurrPaper;
     // The navigator window's picture is repainted from the note bitmap after a refresh.
     std::function<void()> InvalidateNavigator;
 
@@ -606,6 +604,106 @@ class TfrmCanvas : public QWidget {
     // ==== (end of selection block) ====
 
     // ==== Notes, documents and archives: declarations of that feature go here ====
+    // ---- Notes and papers ----------------------------------------------------------------------
+    // Empties the document; with a file name only ties it to that file (opening), without one
+    // makes a new project with one plain note.
+    void PrepareNew(const QString& FileName = QString());
+    // Appends a note of paper kind 1..6 after the current note and shows it.
+    void LoadNote(uint32_t Kind);
+    // The CurrNote write accessor: makes a note current (the caller loads its picture).
+    void SetCurrNote(int32_t Value);
+    // Shows the current note from its cache picture (the argument is not used).
+    void LoadCurrNote(int FromImport = 0);
+    // Stores MemBMP as note iNote's cache picture.
+    void MemBmpToCache(int iNote);
+    // Inserts a note named Name after the current note with MemBMP as its cache picture.
+    void InsertNoteAfterCurrent(const QImage& Bmp, const QString& Name);
+    // Redraws every note's cache picture from its paper and the event lists.
+    void RebuildNoteCache(bool ShowProgress);
+    // 0-based index of the first NoteList line equal to Name, or -1.
+    int FindNoteIndex(const QString& Name) const;
+    void btnPaperClick();
+    void btnPaperListClick();
+    // Appends a note change event for the current note to slot 0.
+    void AddNoteChangeEvent();
+    // Enables note expansion and the select faces as the current note's kind allows.
+    void ApplyNoteKindRule(const QString& NoteName);
+    // Picks picture files and makes them new notes or inserted pictures.
+    void LoadImage();
+    // Replaces the current note's paper by a picture and erases the note's objects.
+    void ChangeBackground(const QString& FileName);
+    void ScaleRectToBitmap(const QImage& Bmp, const TRectF& R, TRectF& Q, int BoardHeight,
+                           int BoardWidth) const;
+    void OpenClipart();
+    // Repaints the paper of every plain note with the current note colour and background.
+    void RepaintPlainNotes();
+    // The page number over the paint box (drawn by pbPaint) and its removal.
+    void WriteCurrPaper(QPainter& Canvas);
+    void RemoveCurrPaper();
+    // Connects the main menu's document items (once, at the first showing).
+    void ConnectDocumentCommands();
+    // The "Save" item of the tool position's menu (the board's or the floating main menu's).
+    void SetSaveItemEnabled(bool On);
+    // The paint box and the scroll bars follow the note bitmap's size.
+    void FitPaintBoxToNote();
+    // Shows an operation's error in the board's message box.
+    void ShowOperationError(const std::exception& E);
+    // Runs a file dialog (or the test answerer); the chosen files, empty when cancelled.
+    QStringList RunFileDialog(QFileDialog* Dlg);
+
+    // ---- Project and lesson archives -----------------------------------------------------------
+    // Writes the document to FileName (iType 0 project, 1 lesson). The archive replaces FileName
+    // only once complete; a failure keeps the old file, is told to the user and gives false.
+    bool SaveDoc(const QString& FileName, int iType);
+    bool SaveProjectAs(const QString& Title);
+    bool ConfirmSave(bool ConfirmClose);
+    void mnuNewClick();
+    void mnuOpenClick();
+    void mnuSaveClick();
+    void mnuSaveasClick();
+    // "Save": to the file the document is tied to, else through the save dialog; true when saved.
+    bool SaveToOwnFile();
+    void SaveEMFiles(const QString& FileName, int Slot);
+    void SaveFreePtsFiles(int Slot);
+    void SaveEDFiles(int Slot);
+    void SaveModifyEventFile(int Slot);
+    void SaveErasePtsFile(int Slot);
+    void SaveEDSubFiles(int Slot);
+    void SaveProjectHeader();
+    void SaveLessonHeader(int iType);
+    // The HTML5 replay files of a lesson, written into SaveFolder (the lesson page feature).
+    void MakeHtml5();
+    // Progress of the archive operations (kinds of vx::ZipProgressKind).
+    void ZipProgress(int ProgrType, const QString& FileName, int64_t FileSize);
+
+    // Opens a project archive; true when it was opened.
+    bool LoadDoc(const QString& FileName);
+    bool CheckDocVersion(const QString& FileName, QString& ConvertedName);
+    void ExtractDoc(const QString& FileName);
+    void LoadEMFiles();
+    void LoadEMFiles432();
+    void LoadEDFiles();
+    void LoadFreePtsFiles();
+    void LoadModifyEventFiles();
+    void LoadErasePtsFiles();
+    void LoadEDSubFiles();
+    void FitDetailsToBoard();
+    void ConvertOldDoc(const QString& FileName, QString& ConvertedName);
+
+    // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).
+    static std::function<QStringList(QFileDialog*)> FileDialogAnswerer;
+    // Notices to the shell's floating windows (empty until wired): the note buttons' states,
+    // the floating main menu's "Save" item and the note expansion button with its hint.
+    std::function<void(bool PrevEnabled, bool NextEnabled)> OnNoteButtons;
+    std::function<void(bool Enabled)> OnFloatSaveItem;
+    std::function<void(bool Enabled, const QString& Hint)> OnNoteExpansion;
+    // Creates the clip-art browser (the gallery feature installs it).
+    std::function<QWidget*()> CreateGallery;
+    QPointer<QWidget> frmGallery;
+    // A save is running (saving is not entered twice).
+    bool FSaving = false;
+    // The "upgrade_" copy of a converted old project, which the opened document is tied to.
+    QString FConvertedCopy;
     // ==== (end of notes block) ====
 
     // ---- Notes, pictures and zoom used by the input -------------------------------------------------

@@ -124,7 +124,7 @@ void TfrmCanvas::pbPaint(QPainter& Canvas, const QRect& Dirty) {
     PaintOverlays(Canvas);
     if (FEventKind != ekMoveAll && !Events().SelList.IsEmpty()) DrawSelection(Canvas);
     PaintDragOutlines(Canvas);
-    if (WriteCurrPaper) WriteCurrPaper(Canvas);
+    WriteCurrPaper(Canvas);
 }
 
 // ---- Full redraw ----------------------------------------------------------------------------

@@ -22,3 +22,27 @@ vx_add_test(test_wb_docfiles SOURCES
   ${VX_DOC_DIR}/tests/test_slot_files.cpp
   ${VX_DOC_DIR}/tests/test_old_project.cpp
   LIBS vx_wb_docfiles)
+
+# The board window's notes, note list window, progress window, save and open.
+target_sources(vx_wb_board PRIVATE
+  ${VX_DOC_DIR}/board_services.h
+  ${VX_DOC_DIR}/note_canvas_helpers.h ${VX_DOC_DIR}/note_canvas_helpers.cpp
+  ${VX_DOC_DIR}/progress_window.h ${VX_DOC_DIR}/progress_window.cpp
+  ${VX_DOC_DIR}/note_list_window.h ${VX_DOC_DIR}/note_list_window.cpp
+  ${VX_DOC_DIR}/canvas_notes.cpp
+  ${VX_DOC_DIR}/canvas_note_cache.cpp
+  ${VX_DOC_DIR}/canvas_pictures.cpp
+  ${VX_DOC_DIR}/canvas_archive_save.cpp
+  ${VX_DOC_DIR}/canvas_archive_load.cpp
+  ${VX_DOC_DIR}/canvas_pending_html5.cpp
+)
+target_link_libraries(vx_wb_board PUBLIC vx_wb_docfiles)
+
+pkg_check_modules(VX_DOC_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+vx_add_test(test_wb_notes SOURCES
+  ${VX_DOC_DIR}/tests/test_canvas_notes.cpp
+  ${VX_DOC_DIR}/tests/test_note_list_window.cpp
+  ${VX_DOC_DIR}/tests/test_archive_save.cpp
+  ${VX_DOC_DIR}/tests/test_archive_load.cpp
+  LIBS vx_wb_board PkgConfig::VX_DOC_LIBZIP
+  TIMEOUT 600)

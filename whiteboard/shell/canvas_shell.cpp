@@ -10,6 +10,8 @@
 
 #include "platform/msgbox.h"
 
+#include <QTimer>
+
 namespace {
 void SetTopMost(QWidget* w, bool on) {
     if (!w) return;
@@ -51,9 +53,15 @@ void TfrmCanvas::FormShow() {
     bMouseDrawing = false;
     CreateMemBmp();
     pb->resize(MemBMP.size());
-    if (NoteList.isEmpty()) NoteList << QStringLiteral("1.bmp");
-    FCurrNote = 1;
+    ConnectDocumentCommands();
+    try {
+        PrepareNew();
+    } catch (const std::exception& e) {
+        ShowOperationError(e);
+    }
     UpdateCanvas(false, false);
+    // The project named on the command line opens once the board is on screen.
+    if (!StartupProject.isEmpty()) QTimer::singleShot(0, this, [this] { LoadDoc(StartupProject); });
     ApplyToolStart();
 }
 

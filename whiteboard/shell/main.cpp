@@ -1,5 +1,9 @@
 // Scribora: the whiteboard program.
+#include "whiteboard/core/file_version.h"
 #include "whiteboard/shell/program_start.h"
+
+// The version that saved projects carry and that the open checks them against.
+VX_DECLARE_FILE_VERSION(4, 3, 0, 55)
 
 int main(int argc, char** argv) {
     return RunScribora(argc, argv);

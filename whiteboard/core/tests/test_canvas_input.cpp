@@ -26,6 +26,9 @@ struct InputFixture : ::testing::Test {
         board = std::make_unique<TfrmCanvas>();
         board->setGeometry(0, 0, 1024, 768);
         board->show();
+        // The first showing prepares a new project; these tests start from two bare notes.
+        board->Events().ClearAllLists();
+        NoteList = QStringList{"1.bmp", "2.bmp"};
         board->CreateMemBmp();
         board->pb->resize(board->MemBMP.size());
         board->FCurrNote = 1;
@@ -258,8 +261,16 @@ TEST_F(InputFixture, SwipeRemovesOnlyTheStrokeOfItsOwnPress) {
     for (int x = 800; x >= 500; x -= 30)
         board->WMGesturePoint((uintptr_t(x) << 16) | 300u);
     board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, 500, 300);
-    EXPECT_EQ(M().EMLists[0].Count(), 1);
+    // Drawn objects only: showing the next note records a note change event of its own.
+    auto drawn = [&] {
+        int n = 0;
+        for (const auto& em : M().EMLists[0])
+            n += em->Kind != ekNoteChange;
+        return n;
+    };
+    EXPECT_EQ(drawn(), 1);
     EXPECT_EQ(M().EMLists[0][0]->Kind, ekFree);
+    EXPECT_EQ(M().EMLists[0].Last()->Kind, ekNoteChange);
 
     // With the free pen the swipe's own stroke goes, the earlier one stays.
     board->FEventKind = ekFree;
@@ -269,7 +280,7 @@ TEST_F(InputFixture, SwipeRemovesOnlyTheStrokeOfItsOwnPress) {
         board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, x, 300);
     }
     board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, 500, 300);
-    EXPECT_EQ(M().EMLists[0].Count(), 1);
+    EXPECT_EQ(drawn(), 1);
     EXPECT_TRUE(board->tmrGesture->isActive()); // a following note exists: the page changed
 }
 

@@ -166,6 +166,7 @@ TEST_F(UserPanels, TwoUsersDrawAtOnceWithTheirOwnColoursAndWidths) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     board->setGeometry(screen);
     board->show();
+    board->Events().ClearAllLists(); // the new project's note change is not a stroke
     board->mnuMultiUserClick(2);
     const int half = screen.width() / 2;
 

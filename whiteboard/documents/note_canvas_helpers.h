@@ -1,0 +1,51 @@
+// Small helpers of the notes and archive code of the board: the wait cursor of an operation,
+// paint views on the note bitmap, and reading and writing note pictures.
+#pragma once
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+
+// Shows the wait cursor for its lifetime (also when the operation ends with an error).
+class TWaitCursor {
+  public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() {
+        if (FOn) QApplication::restoreOverrideCursor();
+    }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+    // The normal cursor while a dialog is shown, and the wait cursor again afterwards.
+    void Pause() {
+        if (FOn) QApplication::restoreOverrideCursor();
+        FOn = false;
+    }
+    void Resume() {
+        if (!FOn) QApplication::setOverrideCursor(Qt::WaitCursor);
+        FOn = true;
+    }
+
+  private:
+    bool FOn = true;
+};
+
+// A second paint device on the same pixels (the note bitmap is painted by several painters at
+// once); the bitmap must stay unshared and unresized while the view lives.
+inline QImage BitmapView(QImage& Img) {
+    if (Img.isNull()) return {};
+    return QImage(Img.bits(), Img.width(), Img.height(), Img.bytesPerLine(), Img.format());
+}
+
+// Reads a picture file by its content (whatever its extension says), as a 32-bit bitmap; a null
+// image when it cannot be read.
+QImage ReadPictureFile(const QString& FileName);
+
+// Writes a note bitmap (paper or cache picture) as a BMP file, replacing it only when
+// complete. Throws std::runtime_error on failure.
+void SaveNoteBitmap(const QImage& Bmp, const QString& FileName);
+
+// Copies a file, replacing the destination only once the copy is complete. False on failure.
+bool CopyFileReplacing(const QString& From, const QString& To);
+
+// True for the picture formats that nothing on this system reads (Windows metafiles).
+bool IsMetafileName(const QString& FileName);
