@@ -1,4 +1,4 @@
-// Operations of the board window that belong to its other features (notes, documents,
+// Operations of the board window that belong to its other features (document import,
 // desktop mode, recording), called by their names from the tool bars and pop-out menus. Each
 // call reaches the board's operation of that name when the board has one and does nothing
 // otherwise, so the tool bars work while a feature is still missing from a build.
@@ -35,13 +35,8 @@ namespace board_ops {
         }                                                                                                    \
     }
 
-// Notes and documents.
-VX_BOARD_OPERATION(LoadNote)
+// Document import.
 VX_BOARD_OPERATION(DocumentPrint)
-VX_BOARD_OPERATION(OpenClipart)
-VX_BOARD_OPERATION(LoadImage)
-VX_BOARD_HANDLER(btnPaperClick)
-VX_BOARD_HANDLER(btnPaperListClick)
 // Desktop mode.
 VX_BOARD_HANDLER(btnSwapModeClick)
 VX_BOARD_OPERATION(SetWindowMode)

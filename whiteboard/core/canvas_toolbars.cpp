@@ -273,7 +273,7 @@ void TfrmCanvas::ConnectToolButtons() {
     for (TPngImageButton* b : {btnNext, btnNextLR})
         leftUp(b, [this](TPngImageButton*) { btnNextMouseUp(); });
     for (TPngImageButton* b : {btnPaperList, btnPaperListLR})
-        onClick(b, [this](TPngImageButton* s) { board_ops::btnPaperListClick(*this, s); });
+        onClick(b, [this] { btnPaperListClick(); });
     for (TPngImageButton* b : {btnUndo, btnUndoLR})
         onClick(b, [this] { btnUndoClick(); });
     for (TPngImageButton* b : {btnRedo, btnRedoLR})
@@ -382,7 +382,7 @@ void TfrmCanvas::btnPaperMouseUp(TPngImageButton* Sender, Qt::MouseButton Button
     QString name = ClickedBtn->objectName();
     if (name.endsWith(QLatin1String("LR"))) name.chop(2);
     if (name == QLatin1String("btnPaper"))
-        board_ops::btnPaperClick(*this, Sender);
+        btnPaperClick();
     else if (name == QLatin1String("btnSwapMode"))
         board_ops::btnSwapModeClick(*this, Sender);
     else if (name == QLatin1String("btnFigure"))

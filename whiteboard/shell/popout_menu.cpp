@@ -213,13 +213,13 @@ void TPopoutMenu::BtnClick(TPngImageButton* Btn) {
     TfrmCanvas& b = *fBoard;
     if (kind == mkNotes) {
         if (t >= 1 && t <= 6)
-            board_ops::LoadNote(b, t);
+            b.LoadNote(uint32_t(t));
         else if (t == 7)
             board_ops::DocumentPrint(b);
         else if (t == 8)
-            board_ops::OpenClipart(b);
+            b.OpenClipart();
         else if (t == 9)
-            board_ops::LoadImage(b);
+            b.LoadImage();
     } else if (kind == mkColors) {
         if (t >= 1 && t <= 16) b.SetPenColor(PenColorTable[t - 1]);
     } else if (kind == mkFigures) {

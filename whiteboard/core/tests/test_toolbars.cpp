@@ -286,6 +286,20 @@ TEST_F(Toolbars, MenuChoicesReachTheBoard) {
     EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
 }
 
+TEST_F(Toolbars, NoteMenuMakesANoteOfTheChosenPaper) {
+    board->PrepareNew();
+    const int notes = NoteList.size();
+    Click(board->btnNoteUp);
+    ASSERT_EQ(Menu()->MenuKind(), mkNotes);
+    EXPECT_EQ(MenuButton(2)->toolTip(), "Blackboard");
+    EXPECT_EQ(MenuButton(1)->toolTip(), "New note");
+    Click(MenuButton(1)); // a plain note
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(NoteList.size(), notes + 1);
+    EXPECT_EQ(board->CurrNote(), notes + 1);
+    EXPECT_FALSE(Menu()->isVisible());
+}
+
 TEST_F(Toolbars, MenuClosesWhenThePressGoesElsewhere) {
     Click(board->btnColorUp);
     ASSERT_TRUE(Menu()->isVisible());

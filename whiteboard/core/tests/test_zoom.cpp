@@ -212,6 +212,23 @@ TEST_F(Zoom, ARectangleOfNoWidthDoesNothing) {
     EXPECT_EQ(ZoomMasters(), 0);
 }
 
+TEST_F(Zoom, ARedrawnStrokeStartsAtItsFirstPoint) {
+    board->FPenColor = 0x0000FF;
+    CurrPenWidth = 5;
+    board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 450, 250);
+    for (int i = 1; i <= 50; ++i)
+        board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, 450 + i * 8, 250 + i * i / 10);
+    board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, 850, 500);
+    board->SetZoom(5);
+    const QRgb paper = board->MemBMP.pixel(10, 10);
+    // Nothing between the corner of the stroke's redraw box and the stroke's start...
+    EXPECT_EQ(board->MemBMP.pixel(890, 490), paper);
+    EXPECT_EQ(board->MemBMP.pixel(895, 495), paper);
+    // ...and the stroke itself at twice its place.
+    EXPECT_GT(qRed(board->MemBMP.pixel(1060, 520)), 200);
+    EXPECT_LT(qGreen(board->MemBMP.pixel(1060, 520)), 60);
+}
+
 TEST_F(Zoom, DraggingTheZoomRectangleOnTheBoardZooms) {
     board->SetZoom(3);
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 200, 200);
