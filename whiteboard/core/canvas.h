@@ -329,12 +329,21 @@ class TfrmCanvas : public QWidget {
 
     // Extension points for handlers whose features live in other parts of the program (the
     // message layer, recording, update check, copy-data hand-over); each is empty until wired.
-    std::function<intptr_t(uintptr_t, intptr_t)> OnCopyData;
     std::function<void()> OnRecTick;
-    std::function<void()> OnPlayerClosed;
-    std::function<void(uintptr_t, intptr_t)> OnUpdateAccepted;
     std::function<void(uintptr_t, intptr_t)> OnServerListReady;
-    std::function<intptr_t(uintptr_t, intptr_t)> OnPointerRegister;
+    // Windows of later features that the shell's handlers reach (empty until they exist): the
+    // desktop tool bar, the recording palette, the printed-file import window.
+    std::function<void()> OnDesktopBarToFront;
+    std::function<void()> OnDesktopBarToScreen;
+    std::function<bool()> DesktopBarIntelligent;
+    std::function<void()> OnLeaveDesktopMode;
+    std::function<void()> OnCloseRecordPalette;
+    std::function<void()> OnPrintJobStarted;
+    // Set when an accepted update closes the board (the close then starts the updater).
+    bool CloseForUpdate = false;
+    bool UpdateAccepted = false;
+    // Re-fits the open project to a new screen size (notes, strokes and pictures).
+    void RescaleToDisplay();
 
     std::function<bool(QEvent*)> ScrollBoxWndProc;
     std::function<void()> OnScrolled;

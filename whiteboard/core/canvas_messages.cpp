@@ -76,51 +76,17 @@ bool TfrmCanvas::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr
     return true;
 }
 
-void TfrmCanvas::WMActivate(uintptr_t WParam) {
-    // Activation brings the board back to the left edge (it parks itself off screen for the player).
-    if ((WParam & 0xFFFF) != 0) move(0, y());
-}
-
-void TfrmCanvas::WMActivateApp(uintptr_t) {}
-
-intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
-    return OnCopyData ? OnCopyData(WParam, LParam) : 0;
-}
-
-void TfrmCanvas::WMDisplayChange(uintptr_t, intptr_t) {
-    CreateSlotPens();
-    UpdateCanvas(true, true);
-    BackBmp = BackBmp.scaled(MemBMP.size());
-}
+// The shell's handlers (activation, copy data, display change, player, update, pointer
+// handshake, close) live with the shell; the recording clock and update check with theirs.
 
 void TfrmCanvas::WMRecTick() {
     if (OnRecTick) OnRecTick();
-}
-
-void TfrmCanvas::WMPlayerClosed() {
-    if (OnPlayerClosed) OnPlayerClosed();
-}
-
-void TfrmCanvas::WMUpdateAccepted(uintptr_t WParam, intptr_t LParam) {
-    if (OnUpdateAccepted) OnUpdateAccepted(WParam, LParam);
 }
 
 void TfrmCanvas::WMServerListReady(uintptr_t WParam, intptr_t LParam) {
     if (OnServerListReady) OnServerListReady(WParam, LParam);
 }
 
-void TfrmCanvas::WMPointerPenOn() {
-    PointerPenActive = true;
-}
+void TfrmCanvas::WMPointerPenOn() { PointerPenActive = true; }
 
-void TfrmCanvas::WMPointerPenOff() {
-    PointerPenActive = false;
-}
-
-intptr_t TfrmCanvas::WMPointerRegister(uintptr_t WParam, intptr_t LParam) {
-    return OnPointerRegister ? OnPointerRegister(WParam, LParam) : 0;
-}
-
-void TfrmCanvas::WMCloseRequest() {
-    close();
-}
+void TfrmCanvas::WMPointerPenOff() { PointerPenActive = false; }

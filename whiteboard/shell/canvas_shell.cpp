@@ -51,6 +51,9 @@ void TfrmCanvas::FormShow() {
     FBGScale = 1.0f;
     ResetTouchIndex();
     bMouseDrawing = false;
+    // The size the open project is fitted to; a display change rescales from it.
+    OldFormWidth = width();
+    OldFormHeight = height();
     CreateMemBmp();
     pb->resize(MemBMP.size());
     ConnectDocumentCommands();
