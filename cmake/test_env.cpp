@@ -1,13 +1,36 @@
 // Linked into every test program: points VX_BIN_DIR and VX_SOURCE_DIR at this build's
-// program folder and source tree unless the environment already says otherwise.
+// program folder and source tree unless the environment already says otherwise, and gives
+// the test a home folder of its own, so that nothing a test does (a board that writes its
+// settings when it closes, a recent-files list) reaches the real user's files.
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
+std::string gTestHome;
+
 struct TestEnvironment {
     TestEnvironment() {
         setenv("VX_BIN_DIR", VX_BIN_DIR_DEFAULT, 0);
         setenv("VX_SOURCE_DIR", VX_SOURCE_DIR_DEFAULT, 0);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        char tmpl[] = "/tmp/vx-test-home-XXXXXX";
+        if (mkdtemp(tmpl)) {
+            gTestHome = tmpl;
+            setenv("HOME", tmpl, 1);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("XDG_DATA_HOME");
+            unsetenv("XDG_CACHE_HOME");
+            unsetenv("XDG_DOCUMENTS_DIR");
+        }
     }
 } gTestEnvironment;
 } // namespace
+
+// Removes the test's home folder (called by the test main before it leaves).
+void VxTestCleanup() {
+    if (gTestHome.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(gTestHome, ec);
+}

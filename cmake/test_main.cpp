@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <unistd.h>
 
+void VxTestCleanup();
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    VxTestCleanup();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(result);
