@@ -653,6 +653,8 @@ class TfrmCanvas : public QWidget {
     void ConnectDocumentCommands();
     // The "Save" item of the tool position's menu (the board's or the floating main menu's).
     void SetSaveItemEnabled(bool On);
+    // Enables both "Save" items (the board's and the floating main menu's) after a change.
+    void EnableSaveItems();
     // The paint box and the scroll bars follow the note bitmap's size.
     void FitPaintBoxToNote();
     // Shows an operation's error in the board's message box.
@@ -701,11 +703,6 @@ class TfrmCanvas : public QWidget {
 
     // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).
     static std::function<QStringList(QFileDialog*)> FileDialogAnswerer;
-    // Notices to the shell's floating windows (empty until wired): the note buttons' states,
-    // the floating main menu's "Save" item and the note expansion button with its hint.
-    std::function<void(bool PrevEnabled, bool NextEnabled)> OnNoteButtons;
-    std::function<void(bool Enabled)> OnFloatSaveItem;
-    std::function<void(bool Enabled, const QString& Hint)> OnNoteExpansion;
     // Creates the clip-art browser (the gallery feature installs it).
     std::function<QWidget*()> CreateGallery;
     QPointer<QWidget> frmGallery;

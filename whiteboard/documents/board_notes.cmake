@@ -46,3 +46,5 @@ vx_add_test(test_wb_notes SOURCES
   ${VX_DOC_DIR}/tests/test_archive_load.cpp
   LIBS vx_wb_board PkgConfig::VX_DOC_LIBZIP
   TIMEOUT 600)
+
+vx_add_bench(bench_archive SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_archive.cpp LIBS vx_wb_board)

@@ -134,12 +134,22 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
 
             // Note pictures: JPEG files become bitmaps of the board's width.
             const QSize screen = ScreenSize();
-            QStringList jpegs;
-            for (QString& line : NoteList) {
-                const QImage jpg = ReadPictureFile(WorkFolder + line);
-                if (jpg.isNull()) Fail(QStringLiteral("Cannot open the note picture \"%1\"").arg(line));
+            const int boardWidth = width();
+            const QString work = WorkFolder;
+            QStringList bitmaps = NoteList;
+            for (QString& line : bitmaps) {
+                const qsizetype dot = line.lastIndexOf(QLatin1Char('.'));
+                line = (dot < 0 ? line : line.left(dot)) + QStringLiteral(".bmp");
+            }
+            // The jobs only read the lists (const access: no copy is made behind their backs).
+            const QStringList& jpegs = NoteList;
+            const QStringList& names = bitmaps;
+            ForEachNoteFile(int(jpegs.size()), [&](int i) {
+                const QImage jpg = ReadPictureFile(work + jpegs.at(i));
+                if (jpg.isNull())
+                    Fail(QStringLiteral("Cannot open the note picture \"%1\"").arg(jpegs.at(i)));
                 QImage bmp;
-                if (jpg.width() == width()) {
+                if (jpg.width() == boardWidth) {
                     bmp = jpg;
                 } else {
                     const int w = screen.width();
@@ -153,14 +163,11 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
                     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
                     g.drawImage(bmp.rect(), jpg);
                 }
-                const qsizetype dot = line.lastIndexOf(QLatin1Char('.'));
-                const QString name = (dot < 0 ? line : line.left(dot)) + QStringLiteral(".bmp");
-                SaveNoteBitmap(bmp, WorkFolder + name);
-                if (name != line) jpegs << line;
-                line = name;
-            }
-            for (const QString& j : jpegs)
-                QFile::remove(WorkFolder + j);
+                SaveNoteBitmap(bmp, work + names.at(i));
+            });
+            for (int i = 0; i < NoteList.size(); ++i)
+                if (bitmaps[i] != NoteList[i]) QFile::remove(WorkFolder + NoteList[i]);
+            NoteList = bitmaps;
 
             frmProgress->ProgressBar->setRange(0, int(NoteList.size()));
             RebuildNoteCache(true);

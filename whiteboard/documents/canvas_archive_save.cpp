@@ -182,13 +182,17 @@ bool TfrmCanvas::SaveDoc(const QString& FileName, int iType) {
         }
         // Note pictures as JPEG files; the in-memory list keeps its ".bmp" names.
         QStringList notes = NoteList;
-        for (QString& line : notes) {
-            const QImage bmp = ReadPictureFile(WorkFolder + line);
+        const QString work = WorkFolder, staging = SaveFolder;
+        const QStringList& lines = NoteList; // the jobs only read it
+        ForEachNoteFile(int(lines.size()), [&](int i) {
+            const QString line = lines.at(i);
+            const QImage bmp = ReadPictureFile(work + line);
             const QString jpg = WithExtension(line, QStringLiteral(".jpg"));
-            if (bmp.isNull() || !vx::IsPlainEntryName(jpg) || !SaveBitmapAsJpeg(bmp, SaveFolder + jpg))
+            if (bmp.isNull() || !vx::IsPlainEntryName(jpg) || !SaveBitmapAsJpeg(bmp, staging + jpg))
                 Fail(QStringLiteral("Cannot save the note picture \"%1\"").arg(line));
-            line = jpg;
-        }
+        });
+        for (QString& line : notes)
+            line = WithExtension(line, QStringLiteral(".jpg"));
         // Inserted pictures (each file once).
         QSet<QString> copied;
         for (const QString& name : Events().StrDataList) {

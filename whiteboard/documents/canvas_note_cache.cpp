@@ -99,27 +99,40 @@ void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
     const int n = int(NoteList.size());
     // 1. Every note's paper, in note order.
     Progress(ShowProgress, 0);
-    std::vector<QImage> bitmaps;
-    bitmaps.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        QImage paper = ReadPictureFile(WorkFolder + NoteList[i]);
-        if (paper.isNull())
+    std::vector<QImage> bitmaps(static_cast<size_t>(n));
+    const QString work = WorkFolder;
+    const QStringList notes = NoteList;
+    ForEachNoteFile(n, [&](int i) {
+        bitmaps[size_t(i)] = ReadPictureFile(work + notes.at(i));
+        if (bitmaps[size_t(i)].isNull())
             throw std::runtime_error(
-                QStringLiteral("Cannot open the note picture \"%1\"").arg(NoteList[i]).toStdString());
-        bitmaps.push_back(std::move(paper));
-        Progress(ShowProgress, i + 1);
-    }
+                QStringLiteral("Cannot open the note picture \"%1\"").arg(notes.at(i)).toStdString());
+    });
+    Progress(ShowProgress, n);
     // 2. Every object onto the bitmap of its note, slot by slot, in list order.
     Progress(ShowProgress, 0);
     QHash<QString, int> noteOfName;
     for (int i = n - 1; i >= 0; --i)
         noteOfName.insert(NoteList[i], i); // the first line of a name wins
+    // The replay finds each stroke's points through an index built once (as a full redraw
+    // does), not by scanning the slot's every point per stroke.
+    TStrokePointIndex index;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        for (const auto& em : Events().EMLists[slot]) {
-            if (em->Kind == ekNone) continue;
-            const int i = noteOfName.value(em->NoteName + QStringLiteral(".bmp"), -1);
-            if (i >= 0) DrawObject(*em, bitmaps[size_t(i)], i);
-        }
+        for (const auto& fp : Events().FreePtsLists[slot])
+            index[slot][fp->EventID].push_back(fp.get());
+    fPointIndex = &index;
+    try {
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            for (const auto& em : Events().EMLists[slot]) {
+                if (em->Kind == ekNone) continue;
+                const int i = noteOfName.value(em->NoteName + QStringLiteral(".bmp"), -1);
+                if (i >= 0) DrawObject(*em, bitmaps[size_t(i)], i);
+            }
+    } catch (...) {
+        fPointIndex = nullptr;
+        throw;
+    }
+    fPointIndex = nullptr;
     // 3. A fresh cache folder.
     Progress(ShowProgress, 0);
     CacheNoteList.clear();
@@ -129,11 +142,13 @@ void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
         throw std::runtime_error("Cannot Create Cache Area!");
     CacheFolder = folder + QLatin1Char('/');
     // 4. Each note with the logo as its cache picture.
-    for (int i = 0; i < n; ++i) {
-        Progress(ShowProgress, i + 1);
+    for (int i = 0; i < n; ++i)
         DrawLogo(bitmaps[size_t(i)]);
-        SaveNoteBitmap(bitmaps[size_t(i)], CacheFolder + NoteList[i]);
-        CacheNoteList.append(NoteList[i]);
+    const QString cache = CacheFolder;
+    ForEachNoteFile(n, [&](int i) {
+        SaveNoteBitmap(bitmaps[size_t(i)], cache + notes.at(i));
         bitmaps[size_t(i)] = QImage();
-    }
+    });
+    CacheNoteList = notes;
+    Progress(ShowProgress, n);
 }

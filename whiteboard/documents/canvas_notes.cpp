@@ -11,6 +11,7 @@
 #include "whiteboard/documents/note_papers.h"
 #include "whiteboard/shell/lang_catalogue.h"
 #include "whiteboard/shell/language.h"
+#include "whiteboard/shell/tool_windows.h"
 
 #include "platform/programfolder.h"
 
@@ -25,6 +26,14 @@
 namespace svc = doc_services;
 
 namespace {
+
+const QString kFloatMain = QStringLiteral("frmFloatMain"), kFloatPen = QStringLiteral("frmFloatPen");
+
+// A control of a floating tool window by its name; null when the window or the control is missing.
+QWidget* FloatControl(const QString& FormName, const QString& Name) {
+    QWidget* w = FindToolWindow(FormName);
+    return w ? w->findChild<QWidget*>(Name) : nullptr;
+}
 
 // A name for a new note that no note and no file of the work folder has yet: notes made within
 // the same millisecond would otherwise share one name and one picture.
@@ -70,6 +79,11 @@ void TfrmCanvas::PrepareNew(const QString& FileName) {
     }
 }
 
+void TfrmCanvas::EnableSaveItems() {
+    if (mnuSave) mnuSave->setEnabled(true);
+    SetToolWindowItemEnabled(kFloatMain, QStringLiteral("mnuSave"), true);
+}
+
 void TfrmCanvas::SetSaveItemEnabled(bool On) {
     switch (FToolPosition) {
     case fpBottom:
@@ -79,7 +93,7 @@ void TfrmCanvas::SetSaveItemEnabled(bool On) {
     case fpLeft:
     case fpRight:
     case fpFloating:
-        if (OnFloatSaveItem) OnFloatSaveItem(On);
+        SetToolWindowItemEnabled(kFloatMain, QStringLiteral("mnuSave"), On);
         break;
     default:
         break;
@@ -174,18 +188,26 @@ void TfrmCanvas::SetCurrNote(int32_t Value) {
         if (b) b->SetEnabled(prev);
     for (TPngImageButton* b : {btnNext, btnNextLR})
         if (b) b->SetEnabled(next);
-    if (OnNoteButtons) OnNoteButtons(prev, next);
+    if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnPrev"))) b->setEnabled(prev);
+    if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnNext"))) b->setEnabled(next);
     if (Value > 0 && Value <= n) ApplyNoteKindRule(NoteNameOf(NoteList[Value - 1]));
     svc::SetNoteRect(*this, MemBMP.rect());
     if (ScrollBox1) ScrollBox1->verticalScrollBar()->setValue(0);
 }
 
 void TfrmCanvas::ApplyNoteKindRule(const QString& NoteName) {
+    QWidget* expansion = FloatControl(kFloatPen, QStringLiteral("btnMoveAll"));
     if (NoteAllowsExpansion(NoteName) || LanguageID == 1042) {
-        if (OnNoteExpansion) OnNoteExpansion(true, LangText("Hint", 960));
+        if (expansion) {
+            expansion->setEnabled(true);
+            expansion->setToolTip(LangText("Hint", 960));
+        }
         return;
     }
-    if (OnNoteExpansion) OnNoteExpansion(false, LangText("Hint", 964));
+    if (expansion) {
+        expansion->setEnabled(false);
+        expansion->setToolTip(LangText("Hint", 964));
+    }
     for (TPngImageButton* b : {btnSelect, btnSelectLR}) {
         svc::SetButtonFaces(*this, b, QStringLiteral("Select"), QStringLiteral("Select_Over"),
                             QStringLiteral("Select_Down"));

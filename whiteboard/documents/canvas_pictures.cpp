@@ -238,7 +238,7 @@ void TfrmCanvas::AddImageFile(int X, int Y, const QString& FileName) {
         m.EDLists[0].Add(std::move(ed));
         // 8. The document changed.
         MarkModified();
-        if (OnFloatSaveItem) OnFloatSaveItem(true);
+        EnableSaveItems();
         RefreshRect(rect);
         failed = false;
     } catch (const std::exception& e) {

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 // Shows the wait cursor for its lifetime (also when the operation ends with an error).
 class TWaitCursor {
   public:
@@ -46,6 +48,11 @@ void SaveNoteBitmap(const QImage& Bmp, const QString& FileName);
 
 // Copies a file, replacing the destination only once the copy is complete. False on failure.
 bool CopyFileReplacing(const QString& From, const QString& To);
+
+// Runs Job(0) .. Job(Count - 1) on a few threads and waits for all of them. For the picture
+// files of the notes (decoding, encoding, reading and writing one file each), which share
+// nothing; the first exception a job throws is thrown again here once every job has ended.
+void ForEachNoteFile(int Count, const std::function<void(int)>& Job);
 
 // True for the picture formats that nothing on this system reads (Windows metafiles).
 bool IsMetafileName(const QString& FileName);

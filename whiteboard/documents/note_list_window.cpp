@@ -237,8 +237,7 @@ void TfrmNoteList::btnDelClick() {
             CacheNoteList.removeAt(k);
         }
         DocState.Modified = true;
-        if (FBoard->mnuSave) FBoard->mnuSave->setEnabled(true);
-        if (FBoard->OnFloatSaveItem) FBoard->OnFloatSaveItem(true);
+        FBoard->EnableSaveItems();
     }
     for (int i = 0; i < lv1->count(); ++i)
         lv1->item(i)->setText(QStringLiteral("Note %1").arg(i + 1));
@@ -272,6 +271,5 @@ void TfrmNoteList::lv1DragDrop(int Target) {
     lv1->item(Target)->setSelected(true);
     lv1->scrollToItem(lv1->item(Target));
     DocState.Modified = true;
-    if (FBoard->mnuSave) FBoard->mnuSave->setEnabled(true);
-    if (FBoard->OnFloatSaveItem) FBoard->OnFloatSaveItem(true);
+    FBoard->EnableSaveItems();
 }

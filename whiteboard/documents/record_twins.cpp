@@ -1,51 +1,106 @@
 #include "whiteboard/documents/record_twins.h"
 
 #include <QLocale>
+#include <QSaveFile>
 
 #include <stdexcept>
 
-TXmlTwin::TXmlTwin(const QString& FileName, const QString& RootName) : FFile(FileName) {
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\"").arg(FileName).toStdString());
-    FWriter.setDevice(&FFile);
-    FWriter.setAutoFormatting(true);
-    FWriter.setAutoFormattingIndent(1);
-    FWriter.writeStartDocument(QStringLiteral("1.0"));
-    FWriter.writeStartElement(RootName);
+namespace {
+
+// Text as attribute content: UTF-8 with the markup characters escaped; characters XML 1.0
+// cannot hold become spaces.
+QByteArray Escaped(const QString& Text) {
+    QByteArray out;
+    const QByteArray utf8 = Text.toUtf8();
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += (uint8_t(c) < 0x20) ? ' ' : c;
+            break;
+        }
+    }
+    return out;
 }
 
-TXmlTwin::~TXmlTwin() = default;
+} // namespace
+
+TXmlTwin::TXmlTwin(const QString& FileName, const QString& RootName)
+    : FFileName(FileName), FRoot(Escaped(RootName)) {
+    FBytes.reserve(4096);
+    FBytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+    FBytes += FRoot;
+}
+
+void TXmlTwin::RawAttr(const QString& Name, const QByteArray& Value) {
+    FBytes += ' ';
+    FBytes += Name.toLatin1();
+    FBytes += "=\"";
+    FBytes += Value;
+    FBytes += '"';
+}
 
 void TXmlTwin::Attr(const QString& Name, const QString& Value) {
-    FWriter.writeAttribute(Name, Value);
+    RawAttr(Name, Escaped(Value));
 }
 void TXmlTwin::AttrInt(const QString& Name, int64_t Value) {
-    FWriter.writeAttribute(Name, QString::number(Value));
+    RawAttr(Name, QByteArray::number(qlonglong(Value)));
 }
 void TXmlTwin::AttrFloat(const QString& Name, float Value) {
-    FWriter.writeAttribute(Name, QString::number(double(Value), 'g', 7));
+    RawAttr(Name, QByteArray::number(double(Value), 'g', 7));
 }
 void TXmlTwin::AttrBool(const QString& Name, bool Value) {
-    FWriter.writeAttribute(Name, Value ? QStringLiteral("True") : QStringLiteral("False"));
+    RawAttr(Name, Value ? QByteArrayLiteral("True") : QByteArrayLiteral("False"));
 }
 
 void TXmlTwin::BeginChild(const QString& Name) {
-    FWriter.writeStartElement(Name);
+    if (FRootOpen) {
+        FBytes += ">\n";
+        FRootOpen = false;
+    }
+    FBytes += " <";
+    FBytes += Name.toLatin1();
+    FInChild = true;
 }
+
 void TXmlTwin::EndChild() {
-    FWriter.writeEndElement();
+    if (!FInChild) return;
+    FBytes += "/>\n";
+    FInChild = false;
 }
 
 void TXmlTwin::Finish() {
     if (FFinished) return;
     FFinished = true;
-    FWriter.writeEndElement();
-    FWriter.writeEndDocument();
-    const bool failed = FWriter.hasError();
-    FFile.close();
-    if (failed || FFile.error() != QFileDevice::NoError)
-        throw std::runtime_error(
-            QStringLiteral("Cannot write file \"%1\"").arg(FFile.fileName()).toStdString());
+    EndChild();
+    if (FRootOpen)
+        FBytes += "/>\n";
+    else
+        FBytes += "</" + FRoot + ">\n";
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(FBytes) != FBytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write file \"%1\"").arg(FFileName).toStdString());
 }
 
 QString UserDateSeparator() {

@@ -3,24 +3,22 @@
 // for outside tools.
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
-#include <QFile>
 #include <QString>
-#include <QXmlStreamWriter>
 
 #include <cstdint>
-#include <memory>
 
+// Writes one twin. The document is built in memory and written in one piece at the end: twins
+// of long strokes have hundreds of thousands of elements, each a flat element with attributes.
 class TXmlTwin {
   public:
-    // Opens FileName for writing (replacing it) and starts the document with its root element.
-    // Throws std::runtime_error when the file cannot be created.
+    // Starts the document for FileName with its root element.
     TXmlTwin(const QString& FileName, const QString& RootName);
-    ~TXmlTwin();
     TXmlTwin(const TXmlTwin&) = delete;
     TXmlTwin& operator=(const TXmlTwin&) = delete;
 
-    // Attributes of the element opened last (the root right after construction).
+    // Attributes of the element opened last (the root, until its first child).
     void Attr(const QString& Name, const QString& Value);
     void AttrInt(const QString& Name, int64_t Value);
     void AttrFloat(const QString& Name, float Value);
@@ -29,12 +27,17 @@ class TXmlTwin {
     void BeginChild(const QString& Name);
     void EndChild();
 
-    // Ends the document and closes the file. Throws std::runtime_error on a write error.
+    // Ends the document and writes the file (replacing it). Throws std::runtime_error when the
+    // file cannot be written.
     void Finish();
 
   private:
-    QFile FFile;
-    QXmlStreamWriter FWriter;
+    void RawAttr(const QString& Name, const QByteArray& Value);
+    QString FFileName;
+    QByteArray FRoot;
+    QByteArray FBytes;
+    bool FRootOpen = true; // the root's start tag is still open (no child yet)
+    bool FInChild = false;
     bool FFinished = false;
 };
 

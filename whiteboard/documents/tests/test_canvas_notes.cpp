@@ -81,17 +81,28 @@ TEST_F(NotesTest, NewNotesGoRightAfterTheCurrentOne) {
 }
 
 TEST_F(NotesTest, NextOnTheLastAndPreviousOnTheFirstDoNothing) {
+    // The floating main palette's note buttons follow the board's.
+    QWidget palette;
+    palette.setObjectName("frmFloatMain");
+    QWidget* prev = new QWidget(&palette);
+    prev->setObjectName("btnPrev");
+    QWidget* next = new QWidget(&palette);
+    next->setObjectName("btnNext");
     board->LoadNote(1);
     const int events = M().EMLists[0].Count();
     board->btnNextMouseUp(); // on 2 of 2
     EXPECT_EQ(board->CurrNote(), 2);
     EXPECT_FALSE(board->btnNext->isEnabled());
     EXPECT_TRUE(board->btnPrev->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(prev->isEnabled());
     board->btnPrevMouseUp();
     board->btnPrevMouseUp(); // on 1 of 2
     EXPECT_EQ(board->CurrNote(), 1);
     EXPECT_FALSE(board->btnPrevLR->isEnabled());
     EXPECT_TRUE(board->btnNextLR->isEnabled());
+    EXPECT_FALSE(prev->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
     EXPECT_EQ(M().EMLists[0].Count(), events + 1);
     // Nothing while a stroke is being drawn.
     M().SlotDrawing[4] = true;
@@ -266,17 +277,23 @@ TEST_F(NotesTest, PictureAsPaperReplacesTheNotesObjectsOnly) {
 }
 
 TEST_F(NotesTest, NoteKindRuleDecidesNoteExpansion) {
+    // The floating pen palette's note expansion button, as the shell names it.
+    QWidget palette;
+    palette.setObjectName("frmFloatPen");
+    QWidget* expansion = new QWidget(&palette);
+    expansion->setObjectName("btnMoveAll");
     QList<bool> states;
     QStringList hints;
-    board->OnNoteExpansion = [&](bool on, const QString& hint) {
-        states << on;
-        hints << hint;
+    auto note = [&](uint32_t kind) {
+        board->LoadNote(kind);
+        states << expansion->isEnabled();
+        hints << expansion->toolTip();
     };
     board->btnSelect->Tag = 2;
-    board->LoadNote(6);
-    board->LoadNote(2);
+    note(6);
+    note(2);
     LanguageID = 1042;
-    board->LoadNote(3);
+    note(3);
     LanguageID = 1033;
     EXPECT_EQ(states, QList<bool>({false, true, true}));
     EXPECT_EQ(hints[0], LangText("Hint", 964));
