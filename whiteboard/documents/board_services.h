@@ -98,6 +98,11 @@ template <class B> void EraseAllAddBG(B& b) {
     }
 }
 
+// Closes the spotlight and the screen curtain (where the shell has them) before a new note.
+template <class B> void CloseSpotAndWarp(B& b) {
+    if constexpr (requires { b.CloseSpotAndWarp(); }) b.CloseSpotAndWarp();
+}
+
 // NoteRect := the whole note bitmap (where the zoom feature keeps one).
 template <class B> void SetNoteRect(B& b, const QRect& R) {
     if constexpr (requires { b.NoteRect = R; }) b.NoteRect = R;

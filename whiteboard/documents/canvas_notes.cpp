@@ -143,6 +143,7 @@ void TfrmCanvas::LoadNote(uint32_t Kind) {
         BackBmp = MemBMP.copy();
         DrawLogo(MemBMP);
 
+        svc::CloseSpotAndWarp(*this);
         SetCurrNote(FCurrNote + 1);
         AddNoteChangeEvent();
         svc::SetTool(*this, ekFree);
