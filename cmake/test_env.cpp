@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +24,10 @@ struct TestEnvironment {
             unsetenv("XDG_DATA_HOME");
             unsetenv("XDG_CACHE_HOME");
             unsetenv("XDG_DOCUMENTS_DIR");
+            // Work folders and message sockets live under the runtime folder: one per test
+            // program, so tests running side by side never share them.
+            const std::string runtime = gTestHome + "/run";
+            if (mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         }
     }
 } gTestEnvironment;

@@ -301,8 +301,12 @@ class TfrmCanvas : public QWidget {
     void FormCreate();
     // The first showing: note bitmap, renderers, touch slots, an empty note.
     void FormShow();
+    // The close question: false keeps the board open (a modified document whose save is cancelled).
+    bool FormCloseQuery();
     // The close: the settings are written back.
     void FormClose();
+    // The main and object menus' captions from the text catalogue.
+    void ApplyMenuCaptions();
     void ResetTouchIndex();
 
     // ---- Shell services the board relies on --------------------------------------------------

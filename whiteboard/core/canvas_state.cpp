@@ -6,6 +6,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -408,6 +409,10 @@ void TfrmCanvas::showEvent(QShowEvent* e) {
 }
 
 void TfrmCanvas::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(e);
 }

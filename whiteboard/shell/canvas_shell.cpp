@@ -4,7 +4,9 @@
 #include "whiteboard/shell/floating_windows.h"
 
 #include "whiteboard/core/trace.h"
+#include "whiteboard/documents/doc_state.h"
 #include "whiteboard/documents/note_list.h"
+#include "whiteboard/shell/lang_catalogue.h"
 #include "whiteboard/shell/language.h"
 #include "whiteboard/shell/settings_file.h"
 
@@ -56,6 +58,7 @@ void TfrmCanvas::FormShow() {
     OldFormHeight = height();
     CreateMemBmp();
     pb->resize(MemBMP.size());
+    ApplyMenuCaptions();
     ConnectDocumentCommands();
     try {
         PrepareNew();
@@ -78,4 +81,37 @@ void TfrmCanvas::FormClose() {
     state.ToolPosition = FToolPosition;
     state.PreMultiToolPosition = PrevToolPosition;
     if (!WriteConfig(state)) TraceLine("FormClose: the settings file could not be written");
+}
+
+bool TfrmCanvas::FormCloseQuery() {
+    // A modified document is offered for saving; Cancel keeps the board open.
+    if (DocState.Modified) return ConfirmSave(true);
+    return true;
+}
+
+void TfrmCanvas::ApplyMenuCaptions() {
+    struct Caption {
+        QAction* item;
+        const char* section;
+        int key;
+    };
+    const Caption captions[] = {
+        {mnuNew, "Menu", 800},          {mnuOpen, "Menu", 801},        {mnuSave, "Menu", 802},
+        {mnuSaveas, "Menu", 803},       {mnuSaveNote, "Menu", 804},    {mnuPrintNote, "Menu", 805},
+        {mnuTools->menuAction(), "Menu", 806},                         {mnuSpotlight, "Menu", 8061},
+        {mnuVk, "Menu", 8062},          {mnuWarpScreen, "Menu", 8063}, {mnuPosition->menuAction(), "Menu", 807},
+        {mnuLeft, "Menu", 8071},        {mnuRight, "Menu", 8072},      {mnuTop, "Menu", 8073},
+        {mnuBottom, "Menu", 8074},      {mnuFloating, "Menu", 8075},   {mnuSwapMode, "Menu", 808},
+        {mnuConfig, "Menu", 810},       {mnuClose, "Menu", 811},       {mnuSendFile, "Menu", 812},
+        {mnuMultiUser->menuAction(), "Menu", 813},                     {mnuMultiUser2, "Menu", 814},
+        {mnuMultiUser3, "Menu", 815},   {mnuMultiUser4, "Menu", 816},  {mnuLanguage->menuAction(), "Menu", 817},
+        {mnuGesture, "Menu", 818},      {mnuCut, "Popup", 1300},       {mnuCopy, "Popup", 1301},
+        {mnuPaste, "Popup", 1302},      {mnuDelete, "Popup", 1303},    {mnuSelectAll, "Popup", 1304},
+        {mnuReset, "Popup", 1309},      {mnuBtF, "Popup", 1310},       {mnuStB, "Popup", 1311},
+        {mnuBF, "Popup", 1312},         {mnuSB, "Popup", 1313},        {mnuGroup, "Popup", 1314},
+        {mnuUngroup, "Popup", 1315},
+    };
+    for (const Caption& c : captions)
+        if (c.item) c.item->setText(LangText(c.section, c.key));
+    if (mnuSendFile) mnuSendFile->setVisible(true);
 }

@@ -106,3 +106,23 @@ TEST_F(ShellMessages, CloseRequestClosesTheBoard) {
     board->WndProc(2026, 0, 0);
     EXPECT_FALSE(board->isVisible());
 }
+
+TEST_F(ShellMessages, ClosingAModifiedDocumentAsksAndCancelKeepsTheBoard) {
+    board->show();
+    DocState.Modified = true;
+    int asked = 0;
+    vx::SetMessageAnswerer([&](const vx::MessageRequest&) {
+        ++asked;
+        return vx::IDCANCEL;
+    });
+    board->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(board->isVisible());
+}
+
+TEST_F(ShellMessages, MenusCarryTheCatalogueCaptions) {
+    board->ApplyMenuCaptions();
+    EXPECT_EQ(board->mnuNew->text(), "New lecture");
+    EXPECT_FALSE(board->mnuSaveas->text().isEmpty());
+    EXPECT_FALSE(board->mnuCut->text().isEmpty());
+}
