@@ -250,4 +250,6 @@ intptr_t TfrmCanvas::WMPointerRegister(uintptr_t WParam, intptr_t) {
     return 0;
 }
 
-void TfrmCanvas::WMCloseRequest() { close(); }
+void TfrmCanvas::WMCloseRequest() {
+    close();
+}

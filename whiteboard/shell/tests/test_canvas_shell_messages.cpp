@@ -5,8 +5,12 @@
 #include "platform/testing/qt_app.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,10 +54,10 @@ TEST_F(ShellMessages, HandOverOpensOnlyAnExistingProjectFile) {
     QTemporaryDir dir;
     const QString lesson = dir.path() + "/lesson.qwt";
     QFile(lesson).open(QIODevice::WriteOnly);
-    EXPECT_EQ(CopyData(1, lesson), 0);                        // a lesson is not a project
-    EXPECT_EQ(CopyData(1, dir.path() + "/missing.QWP"), 0);   // nothing there to open
-    EXPECT_EQ(CopyData(1, ""), 0);                            // a second start without a file
-    EXPECT_EQ(CopyData(2, dir.path() + "/x.tif"), 0);         // the printed file goes elsewhere
+    EXPECT_EQ(CopyData(1, lesson), 0);                      // a lesson is not a project
+    EXPECT_EQ(CopyData(1, dir.path() + "/missing.QWP"), 0); // nothing there to open
+    EXPECT_EQ(CopyData(1, ""), 0);                          // a second start without a file
+    EXPECT_EQ(CopyData(2, dir.path() + "/x.tif"), 0);       // the printed file goes elsewhere
     EXPECT_EQ(CopyData(9, "anything"), 0);
 
     // A modified document whose save question is cancelled stays open.
@@ -73,10 +77,11 @@ TEST_F(ShellMessages, HandOverOpensOnlyAnExistingProjectFile) {
 
 TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
     std::vector<vx::msg::Message> got;
-    const vx::msg::HWND pointer = host->RegisterWindow("QWidget", "Lucetra 2", true, [&](const vx::msg::Message& m) {
-        got.push_back(m);
-        return vx::msg::LRESULT(0);
-    });
+    const vx::msg::HWND pointer =
+        host->RegisterWindow("QWidget", "Lucetra 2", true, [&](const vx::msg::Message& m) {
+            got.push_back(m);
+            return vx::msg::LRESULT(0);
+        });
     board->FClassState = csNoteDraw;
     board->WndProc(2024, pointer, 0);
     board->FClassState = csWinMode;
@@ -125,4 +130,54 @@ TEST_F(ShellMessages, MenusCarryTheCatalogueCaptions) {
     EXPECT_EQ(board->mnuNew->text(), "New lecture");
     EXPECT_FALSE(board->mnuSaveas->text().isEmpty());
     EXPECT_FALSE(board->mnuCut->text().isEmpty());
+}
+
+namespace {
+// Runs the whiteboard program with arguments and serves this process's windows meanwhile.
+int RunScriboraProcess(const QStringList& args, int* elapsedMs) {
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(qEnvironmentVariable("VX_BIN_DIR") + "/Scribora", args);
+    if (!p.waitForStarted(5000)) return -1;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    *elapsedMs = int(t.elapsed());
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        return -2;
+    }
+    return p.exitCode();
+}
+} // namespace
+
+TEST_F(ShellMessages, SecondStartHandsItsFileToTheRunningBoardAndEnds) {
+    vx::msg::NamedMutex first("Scribora 4"); // this test process plays the running board
+    ASSERT_TRUE(first.IsOwner());
+    std::vector<QString> handed;
+    host->UnregisterWindow(board->WindowHandle);
+    host->RegisterWindow("TfrmCanvas", "", true, [&](const vx::msg::Message& m) {
+        if (m.message == vx::msg::WM_COPYDATA && m.copyData && m.copyData->dwData == 1)
+            handed.push_back(vx::msg::UnpackCopyDataString(m.copyData->data));
+        return vx::msg::LRESULT(1);
+    });
+    int ms = 0;
+    EXPECT_EQ(RunScriboraProcess({"/tmp/some lesson.qwp"}, &ms), 0);
+    EXPECT_LT(ms, 3000);
+    EXPECT_EQ(RunScriboraProcess({}, &ms), 0);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0], "/tmp/some lesson.qwp");
+    EXPECT_EQ(handed[1], ""); // without a file the running board only comes to the front
+}
+
+TEST_F(ShellMessages, SecondStartWithoutABoardWindowEndsSilently) {
+    vx::msg::NamedMutex first("Scribora 4");
+    ASSERT_TRUE(first.IsOwner());
+    host->UnregisterWindow(board->WindowHandle);
+    int ms = 0;
+    EXPECT_EQ(RunScriboraProcess({"/tmp/x.qwp"}, &ms), 0);
+    EXPECT_LT(ms, 3000);
 }
