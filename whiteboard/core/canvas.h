@@ -760,9 +760,12 @@ class TfrmCanvas : public QWidget {
     void CreateTimers();
     TPngImageButton* NewButton(QWidget* parent, const char* name);
 
-    // Replays the stroke points of one free-pen or brush event onto the painter of a snapshot.
-    void ReplayFreeStroke(const TEventMaster& EM, const TEventDetail& ED, QImage& T, QPainter& G,
-                          QPainterPath& P, QPen& pen, int PageW, int PageH, int MinX, int MinY);
+    // The redraw's own state (decoded picture files, the worker threads of a full redraw).
+    struct TRedrawState;
+    std::shared_ptr<TRedrawState> fRedraw;
+    TRedrawState& Redraw();
+    // A picture file decoded once and kept while the file stays unchanged; null when unreadable.
+    QImage CachedPicture(const QString& Path);
     // Ends every painter bound to the note bitmap (before it is resized or replaced).
     void ReleaseSlotPainters();
 

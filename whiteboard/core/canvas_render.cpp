@@ -1,8 +1,9 @@
-// Rendering of the board: the note bitmap, the full redraw from the event lists, the replay
-// of one event, the note picture, logo and background picture, end dots and the eraser line.
+// Rendering of the board: the note bitmap, the note picture, logo and background picture, end
+// dots and the eraser line (the full redraw and the replay of one event: canvas_replay.cpp).
 #include "whiteboard/core/arrow.h"
 #include "whiteboard/core/auto_pen_color.h"
 #include "whiteboard/core/canvas.h"
+#include "whiteboard/core/erase_steps.h"
 #include "whiteboard/core/trace.h"
 #include "whiteboard/core/wincolor.h"
 #include "whiteboard/documents/note_list.h"
@@ -10,11 +11,9 @@
 #include "platform/numeric.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainterPath>
 #include <QScrollBar>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -25,19 +24,6 @@ QImage ViewOf(QImage& img) {
     if (img.isNull()) return {};
     return QImage(img.bits(), img.width(), img.height(), img.bytesPerLine(), img.format());
 }
-
-// Opens a picture file; a null image when it cannot be read.
-QImage LoadPicture(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage img = reader.read();
-    if (img.isNull()) return img;
-    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-// The largest snapshot the replay of one object may take (pixels); larger boxes come only
-// from damaged records.
-constexpr qint64 kMaxSnapshotPixels = qint64(16384) * 16384;
 
 } // namespace
 
@@ -127,36 +113,10 @@ void TfrmCanvas::pbPaint(QPainter& Canvas, const QRect& Dirty) {
     WriteCurrPaper(Canvas);
 }
 
-// ---- Full redraw ----------------------------------------------------------------------------
-
-void TfrmCanvas::DrawBS() {
-    TEventModel& m = Events();
-    const int note = FCurrNote - 1;
-    if (note >= 0 && note < NoteList.size()) {
-        const QString name = NoteNameOf(NoteList[note]);
-        for (const auto& em : m.EMLists[0]) {
-            if (em->NoteName == name) {
-                DrawBackground(MemBMP, *em);
-                break;
-            }
-        }
-    }
-    // Index the stroke points by event once, so the replay does not scan every slot's whole
-    // point list for each stroke (which made a full redraw quadratic in the note's points).
-    TStrokePointIndex index;
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        for (const auto& fp : m.FreePtsLists[slot])
-            index[slot][fp->EventID].push_back(fp.get());
-    fPointIndex = &index;
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        for (const auto& em : m.EMLists[slot])
-            DrawObject(*em, MemBMP, note);
-    fPointIndex = nullptr;
-    DrawLogo(MemBMP);
-}
+// ---- Note picture ---------------------------------------------------------------------------
 
 void TfrmCanvas::DrawBackground(QImage& Bmp, const TEventMaster& EM) {
-    const QImage pic = LoadPicture(WorkFolder + EM.NoteName + ".bmp");
+    const QImage pic = CachedPicture(WorkFolder + EM.NoteName + ".bmp");
     if (pic.isNull()) {
         // A note whose picture is unreadable keeps what the bitmap holds; its strokes still draw.
         TraceLine("DrawBackground: cannot open note picture " + EM.NoteName + ".bmp");
@@ -190,268 +150,6 @@ void TfrmCanvas::DrawBackground(QImage& Bmp, const TEventMaster& EM) {
     g.fillRect(view.rect(), Qt::white);
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (dest.width() > 0 && dest.height() > 0) g.drawImage(dest, pic);
-}
-
-// ---- Replay of one event ----------------------------------------------------------------------
-
-void TfrmCanvas::DrawObject(const TEventMaster& EM, QImage& Bmp, int NoteIndex) {
-    TEventModel& m = Events();
-    const TEventDetail* found = m.FindDetailOfMaster(&EM);
-    if (!found || found->Deleted) return;
-    if (NoteIndex < 0 || NoteIndex >= NoteList.size() || EM.NoteName + ".bmp" != NoteList[NoteIndex]) return;
-    if (!IsSlotIndex(EM.TouchIndex)) return;
-    // Work on a copy: drawing must never change the stored detail.
-    TEventDetail ED = *found;
-    const int slot = EM.TouchIndex;
-    const int PW = Bmp.width(), PH = Bmp.height();
-
-    // 1. Working box: the scaled bounds grown by 20, rotated about its centre.
-    TRectF RF;
-    if (!ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, RF)) return; // zero note size
-    RF.X -= 20;
-    RF.Y -= 20;
-    RF.Width += 40;
-    RF.Height += 40;
-    const QPoint C(vx::RoundHalfEven(RF.X + RF.Width / 2.0), vx::RoundHalfEven(RF.Y + RF.Height / 2.0));
-    const QPoint corners[4] = {
-        {vx::RoundHalfEven(RF.X), vx::RoundHalfEven(RF.Y)},
-        {vx::RoundHalfEven(RF.X + RF.Width), vx::RoundHalfEven(RF.Y)},
-        {vx::RoundHalfEven(RF.X + RF.Width), vx::RoundHalfEven(RF.Y + RF.Height)},
-        {vx::RoundHalfEven(RF.X), vx::RoundHalfEven(RF.Y + RF.Height)},
-    };
-    int MinX = INT_MAX, MinY = INT_MAX, MaxX = INT_MIN, MaxY = INT_MIN;
-    for (const QPoint& p : corners) {
-        QPoint q;
-        RotatePoint(p, C, q, ED.Angle);
-        MinX = std::min(MinX, q.x());
-        MinY = std::min(MinY, q.y());
-        MaxX = std::max(MaxX, q.x());
-        MaxY = std::max(MaxY, q.y());
-    }
-    const qint64 tw = qint64(MaxX) - MinX, th = qint64(MaxY) - MinY;
-    if (tw <= 0 || th <= 0 || tw * th > kMaxSnapshotPixels) return;
-
-    // 2. Snapshot of what lies under the object.
-    QImage T(int(tw), int(th), QImage::Format_ARGB32_Premultiplied);
-    T.fill(Qt::transparent);
-    {
-        QPainter cp(&T);
-        cp.setCompositionMode(QPainter::CompositionMode_Source);
-        cp.drawImage(QPoint(0, 0), Bmp, QRect(MinX, MinY, T.width(), T.height()));
-    }
-
-    // 3. Parts cut out by partial-eraser strokes (records of slot 0).
-    QPainterPath erased;
-    erased.setFillRule(Qt::WindingFill);
-    {
-        TMyRect O = ED.OriginRF, B = ED.BoundRF;
-        if (O.Width == 0) O.Width = 1;
-        if (O.Height == 0) O.Height = 1;
-        if (B.Width == 0) B.Width = 1;
-        if (B.Height == 0) B.Height = 1;
-        auto MapX = [&](double x) { return vx::RoundHalfEven((x - O.X) * B.Width / O.Width + B.X); };
-        auto MapY = [&](double y) { return vx::RoundHalfEven((y - O.Y) * B.Height / O.Height + B.Y); };
-        TRectF Rc;
-        ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, Rc);
-        const QPoint TC(T.width() / 2, T.height() / 2);
-        for (const auto& es : m.EDSubLists[0]) {
-            const TEventDetailSub& ES = *es;
-            if (ES.EventID != ED.EventID) continue;
-            if (ES.ErasedSlot >= 0 && ES.ErasedSlot != slot) continue; // a hole of another slot's object
-            const TEventDetail* eraser = m.FindEraserDetail(&ES);
-            if (!eraser || eraser->Deleted) continue;
-            TRectF Re;
-            ScaleRectToPage(PW, PH, ES.BoundRF, ED.NoteWidth, ED.NoteHeight, Re);
-            const int eh = vx::RoundHalfEven(double(ES.Size) * B.Height / O.Height);
-            const int ew = vx::RoundHalfEven(double(ES.Size) * B.Width / O.Width);
-            bool run = false;
-            std::vector<QPoint> pts;
-            for (const auto& ep : m.ErasePtsLists[0]) {
-                if (ES.EraseID != ep->EventID) {
-                    run = false;
-                    continue;
-                }
-                TMyPoint mapped{MapX(ep->oP.X), MapY(ep->oP.Y)}, page;
-                ScalePointToPage(PW, PH, mapped, ED.NoteWidth, ED.NoteHeight, page);
-                QPoint Q(MapX(vx::RoundHalfEven(Rc.X)) + page.X - MapX(vx::RoundHalfEven(Re.X)) - MapX(MinX),
-                         MapY(vx::RoundHalfEven(Rc.Y)) + page.Y - MapY(vx::RoundHalfEven(Re.Y)) - MapY(MinY));
-                QPoint rq;
-                RotatePoint(Q, TC, rq, ED.Angle - ES.Angle);
-                if (!run) {
-                    LastErasePt = rq;
-                    run = true;
-                } else {
-                    pts.clear();
-                    EraseLine(rq.x(), rq.y(), pts, true, &erased, eh, ew);
-                }
-            }
-        }
-    }
-
-    // 4. The object, drawn on its own layer when parts of it are erased, so that the erased
-    //    areas keep what the snapshot shows.
-    QImage layer;
-    QImage* target = &T;
-    if (!erased.isEmpty()) {
-        layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        target = &layer;
-    }
-    {
-        QPainter G(target);
-        G.setRenderHint(QPainter::Antialiasing, true);
-        G.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        const QColor colour = vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
-        QPen pen(colour, ED.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        const QBrush brush(colour);
-
-        TRectF Rs;
-        ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, Rs);
-        const QRectF R(Rs.X - MinX, Rs.Y - MinY, Rs.Width, Rs.Height);
-        const QPointF centre = R.center();
-        G.translate(centre);
-        G.rotate(ED.Angle);
-        G.translate(-centre);
-
-        TMyPoint s, e;
-        ScalePointToPage(PW, PH, ED.msP, ED.NoteWidth, ED.NoteHeight, s);
-        ScalePointToPage(PW, PH, ED.meP, ED.NoteWidth, ED.NoteHeight, e);
-        SlotStartPts[slot] = QPoint(s.X - MinX, s.Y - MinY);
-        SlotEndPts[slot] = QPoint(e.X - MinX, e.Y - MinY);
-        QPainterPath P;
-        P.setFillRule(Qt::OddEvenFill);
-
-        switch (EM.Kind) {
-        case ekImage: {
-            const QString name = EM.StrData < m.StrDataList.size() ? m.StrDataList[EM.StrData] : QString();
-            const QImage pic = name.isEmpty() ? QImage() : LoadPicture(WorkFolder + name);
-            if (pic.isNull()) {
-                TraceLine("DrawObject: cannot open picture " + name);
-                return; // the object is skipped; the bitmap keeps its pixels
-            }
-            G.drawImage(R, pic);
-            break;
-        }
-        case ekFree:
-        case ekBrush:
-            ReplayFreeStroke(EM, ED, *target, G, P, pen, PW, PH, MinX, MinY);
-            break;
-        default:
-            PaintFigure(G, EM.Kind, R, SlotStartPts[slot], SlotEndPts[slot], pen, brush);
-            break;
-        }
-        if (!P.isEmpty()) G.strokePath(P, pen);
-    }
-    if (target == &layer) {
-        QPainter lp(&layer);
-        lp.setCompositionMode(QPainter::CompositionMode_Clear);
-        lp.fillPath(erased, Qt::black);
-        lp.end();
-        QPainter tp(&T);
-        tp.drawImage(0, 0, layer);
-    }
-
-    // 5. The snapshot goes back, replacing what lay there.
-    QImage view = ViewOf(Bmp);
-    QPainter out(&view);
-    out.setCompositionMode(QPainter::CompositionMode_Source);
-    out.drawImage(QPoint(MinX, MinY), T);
-}
-
-void TfrmCanvas::ReplayFreeStroke(const TEventMaster& EM, const TEventDetail& ED, QImage& T, QPainter& G,
-                                  QPainterPath& P, QPen& pen, int PW, int PH, int MinX, int MinY) {
-    TEventModel& m = Events();
-    const int slot = EM.TouchIndex;
-    TSmoothPen& sp = *SlotPens[slot];
-    const bool normal = ED.Transparent == 255;
-    const bool tabletBrush = EM.Kind == ekBrush && ED.isTablet;
-    if (EM.Kind == ekFree) {
-        sp.PenKind = TPenKind::pkNormalPen;
-        sp.isTablet = false;
-    } else if (tabletBrush) {
-        sp.PenKind = TPenKind::pkBrushPen;
-        sp.isTablet = true;
-    }
-    sp.PenColor = uint32_t(ED.PenColor);
-    sp.PenWidth = ED.PenWidth;
-    QPoint down(INT_MIN, INT_MIN);
-    bool first = true;
-    std::vector<const TFreePenPoints*> scanned;
-    const std::vector<const TFreePenPoints*>* points = &scanned;
-    if (fPointIndex) {
-        const auto it = (*fPointIndex)[slot].find(ED.EventID);
-        if (it != (*fPointIndex)[slot].end()) points = &it->second;
-    } else {
-        for (const auto& fp : m.FreePtsLists[slot])
-            if (fp->EventID == ED.EventID) scanned.push_back(fp.get());
-    }
-    for (const TFreePenPoints* fp : *points) {
-        TMyPoint q;
-        ScalePointToPage(PW, PH, fp->mP, ED.NoteWidth, ED.NoteHeight, q);
-        const int x = q.X - MinX, y = q.Y - MinY;
-        if (EM.Kind == ekFree) {
-            if (normal) {
-                switch (fp->MouseAction) {
-                case mobDown:
-                    sp.Down_Pen(&G, x, y);
-                    break;
-                case mobMove:
-                    sp.Move_Pen(x, y, true, false);
-                    break;
-                case mobUp:
-                    sp.Up_Pen(x, y, false);
-                    DrawDetailDot(T, x, y, ED, G.transform());
-                    break;
-                default:
-                    break;
-                }
-            } else {
-                // Highlighter: the points form one polyline, stroked at the end.
-                SlotStartPts[slot] = SlotEndPts[slot] = QPoint(x, y);
-                if (first)
-                    P.moveTo(x, y);
-                else
-                    P.lineTo(x, y);
-                first = false;
-            }
-        } else if (tabletBrush) {
-            switch (fp->MouseAction) {
-            case mobDown:
-                sp.Down_Pen(&G, x, y);
-                break;
-            case mobMove: {
-                double press = fp->Press;
-                if (press > ED.PenWidth * 2.1) press = ED.PenWidth * 2.1;
-                sp.NewPressLineSize = press;
-                sp.Move_Pen(x, y, true, false);
-                sp.OldPressLineSize = sp.NewPressLineSize;
-                break;
-            }
-            default:
-                break;
-            }
-        } else {
-            switch (fp->MouseAction) {
-            case mobDown:
-                SlotStartPts[slot] = QPoint(x, y);
-                pen.setWidthF(fp->Press);
-                down = QPoint(x, y);
-                break;
-            case mobMove:
-                SlotEndPts[slot] = QPoint(x, y);
-                G.setPen(pen);
-                G.drawLine(SlotStartPts[slot], SlotEndPts[slot]);
-                pen.setWidthF(fp->Press);
-                SlotStartPts[slot] = QPoint(x, y);
-                break;
-            case mobUp:
-                if (QPoint(x, y) == down) DrawDetailDot(T, x, y, ED, G.transform());
-                break;
-            default:
-                break;
-            }
-        }
-    }
 }
 
 // ---- Dots, logo, background picture ----------------------------------------------------------
@@ -526,7 +224,7 @@ QPoint LogoPosition(int LogoPos, int W, int H, int w, int h, bool* ok) {
 
 void TfrmCanvas::DrawLogo(QImage& Bmp) {
     if (ConfigInfo.LogoFile.isEmpty() || !QFileInfo::exists(ConfigInfo.LogoFile)) return;
-    const QImage logo = LoadPicture(ConfigInfo.LogoFile);
+    const QImage logo = CachedPicture(ConfigInfo.LogoFile);
     if (logo.isNull()) return;
     bool ok = false;
     const QPoint at =
@@ -540,7 +238,7 @@ void TfrmCanvas::DrawLogo(QImage& Bmp) {
 
 void TfrmCanvas::DrawBGFile(QImage& Bmp) {
     if (ConfigInfo.BGFile.isEmpty() || !QFileInfo::exists(ConfigInfo.BGFile)) return;
-    const QImage pic = LoadPicture(ConfigInfo.BGFile);
+    const QImage pic = CachedPicture(ConfigInfo.BGFile);
     if (pic.isNull()) return;
     QImage view = ViewOf(Bmp);
     QPainter g(&view);
@@ -553,12 +251,6 @@ void TfrmCanvas::DrawBGFile(QImage& Bmp) {
 
 void TfrmCanvas::EraseLine(int X, int Y, std::vector<QPoint>& Points, bool ToScreen, QPainterPath* Path,
                            int Height, int Width) {
-    int x = LastErasePt.x(), y = LastErasePt.y();
-    const int dx = std::abs(X - x), dy = std::abs(Y - y);
-    const int sx = X >= x ? 1 : -1, sy = Y >= y ? 1 : -1;
-    const bool xMajor = dx >= dy;
-    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    int d = 2 * minor - major;
     QRect dirty;
     QImage memView; // must outlive its painter
     std::unique_ptr<QPainter> mem;
@@ -567,8 +259,7 @@ void TfrmCanvas::EraseLine(int X, int Y, std::vector<QPoint>& Points, bool ToScr
         mem = std::make_unique<QPainter>(&memView);
         mem->setCompositionMode(QPainter::CompositionMode_Source);
     }
-    for (int i = 0; i <= major; ++i) {
-        const QRect r(x - Width / 2, y - Height / 2, Width, Height);
+    ForEachEraseStep(LastErasePt, QPoint(X, Y), Height, Width, [&](const QRect& r) {
         Points.push_back(r.topLeft());
         if (Path) {
             Path->addRect(r);
@@ -576,19 +267,7 @@ void TfrmCanvas::EraseLine(int X, int Y, std::vector<QPoint>& Points, bool ToScr
             mem->drawImage(r.topLeft(), BackBmp, r);
             dirty = dirty.united(r);
         }
-        if (i == major) break;
-        if (d < 0) {
-            d += 2 * minor;
-            if (xMajor)
-                x += sx;
-            else
-                y += sy;
-        } else {
-            d += 2 * (minor - major);
-            x += sx;
-            y += sy;
-        }
-    }
+    });
     if (ToScreen && !Path && pb && !dirty.isEmpty()) pb->update(dirty);
     LastErasePt = QPoint(X, Y);
 }
