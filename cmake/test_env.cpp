@@ -19,6 +19,9 @@ struct TestEnvironment {
         char tmpl[] = "/tmp/vx-test-home-XXXXXX";
         if (mkdtemp(tmpl)) {
             gTestHome = tmpl;
+            // Traversable, not listable: a test that plays another user's program must be able
+            // to reach a socket below it once the test opens that socket up on purpose.
+            chmod(tmpl, 0711);
             setenv("HOME", tmpl, 1);
             unsetenv("XDG_CONFIG_HOME");
             unsetenv("XDG_DATA_HOME");
