@@ -582,6 +582,8 @@ class TfrmCanvas : public QWidget {
 
     // ---- Undo and redo ----------------------------------------------------------------------------
     void btnUndoClick();
+    // One undo (true) or redo (false) step.
+    void StepUndoRedo(bool Undo);
     void btnRedoClick();
     void UndoRedoClear();
     void EnableRedoButtons(bool On);

@@ -26,6 +26,14 @@ void TfrmCanvas::EnableRedoButtons(bool On) {
 }
 
 void TfrmCanvas::btnUndoClick() {
+    StepUndoRedo(true);
+}
+
+void TfrmCanvas::btnRedoClick() {
+    StepUndoRedo(false);
+}
+
+void TfrmCanvas::StepUndoRedo(bool Undo) {
     TEventModel& m = Events();
     // Not in the middle of a stroke of any input.
     if (m.AnyTouchDrawing()) return;
@@ -39,34 +47,18 @@ void TfrmCanvas::btnUndoClick() {
             board->EnableRedoButtons(!board->Events().RedoList.empty());
         }
     } finally{this};
-    if (m.UndoList.empty()) return;
-    TEventMaster* M = m.UndoList.back();
-    m.RedoList.push_back(M);
-    EnableRedoButtons(true);
-    if (TEventDetail* ED = m.FindDetailOfMaster(M)) ED->Deleted = true;
-    m.UndoList.pop_back();
-    UpdateCanvas(true, true);
-}
-
-void TfrmCanvas::btnRedoClick() {
-    TEventModel& m = Events();
-    if (m.AnyTouchDrawing()) return;
-    TWaitCursor wait;
-    EnableUndoButtons(false);
-    EnableRedoButtons(false);
-    struct TFinally {
-        TfrmCanvas* board;
-        ~TFinally() {
-            board->EnableUndoButtons(!board->Events().UndoList.empty());
-            board->EnableRedoButtons(!board->Events().RedoList.empty());
-        }
-    } finally{this};
-    if (m.RedoList.empty()) return;
-    TEventMaster* M = m.RedoList.back();
-    m.UndoList.push_back(M);
-    EnableUndoButtons(true);
-    if (TEventDetail* ED = m.FindDetailOfMaster(M)) ED->Deleted = false;
-    m.RedoList.pop_back();
+    // Undo moves the newest undoable master to the redo list and hides it; redo the reverse.
+    std::vector<TEventMaster*>& from = Undo ? m.UndoList : m.RedoList;
+    std::vector<TEventMaster*>& to = Undo ? m.RedoList : m.UndoList;
+    if (from.empty()) return;
+    TEventMaster* M = from.back();
+    to.push_back(M);
+    if (Undo)
+        EnableRedoButtons(true);
+    else
+        EnableUndoButtons(true);
+    if (TEventDetail* ED = m.FindDetailOfMaster(M)) ED->Deleted = Undo;
+    from.pop_back();
     UpdateCanvas(true, true);
 }
 
