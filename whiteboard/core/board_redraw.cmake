@@ -15,3 +15,5 @@ vx_add_test(test_wb_redraw
   SOURCES ${VX_WB_REDRAW_DIR}/tests/test_canvas_redraw.cpp ${VX_WB_REDRAW_DIR}/tests/redraw_fixture.h
   LIBS vx_wb_board
   TIMEOUT 300)
+
+vx_add_bench(bench_redraw SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_redraw.cpp LIBS vx_wb_board)

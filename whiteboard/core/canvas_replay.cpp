@@ -72,6 +72,48 @@ struct TReplayContext {
     QPoint StartPt, EndPt, LastErasePt;
 };
 
+// The rows of the page that one replay writes: all rows of its box (inside the page), or one
+// band of them when a pressure-brush stroke is replayed band by band on several threads. A band
+// replay draws onto a snapshot of the whole box, in the very same coordinates, plots only the
+// dabs that reach its rows, and puts back only its rows: those rows see exactly the blends the
+// whole replay makes there, in the same order, and nothing else.
+struct TPieceRows {
+    int Y0 = 0, Y1 = 0; // page rows [Y0, Y1)
+    bool Band = false;
+};
+
+// Rows around a band that a dab reaching into the band may also cover: the largest dab (37
+// pixels), turned by 45 degrees, with its edge pixels.
+constexpr int kDabReach = 64;
+
+// The smoothing pen of a band replay of a pressure-brush stroke: a dab that cannot reach the
+// band's rows is not plotted (it would change no pixel that is put back); every other dab is
+// plotted exactly as by the plain pen, which keeps no state from one dab to the next.
+class TBandPen : public TSmoothPen {
+  public:
+    void SetBand(const QTransform& Transform, int Y0, int Y1) {
+        FTransform = Transform;
+        FY0 = Y0;
+        FY1 = Y1;
+        FBand = true;
+    }
+
+  protected:
+    void DrawGDIPoint(bool skip, float x, float y, float q) override {
+        if (FBand && !skip && isTablet) {
+            const float s = TabletDabSize(q);
+            const QRectF reach = FTransform.mapRect(QRectF(x, y, s, s)).adjusted(-2, -2, 2, 2);
+            if (reach.bottom() < FY0 || reach.top() > FY1) return;
+        }
+        TSmoothPen::DrawGDIPoint(skip, x, y, q);
+    }
+
+  private:
+    QTransform FTransform;
+    int FY0 = 0, FY1 = 0;
+    bool FBand = false;
+};
+
 // Reads and writes rows of the page bitmap for the snapshots. The bitmap is detached once, by
 // the thread that makes this object; afterwards only its pixels are touched, so replays on
 // several threads may use it at once as long as their rows and columns do not overlap.
@@ -143,11 +185,19 @@ class TPageAccess {
 };
 
 // The areas cut out of the object by partial-eraser strokes (records of slot 0), in snapshot
-// coordinates. Without look-ups the lists are searched as they stand.
-QPainterPath ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEventDetail& ED, int Slot,
-                        int PW, int PH, QPoint Min, QSize TSize, TReplayContext& Ctx) {
-    QPainterPath erased;
-    erased.setFillRule(Qt::WindingFill);
+// coordinates: one rectangle per step of each eraser line. They are whole pixels, so a pixel is
+// either cut out or not; the path of them only says whether anything was cut at all (a path
+// with no rectangle of size, or only empty ones, still leaves the object as it is).
+struct TErasedArea {
+    QPainterPath Path;
+    std::vector<QRect> Rects;
+};
+
+// Without look-ups the lists are searched as they stand.
+TErasedArea ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEventDetail& ED, int Slot,
+                       int PW, int PH, QPoint Min, QSize TSize, TReplayContext& Ctx) {
+    TErasedArea erased;
+    erased.Path.setFillRule(Qt::WindingFill);
     TMyRect O = ED.OriginRF, B = ED.BoundRF;
     if (O.Width == 0) O.Width = 1;
     if (O.Height == 0) O.Height = 1;
@@ -189,7 +239,8 @@ QPainterPath ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEv
                 pts.clear();
                 ForEachEraseStep(Ctx.LastErasePt, rq, eh, ew, [&](const QRect& r) {
                     pts.push_back(r.topLeft());
-                    erased.addRect(r);
+                    erased.Path.addRect(r);
+                    erased.Rects.push_back(r);
                 });
                 Ctx.LastErasePt = rq;
             }
@@ -225,15 +276,16 @@ QPainterPath ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEv
 // Replays the stroke points of one free-pen or brush event onto the painter of a snapshot,
 // with a renderer of its own: nothing of an earlier stroke or of a live one carries over.
 void ReplayFreeStroke(TfrmCanvas& Board, const TReplayJob& J, QImage& T, QPainter& G, QPainterPath& P,
-                      QPen& pen, int PW, int PH, TReplayContext& Ctx) {
+                      QPen& pen, int PW, int PH, TReplayContext& Ctx, const TPieceRows& Rows) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
     const bool normal = ED.Transparent == 255;
     const bool tabletBrush = EM.Kind == ekBrush && ED.isTablet;
-    std::optional<TSmoothPen> sp; // only the pen-drawn kinds need one
+    std::optional<TBandPen> sp; // only the pen-drawn kinds need one
     if (EM.Kind == ekFree || tabletBrush) {
         sp.emplace();
+        if (Rows.Band) sp->SetBand(G.transform(), Rows.Y0 - MinY, Rows.Y1 - MinY);
         sp->PenKind = EM.Kind == ekFree ? TPenKind::pkNormalPen : TPenKind::pkBrushPen;
         sp->isTablet = tabletBrush;
         sp->PenColor = uint32_t(ED.PenColor);
@@ -310,10 +362,18 @@ void ReplayFreeStroke(TfrmCanvas& Board, const TReplayJob& J, QImage& T, QPainte
     }
 }
 
-// Replays one prepared event onto the page: snapshot of its box, the erased parts, the object
-// drawn over the snapshot, the snapshot put back.
+// Sets rows [Y0, Y1) of an image to transparent (clamped to the image).
+void ClearRows(QImage& Img, int Y0, int Y1) {
+    Y0 = std::max(Y0, 0);
+    Y1 = std::min(Y1, Img.height());
+    for (int y = Y0; y < Y1; ++y)
+        std::memset(Img.scanLine(y), 0, size_t(Img.width()) * 4);
+}
+
+// Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
+// its box, the erased parts, the object drawn over the snapshot, the snapshot put back.
 void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L, const TReplayJob& J,
-               const TPageAccess& Page) {
+               const TPageAccess& Page, const TPieceRows& Rows) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int slot = EM.TouchIndex;
@@ -321,23 +381,31 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
     const int MinX = J.Box.x(), MinY = J.Box.y();
     TReplayContext ctx;
 
-    // Snapshot of what lies under the object.
+    // Snapshot of what lies under the object. A band replay takes only its band's rows; the
+    // rows its dabs may reach beyond them start transparent (scratch, never put back).
     QImage T(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
     if (T.isNull()) return; // no memory for it: the object is left out
-    Page.Snapshot(T, J.Box.topLeft(), 0, T.height());
+    const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : T.height();
+    const int reach = Rows.Band ? kDabReach : 0;
+    Page.Snapshot(T, J.Box.topLeft(), ty0, ty1);
+    ClearRows(T, ty0 - reach, ty0);
+    ClearRows(T, ty1, ty1 + reach);
 
     // Parts cut out by partial-eraser strokes.
-    const QPainterPath erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
+    const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
 
     // The object, drawn on its own layer when parts of it are erased, so that the erased
     // areas keep what the snapshot shows.
     QImage layer;
     QImage* target = &T;
-    if (!erased.isEmpty()) {
+    if (!erased.Path.isEmpty()) {
         layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
         if (layer.isNull()) return;
         layer.fill(Qt::transparent);
         target = &layer;
+        // The layer goes over the whole snapshot: no row of it may be left undefined.
+        ClearRows(T, 0, ty0 - reach);
+        ClearRows(T, ty1 + reach, T.height());
     }
     {
         QPainter G(target);
@@ -369,7 +437,7 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
             break;
         case ekFree:
         case ekBrush:
-            ReplayFreeStroke(Board, J, *target, G, P, pen, PW, PH, ctx);
+            ReplayFreeStroke(Board, J, *target, G, P, pen, PW, PH, ctx, Rows);
             break;
         default:
             TfrmCanvas::PaintFigure(G, EM.Kind, R, ctx.StartPt, ctx.EndPt, pen, brush);
@@ -378,16 +446,28 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
         if (!P.isEmpty()) G.strokePath(P, pen);
     }
     if (target == &layer) {
-        QPainter lp(&layer);
-        lp.setCompositionMode(QPainter::CompositionMode_Clear);
-        lp.fillPath(erased, Qt::black);
-        lp.end();
+        // Cut out the erased pixels: what clearing with the path does, pixel for pixel, without
+        // rasterizing hundreds of overlapping rectangles.
+        const QRect bounds = layer.rect();
+        for (const QRect& r : erased.Rects) {
+            const QRect c = r.intersected(bounds);
+            for (int y = c.top(); y <= c.bottom() && !c.isEmpty(); ++y)
+                std::memset(layer.scanLine(y) + qsizetype(c.left()) * 4, 0, size_t(c.width()) * 4);
+        }
         QPainter tp(&T);
         tp.drawImage(0, 0, layer);
     }
 
     // The snapshot goes back, replacing what lay there.
-    Page.Restore(T, J.Box.topLeft(), 0, T.height());
+    Page.Restore(T, J.Box.topLeft(), ty0, ty1);
+}
+
+// Whether an object is replayed band by band when it is large: the pressure brush, whose cost
+// is its dabs, each of which reaches only a few rows. (A stroked line costs mostly in building
+// its outline, which every band would repeat; pictures and figures are drawn by the painter in
+// ways whose pixels at a clip's edge depend on the clip, so they are replayed whole.)
+bool ReplayedInBands(const TReplayJob& J) {
+    return J.EM->Kind == ekBrush && J.ED->isTablet;
 }
 
 // Whether a note-list entry names the note of a master (its note name followed by ".bmp").
@@ -511,17 +591,44 @@ void TfrmCanvas::DrawBS() {
         const int threads = page.Direct() ? RedrawThreadCount() : 1;
         if (threads <= 1 || jobs.size() < 2) {
             for (const TReplayJob& job : jobs)
-                ReplayJob(*this, m, &lookups, job, page);
+                ReplayJob(*this, m, &lookups, job, page, {0, 0, false});
         } else {
+            // Large pressure-brush strokes are cut into bands of rows, each its own piece: one
+            // band per thread when the stroke covers the whole note, but several dabs high, so
+            // that few dabs are plotted by two bands, and along the graph's cells, so that the
+            // bands of one stroke do not wait for each other.
+            const int cell = ReplayCellSize(MemBMP.size());
+            int bandRows = std::max(64, (PH + threads - 1) / threads);
+            bandRows = (bandRows + cell - 1) / cell * cell;
+            constexpr qint64 kBandedArea = 256 * 256;
+            std::vector<std::pair<int, TPieceRows>> pieces;
+            std::vector<QRect> regions;
+            pieces.reserve(jobs.size());
+            regions.reserve(jobs.size());
+            for (size_t i = 0; i < jobs.size(); ++i) {
+                const QRect r = jobs[i].Box.intersected(MemBMP.rect());
+                if (r.isEmpty()) continue; // draws nothing that stays
+                if (r.height() >= 2 * bandRows && qint64(r.width()) * r.height() >= kBandedArea &&
+                    ReplayedInBands(jobs[i])) {
+                    for (int y = r.top(); y <= r.bottom();) {
+                        const int end = std::min((y / bandRows + 1) * bandRows, r.bottom() + 1);
+                        pieces.push_back({int(i), TPieceRows{y, end, true}});
+                        regions.push_back(QRect(r.left(), y, r.width(), end - y));
+                        y = end;
+                    }
+                } else {
+                    pieces.push_back({int(i), TPieceRows{r.top(), r.bottom() + 1, false}});
+                    regions.push_back(r);
+                }
+            }
             TRedrawState& state = Redraw();
             if (!state.Pool || state.Pool->Threads() != threads)
                 state.Pool = std::make_unique<TReplayPool>(threads);
-            std::vector<QRect> regions;
-            regions.reserve(jobs.size());
-            for (const TReplayJob& job : jobs)
-                regions.push_back(job.Box);
             const TReplayGraph graph = BuildReplayGraph(regions, MemBMP.rect());
-            state.Pool->Run(graph, [&](int i) { ReplayJob(*this, m, &lookups, jobs[size_t(i)], page); });
+            state.Pool->Run(graph, [&](int p) {
+                const auto& [job, rows] = pieces[size_t(p)];
+                ReplayJob(*this, m, &lookups, jobs[size_t(job)], page, rows);
+            });
         }
     }
     DrawLogo(MemBMP);
@@ -548,5 +655,5 @@ void TfrmCanvas::DrawObject(const TEventMaster& EM, QImage& Bmp, int NoteIndex) 
         }
     }
     const TPageAccess page(Bmp);
-    ReplayJob(*this, m, nullptr, job, page);
+    ReplayJob(*this, m, nullptr, job, page, {0, 0, false});
 }

@@ -24,6 +24,12 @@ inline void CpuRelax() {
 
 } // namespace
 
+int ReplayCellSize(QSize Page) {
+    // At least 16 pixels, at most about 64k cells whatever the page size.
+    const double area = double(std::max(0, Page.width())) * std::max(0, Page.height());
+    return std::max(16, int(std::ceil(std::sqrt(area / 65536.0))));
+}
+
 TReplayGraph BuildReplayGraph(const std::vector<QRect>& Regions, const QRect& Page) {
     const int n = int(Regions.size());
     TReplayGraph g;
@@ -31,9 +37,7 @@ TReplayGraph BuildReplayGraph(const std::vector<QRect>& Regions, const QRect& Pa
     g.First.assign(size_t(n) + 1, 0);
     if (n == 0 || Page.isEmpty()) return g;
 
-    // Cells of at least 16 pixels, at most about 64k of them whatever the page size.
-    const double area = double(Page.width()) * Page.height();
-    const int cell = std::max(16, int(std::ceil(std::sqrt(area / 65536.0))));
+    const int cell = ReplayCellSize(Page.size());
     const int cols = (Page.width() + cell - 1) / cell, rows = (Page.height() + cell - 1) / cell;
     std::vector<int> lastWriter(size_t(cols) * rows, -1);
     std::vector<int> seenBy(size_t(n), -1);

@@ -28,6 +28,9 @@ struct TReplayGraph {
 // covers (so two pieces close together may wait for each other though they do not overlap,
 // never the other way round). An empty region waits for nothing and holds nothing up.
 TReplayGraph BuildReplayGraph(const std::vector<QRect>& Regions, const QRect& Page);
+// The side of the graph's cells for a page (cells start at the page's top-left corner); pieces
+// that split one object along cell lines do not wait for each other.
+int ReplayCellSize(QSize Page);
 
 // A fixed set of threads running one graph at a time; the calling thread takes part.
 class TReplayPool {

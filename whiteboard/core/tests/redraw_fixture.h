@@ -136,7 +136,10 @@ class TVariedNote {
         Stroke(ekFree, 20, H / 3, 400, W / 420.0, H / 5.0, 0xFFFFFF, 4);
         Stroke(ekFree, 40, H / 2, 300, W / 320.0, H / 3.0, 0x00FFFF, 24, 0, 127);
         Stroke(ekBrush, 60, H * 2 / 3, 200, W / 220.0, H / 8.0, 0x0000FF, 8);
-        Stroke(ekBrush, 80, H / 4, 150, W / 170.0, H / 6.0, 0xFF00FF, 6, 0, 255, true);
+        TEventDetail* tablet = Stroke(ekBrush, 80, H / 4, 150, W / 170.0, H / 6.0, 0xFF00FF, 6, 0, 255, true);
+        // Pressure-brush strokes tall enough to be replayed in bands: one rotated, one erased.
+        Stroke(ekBrush, W / 8, H / 2, 160, W / 200.0, H / 2.6, 0x2288FF, 7, 1, 255, true)->Angle = 40.0f;
+        Erase(tablet, {{W / 3, H / 4 - H / 5}, {W / 3 + 30, H / 4 + H / 5}}, 18);
         TEventDetail* rotated = Stroke(ekFree, W / 3, H / 2, 200, 2.0, 60.0, 0x00FF00, 7, 2);
         rotated->Angle = 33.0f;
         // Partial erases: across a stroke and across a rotated rectangle.
