@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <span>
 
 struct TfrmCanvas::TRedrawState {
     TPictureCache Pictures;
@@ -57,13 +58,53 @@ struct TReplayLookups {
     std::unordered_map<uint16_t, std::vector<std::pair<int, const TErasePoints*>>> ErasePoints;
 };
 
+// The stroke points of every slot grouped by event, each group in list order: counted by event
+// number, then placed, in two passes without a hash or an allocation per event.
+class TPointGroups {
+  public:
+    explicit TPointGroups(const TEventModel& m) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const auto& list = m.FreePtsLists[size_t(slot)];
+            if (list.IsEmpty()) continue;
+            std::vector<uint32_t>& start = FStart[size_t(slot)];
+            start.assign(kIds + 1, 0);
+            // The event numbers are read once (each point is an object of its own in memory).
+            std::vector<uint16_t> ids;
+            ids.reserve(size_t(list.Count()));
+            for (const auto& fp : list) {
+                ids.push_back(fp->EventID);
+                ++start[size_t(fp->EventID) + 1];
+            }
+            for (size_t id = 0; id < kIds; ++id)
+                start[id + 1] += start[id];
+            std::vector<uint32_t> next(start.begin(), start.end() - 1);
+            std::vector<const TFreePenPoints*>& flat = FFlat[size_t(slot)];
+            flat.resize(ids.size());
+            size_t i = 0;
+            for (const auto& fp : list)
+                flat[next[ids[i++]]++] = fp.get();
+        }
+    }
+    std::span<const TFreePenPoints* const> Of(int Slot, uint16_t Id) const {
+        const std::vector<uint32_t>& start = FStart[size_t(Slot)];
+        if (start.empty()) return {};
+        return std::span<const TFreePenPoints* const>(FFlat[size_t(Slot)])
+            .subspan(start[Id], start[Id + 1] - start[Id]);
+    }
+
+  private:
+    static constexpr size_t kIds = 65536; // event numbers are 16 bits
+    std::array<std::vector<uint32_t>, kSlotCount> FStart;
+    std::array<std::vector<const TFreePenPoints*>, kSlotCount> FFlat;
+};
+
 // One event ready for replay.
 struct TReplayJob {
     const TEventMaster* EM = nullptr;
     const TEventDetail* ED = nullptr;
     QRect Box;      // the snapshot's place on the page: (MinX, MinY) and its size
     QImage Picture; // an inserted picture
-    const std::vector<const TFreePenPoints*>* Points = nullptr; // free and brush strokes
+    std::span<const TFreePenPoints* const> Points; // free and brush strokes
 };
 
 // The per-call state of a replay: the start and end points of figures and plain brush lines,
@@ -128,6 +169,14 @@ class TPageAccess {
         }
     }
     bool Direct() const { return FDirect; }
+
+    // The page's own pixels under R as an image of R's size (no copy), when R lies wholly
+    // inside the page; a null image otherwise.
+    QImage Window(const QRect& R) const {
+        if (!FDirect || !FBits || !QRect(0, 0, Width, Height).contains(R) || R.isEmpty()) return {};
+        return QImage(FBits + R.y() * FLine + qsizetype(R.x()) * 4, R.width(), R.height(), FLine,
+                      QImage::Format_ARGB32_Premultiplied);
+    }
 
     // T's rows [Y0, Y1): the page's pixels under it where the page has them, transparent
     // elsewhere. The whole of T when the rows are T's own.
@@ -293,7 +342,7 @@ void ReplayFreeStroke(TfrmCanvas& Board, const TReplayJob& J, QImage& T, QPainte
     }
     QPoint down(INT_MIN, INT_MIN);
     bool first = true;
-    for (const TFreePenPoints* fp : *J.Points) {
+    for (const TFreePenPoints* fp : J.Points) {
         TMyPoint q;
         ScalePointToPage(PW, PH, fp->mP, ED.NoteWidth, ED.NoteHeight, q);
         const int x = q.X - MinX, y = q.Y - MinY;
@@ -381,15 +430,22 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
     const int MinX = J.Box.x(), MinY = J.Box.y();
     TReplayContext ctx;
 
-    // Snapshot of what lies under the object. A band replay takes only its band's rows; the
-    // rows its dabs may reach beyond them start transparent (scratch, never put back).
-    QImage T(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
+    // Snapshot of what lies under the object. A box wholly inside the page is drawn on the
+    // page's own pixels through an image of the box's size: the same pixels, the same
+    // coordinates, without copying them out and back. Otherwise a copy is taken; a band replay
+    // takes only its band's rows, and the rows its dabs may reach beyond them start transparent
+    // (scratch, never put back).
+    QImage T = Rows.Band ? QImage() : Page.Window(J.Box);
+    const bool inPlace = !T.isNull();
+    if (!inPlace) T = QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
     if (T.isNull()) return; // no memory for it: the object is left out
     const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : T.height();
     const int reach = Rows.Band ? kDabReach : 0;
-    Page.Snapshot(T, J.Box.topLeft(), ty0, ty1);
-    ClearRows(T, ty0 - reach, ty0);
-    ClearRows(T, ty1, ty1 + reach);
+    if (!inPlace) {
+        Page.Snapshot(T, J.Box.topLeft(), ty0, ty1);
+        ClearRows(T, ty0 - reach, ty0);
+        ClearRows(T, ty1, ty1 + reach);
+    }
 
     // Parts cut out by partial-eraser strokes.
     const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
@@ -403,9 +459,11 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
         if (layer.isNull()) return;
         layer.fill(Qt::transparent);
         target = &layer;
-        // The layer goes over the whole snapshot: no row of it may be left undefined.
-        ClearRows(T, 0, ty0 - reach);
-        ClearRows(T, ty1 + reach, T.height());
+        // The layer goes over the whole snapshot: no row of a band's copy may be left undefined.
+        if (Rows.Band) {
+            ClearRows(T, 0, ty0 - reach);
+            ClearRows(T, ty1 + reach, T.height());
+        }
     }
     {
         QPainter G(target);
@@ -459,7 +517,7 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
     }
 
     // The snapshot goes back, replacing what lay there.
-    Page.Restore(T, J.Box.topLeft(), ty0, ty1);
+    if (!inPlace) Page.Restore(T, J.Box.topLeft(), ty0, ty1);
 }
 
 // Whether an object is replayed band by band when it is large: the pressure brush, whose cost
@@ -559,16 +617,12 @@ void TfrmCanvas::DrawBS() {
         }
     }
     if (noteValid && !MemBMP.isNull()) {
-        // Index the stroke points by event once, so the replay does not scan every slot's whole
+        // Group the stroke points by event once, so the replay does not scan every slot's whole
         // point list for each stroke (which made a full redraw quadratic in the note's points).
-        TStrokePointIndex points;
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            for (const auto& fp : m.FreePtsLists[slot])
-                points[size_t(slot)][fp->EventID].push_back(fp.get());
+        const TPointGroups points(m);
         const TReplayLookups lookups(m);
         const QString& entry = NoteList[note];
         const int PW = MemBMP.width(), PH = MemBMP.height();
-        static const std::vector<const TFreePenPoints*> noPoints;
 
         std::vector<TReplayJob> jobs;
         for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -578,11 +632,8 @@ void TfrmCanvas::DrawBS() {
                     IsSlotIndex(em->TouchIndex) ? lookups.Detail(em->TouchIndex, em->EventID) : nullptr;
                 if (!PrepareReplay(*em, ed, IsNoteOf(*em, entry), PW, PH, job)) continue;
                 if (em->Kind == ekImage && !AttachPicture(job, m, Redraw().Pictures)) continue;
-                if (em->Kind == ekFree || em->Kind == ekBrush) {
-                    const auto& byId = points[size_t(em->TouchIndex)];
-                    const auto it = byId.find(job.ED->EventID);
-                    job.Points = it == byId.end() ? &noPoints : &it->second;
-                }
+                if (em->Kind == ekFree || em->Kind == ekBrush)
+                    job.Points = points.Of(em->TouchIndex, job.ED->EventID);
                 jobs.push_back(std::move(job));
             }
         }
@@ -643,15 +694,15 @@ void TfrmCanvas::DrawObject(const TEventMaster& EM, QImage& Bmp, int NoteIndex) 
     if (!PrepareReplay(EM, m.FindDetailOfMaster(&EM), ofNote, Bmp.width(), Bmp.height(), job)) return;
     if (EM.Kind == ekImage && !AttachPicture(job, m, Redraw().Pictures)) return;
     std::vector<const TFreePenPoints*> scanned;
-    job.Points = &scanned;
     if (EM.Kind == ekFree || EM.Kind == ekBrush) {
         const int slot = EM.TouchIndex;
         if (fPointIndex) {
             const auto it = (*fPointIndex)[size_t(slot)].find(job.ED->EventID);
-            if (it != (*fPointIndex)[size_t(slot)].end()) job.Points = &it->second;
+            if (it != (*fPointIndex)[size_t(slot)].end()) job.Points = it->second;
         } else {
             for (const auto& fp : m.FreePtsLists[slot])
                 if (fp->EventID == job.ED->EventID) scanned.push_back(fp.get());
+            job.Points = scanned;
         }
     }
     const TPageAccess page(Bmp);
