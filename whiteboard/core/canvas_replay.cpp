@@ -21,6 +21,8 @@
 #include <optional>
 #include <span>
 
+#include <sys/mman.h>
+
 struct TfrmCanvas::TRedrawState {
     TPictureCache Pictures;
     std::unique_ptr<TReplayPool> Pool; // made by the first redraw that runs in parallel
@@ -122,10 +124,6 @@ struct TPieceRows {
     int Y0 = 0, Y1 = 0; // page rows [Y0, Y1)
     bool Band = false;
 };
-
-// Rows around a band that a dab reaching into the band may also cover: the largest dab (37
-// pixels), turned by 45 degrees, with its edge pixels.
-constexpr int kDabReach = 64;
 
 // The smoothing pen of a band replay of a pressure-brush stroke: a dab that cannot reach the
 // band's rows is not plotted (it would change no pixel that is put back); every other dab is
@@ -411,12 +409,29 @@ void ReplayFreeStroke(TfrmCanvas& Board, const TReplayJob& J, QImage& T, QPainte
     }
 }
 
-// Sets rows [Y0, Y1) of an image to transparent (clamped to the image).
-void ClearRows(QImage& Img, int Y0, int Y1) {
-    Y0 = std::max(Y0, 0);
-    Y1 = std::min(Y1, Img.height());
-    for (int y = Y0; y < Y1; ++y)
-        std::memset(Img.scanLine(y), 0, size_t(Img.width()) * 4);
+// An image for a band replay: the whole box is addressed, but only the rows around the band are
+// ever touched, so its memory is mapped on demand (zero, that is transparent, until written)
+// and handed back when the image goes, however large the box.
+QImage BandImage(QSize Size) {
+    if (Size.isEmpty()) return {};
+    const qsizetype line = qsizetype(Size.width()) * 4;
+    const size_t bytes = size_t(line) * size_t(Size.height());
+    void* mem =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mem == MAP_FAILED) return {};
+    struct TMapping {
+        void* Mem;
+        size_t Bytes;
+    };
+    auto* mapping = new TMapping{mem, bytes};
+    return QImage(
+        static_cast<uchar*>(mem), Size.width(), Size.height(), line, QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            auto* m = static_cast<TMapping*>(info);
+            ::munmap(m->Mem, m->Bytes);
+            delete m;
+        },
+        mapping);
 }
 
 // Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
@@ -433,19 +448,14 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
     // Snapshot of what lies under the object. A box wholly inside the page is drawn on the
     // page's own pixels through an image of the box's size: the same pixels, the same
     // coordinates, without copying them out and back. Otherwise a copy is taken; a band replay
-    // takes only its band's rows, and the rows its dabs may reach beyond them start transparent
-    // (scratch, never put back).
+    // takes only its band's rows, the others stay transparent (scratch, never put back).
     QImage T = Rows.Band ? QImage() : Page.Window(J.Box);
     const bool inPlace = !T.isNull();
-    if (!inPlace) T = QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (!inPlace)
+        T = Rows.Band ? BandImage(J.Box.size()) : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
     if (T.isNull()) return; // no memory for it: the object is left out
     const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : T.height();
-    const int reach = Rows.Band ? kDabReach : 0;
-    if (!inPlace) {
-        Page.Snapshot(T, J.Box.topLeft(), ty0, ty1);
-        ClearRows(T, ty0 - reach, ty0);
-        ClearRows(T, ty1, ty1 + reach);
-    }
+    if (!inPlace) Page.Snapshot(T, J.Box.topLeft(), ty0, ty1); // a band's other rows are zero
 
     // Parts cut out by partial-eraser strokes.
     const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
@@ -455,15 +465,14 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
     QImage layer;
     QImage* target = &T;
     if (!erased.Path.isEmpty()) {
-        layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
-        if (layer.isNull()) return;
-        layer.fill(Qt::transparent);
-        target = &layer;
-        // The layer goes over the whole snapshot: no row of a band's copy may be left undefined.
         if (Rows.Band) {
-            ClearRows(T, 0, ty0 - reach);
-            ClearRows(T, ty1 + reach, T.height());
+            layer = BandImage(T.size()); // transparent as it comes
+        } else {
+            layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
         }
+        if (layer.isNull()) return;
+        target = &layer;
     }
     {
         QPainter G(target);
@@ -512,8 +521,12 @@ void ReplayJob(TfrmCanvas& Board, const TEventModel& m, const TReplayLookups* L,
             for (int y = c.top(); y <= c.bottom() && !c.isEmpty(); ++y)
                 std::memset(layer.scanLine(y) + qsizetype(c.left()) * 4, 0, size_t(c.width()) * 4);
         }
+        // The layer goes over the snapshot (a band's rows only: no other row is put back).
         QPainter tp(&T);
-        tp.drawImage(0, 0, layer);
+        if (Rows.Band)
+            tp.drawImage(QPoint(0, ty0), layer, QRect(0, ty0, layer.width(), ty1 - ty0));
+        else
+            tp.drawImage(0, 0, layer);
     }
 
     // The snapshot goes back, replacing what lay there.
