@@ -11,7 +11,7 @@
 class TPictureCache {
   public:
     // ByteBudget: the decoded pixels kept at most; the least recently used pictures go first.
-    explicit TPictureCache(int64_t ByteBudget = int64_t(256) << 20);
+    explicit TPictureCache(int64_t ByteBudget = int64_t(128) << 20);
 
     // The picture in Path as ARGB32 premultiplied, or a null image when it cannot be read.
     // The file's identity, size and change times are checked on every call, so a file that
