@@ -1,9 +1,9 @@
 // Saving and opening a large project on the real board: 50 notes with 200 free-pen strokes of
 // 30 points each. Prints the save time, the open time and the archive size.
-#include "whiteboard/core/canvas.h"
-#include "whiteboard/core/file_version.h"
-#include "whiteboard/documents/doc_state.h"
-#include "whiteboard/documents/note_list.h"
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/doc_state.h"
+#include "whiteboard/model/file_version.h"
+#include "whiteboard/model/note_list.h"
 
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"

@@ -2,8 +2,8 @@
 // a note of 500 objects (free strokes, figures and lines). Every move redraws the note and
 // records a snapshot of all 500 objects, so the run writes 50 000 modify records. Prints the
 // time per edit and the memory the records added.
-#include "whiteboard/core/canvas.h"
-#include "whiteboard/documents/note_list.h"
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/note_list.h"
 
 #include "platform/testing/qt_app.h"
 

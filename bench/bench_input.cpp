@@ -1,7 +1,7 @@
 // A 1 000-point free-pen stroke fed through the board's own mouse handlers on a 1920 x 1080
 // note, at pen widths 1 and 10: the cost of one input event.
-#include "whiteboard/core/canvas.h"
-#include "whiteboard/documents/note_list.h"
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/note_list.h"
 
 #include "platform/testing/qt_app.h"
 

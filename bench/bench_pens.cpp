@@ -1,7 +1,7 @@
 // A live pen segment: one raw input point handed to the smoothing pen, which smooths it and
 // draws the new piece of the stroke into a full-HD note image. At 100 input events a second
 // each segment must cost well under a millisecond for the stroke to follow the pen.
-#include "whiteboard/core/smooth_pen.h"
+#include "whiteboard/render/smooth_pen.h"
 
 #include <QImage>
 #include <QPainter>

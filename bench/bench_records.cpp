@@ -1,6 +1,6 @@
 // Record streams: writing and reading a million stroke points (27 MB), each figure also
 // given as a ratio to a plain memory copy of the same bytes ("x_memcpy").
-#include "whiteboard/core/record_streams.h"
+#include "whiteboard/model/record_streams.h"
 
 #include <QDir>
 #include <QTemporaryDir>

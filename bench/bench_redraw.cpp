@@ -3,10 +3,10 @@
 // erases, at the note's own size (1920 x 1080) and zoomed to twice that; the threads a redraw
 // uses are VANTORIX_REDRAW_THREADS (all cores when unset). Also the cost of decoding a note
 // picture against taking it from the picture cache.
-#include "whiteboard/core/canvas.h"
-#include "whiteboard/core/picture_cache.h"
-#include "whiteboard/core/tests/redraw_fixture.h"
-#include "whiteboard/documents/note_list.h"
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/board/tests/redraw_fixture.h"
+#include "whiteboard/model/note_list.h"
+#include "whiteboard/render/picture_cache.h"
 
 #include "platform/testing/qt_app.h"
 

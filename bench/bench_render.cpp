@@ -1,7 +1,7 @@
 // Full redraw of a note (DrawBS) on a 1920 x 1080 note bitmap: 500 free strokes of 300 points,
 // and 2 000 small figures.
-#include "whiteboard/core/canvas.h"
-#include "whiteboard/documents/note_list.h"
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/note_list.h"
 
 #include "platform/testing/qt_app.h"
 

@@ -1,6 +1,6 @@
 // Cost of the board's settings file at start and close, and of loading a language file.
-#include "whiteboard/shell/lang_catalogue.h"
-#include "whiteboard/shell/settings_file.h"
+#include "whiteboard/documents/lang_catalogue.h"
+#include "whiteboard/documents/settings_file.h"
 
 #include "platform/inifile.h"
 

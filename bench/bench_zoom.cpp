@@ -1,8 +1,8 @@
 // Zooming a 1920 x 1080 note with 500 free strokes of 300 points to 2x (SetZoom with the fixed
 // 200 % scale) and back to the normal size: each step resizes the note bitmap and redraws
 // every stroke into it. The two steps are timed separately.
-#include "whiteboard/core/canvas.h"
-#include "whiteboard/documents/note_list.h"
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/note_list.h"
 
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"

@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <mutex>
-#include <algorithm>
 #include <string>
 
 namespace vx {
@@ -95,7 +95,9 @@ QString AnsiToUnicode(const char* data, int len) {
     return QString::fromUtf8(u8.data(), static_cast<qsizetype>(u8.size()));
 }
 
-QString AnsiToUnicode(const QByteArray& bytes) { return AnsiToUnicode(bytes.constData(), bytes.size()); }
+QString AnsiToUnicode(const QByteArray& bytes) {
+    return AnsiToUnicode(bytes.constData(), bytes.size());
+}
 
 QByteArray UnicodeToAnsi(const QString& text) {
     if (text.isEmpty()) return {};

@@ -38,6 +38,8 @@ inline int64_t RoundHalfEvenClamped(double v, int64_t lo, int64_t hi, int64_t fa
 }
 
 // True when the value can be used as a finite number (not NaN, not infinite).
-inline bool IsUsable(double v) { return std::isfinite(v); }
+inline bool IsUsable(double v) {
+    return std::isfinite(v);
+}
 
 } // namespace vx

@@ -32,14 +32,16 @@ double DateTimeToDelphiDate(const QDateTime& dt) {
 
 double ExtendedToDouble(const uint8_t b[10]) {
     uint64_t mant = 0;
-    for (int i = 7; i >= 0; --i) mant = (mant << 8) | b[i];
+    for (int i = 7; i >= 0; --i)
+        mant = (mant << 8) | b[i];
     uint16_t se = static_cast<uint16_t>(b[8] | (b[9] << 8));
     bool neg = (se & 0x8000) != 0;
     int exp = se & 0x7FFF;
     double r;
     if (exp == 0x7FFF) {
         // Infinity when the fraction (below the integer bit) is zero, otherwise NaN.
-        r = (mant << 1) == 0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+        r = (mant << 1) == 0 ? std::numeric_limits<double>::infinity()
+                             : std::numeric_limits<double>::quiet_NaN();
     } else if (exp == 0 && mant == 0) {
         r = 0.0;
     } else {
@@ -67,7 +69,8 @@ void DoubleToExtended(double v, uint8_t b[10]) {
         mant = static_cast<uint64_t>(std::ldexp(m, 64));
         se |= static_cast<uint16_t>(e - 1 + 16383);
     }
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(mant >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<uint8_t>(mant >> (8 * i));
     b[8] = static_cast<uint8_t>(se);
     b[9] = static_cast<uint8_t>(se >> 8);
 }

@@ -9,11 +9,15 @@ bash "$here/scripts/deps.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
-bash "$here/scripts/build.sh" "$here/build"
+# The house rules first: includes go only downward, and the code keeps the repository's format.
+bash "$here/scripts/check_layers.sh" "$here"
+bash "$here/scripts/check_format.sh" "$here"
+
+bash "$here/scripts/build.sh" "$here/build" -DVX_WERROR=ON
 (cd "$here/build" && ctest -j"$jobs" --output-on-failure --timeout 600)
 
 if [ "${VX_SKIP_SANITIZE:-0}" != "1" ]; then
-  bash "$here/scripts/build.sh" "$here/build-asan" -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  bash "$here/scripts/build.sh" "$here/build-asan" -DVX_WERROR=ON -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   (cd "$here/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 900)

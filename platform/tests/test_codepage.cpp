@@ -11,7 +11,8 @@ TEST(CodePage, LocaleTable) {
     } cases[] = {{"ko_KR.UTF-8", "CP949"}, {"ja_JP", "CP932"},  {"zh_CN", "CP936"},
                  {"zh_TW", "CP950"},       {"zh_HK", "CP950"},  {"ru_RU", "CP1251"},
                  {"uk_UA", "CP1251"},      {"de_DE", "CP1252"}, {"C", "CP1252"}};
-    for (const auto& c : cases) EXPECT_EQ(vx::CodePageForLocale(c.locale), QString(c.cp)) << c.locale;
+    for (const auto& c : cases)
+        EXPECT_EQ(vx::CodePageForLocale(c.locale), QString(c.cp)) << c.locale;
 }
 
 TEST(CodePage, RoundTripsAndReplacement) {

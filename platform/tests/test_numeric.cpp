@@ -8,9 +8,10 @@ TEST(Numeric, RoundHalfEvenTable) {
     struct Case {
         double in;
         int out;
-    } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},  {-0.5, 0}, {-1.5, -2},
+    } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4}, {-0.5, 0}, {-1.5, -2},
                  {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {7.0, 7}, {-7.6, -8}};
-    for (const auto& c : cases) EXPECT_EQ(vx::RoundHalfEven(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(vx::RoundHalfEven(c.in), c.out) << c.in;
 }
 
 TEST(Numeric, GuardedConversionsNeverOverflow) {

@@ -23,7 +23,9 @@ TEST(TempFolder, PrivateAndReused) {
 TEST(TempFolder, RefusesALinkInItsPlace) {
     QTemporaryDir rt, elsewhere;
     qputenv("XDG_RUNTIME_DIR", rt.path().toLocal8Bit());
-    ASSERT_EQ(symlink(elsewhere.path().toLocal8Bit().constData(), (rt.path() + "/vantorix").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink(elsewhere.path().toLocal8Bit().constData(),
+                      (rt.path() + "/vantorix").toLocal8Bit().constData()),
+              0);
     const QString f = vx::PrivateTempFolder();
     EXPECT_NE(f, rt.path() + "/vantorix/"); // falls back to the /tmp folder
 }

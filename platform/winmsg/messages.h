@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace vx::msg {
 
@@ -19,6 +20,7 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_COPYDATA = 0x004A;
 inline constexpr UINT WM_DISPLAYCHANGE = 0x007E;
+inline constexpr UINT WM_TOUCH = 0x0240;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
@@ -28,6 +30,14 @@ inline constexpr UINT WM_PLAY_TICK_SLOT0 = WM_USER + 200; // 1224..1227, play cl
 
 // The lesson player tells the board that it closed (posted).
 inline constexpr UINT WM_PLAYER_CLOSED = WM_USER + 103; // 1127
+// Sent to the board by nobody any more; the board accepts and ignores it.
+inline constexpr UINT WM_BOARD_IGNORED = WM_USER + 107; // 1131
+// The update check tells the board that the user accepted an update (sent).
+inline constexpr UINT WM_UPDATE_ACCEPTED = WM_USER + 110; // 1134
+// The update thread tells the board that the server list was refreshed.
+inline constexpr UINT WM_SERVER_LIST_READY = WM_USER + 113; // 1137
+// A console converter reached a page: lParam = the page number.
+inline constexpr UINT WM_STEP_PROGRESS = WM_USER + 135; // 1159
 
 // Hook-library mouse events delivered to the desktop tool bar.
 inline constexpr UINT WM_HOOK_MOUSE_DOWN = 0x0468; // 1128
@@ -101,5 +111,10 @@ inline constexpr const char* CLASS_PLAYER_MAIN = "TfrmPlayerMain";
 inline constexpr const char* CLASS_MULTI_TOLVAR = "TfrmMultiTolvar";
 inline constexpr const char* CLASS_APP_MAIN = "TfrmAppMain";
 inline constexpr const char* TITLE_LUCETRA2 = "Lucetra 2";
+
+// A window's message handler inside one program: (message, wParam, lParam) -> result. Messages
+// between a program's own windows are direct calls of this shape; only messages between programs
+// cross a socket.
+using TWindowMessageHandler = std::function<intptr_t(uint32_t Msg, uintptr_t WParam, intptr_t LParam)>;
 
 } // namespace vx::msg

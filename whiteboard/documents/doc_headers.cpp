@@ -1,6 +1,6 @@
 #include "whiteboard/documents/doc_headers.h"
 
-#include "whiteboard/core/record_layouts.h"
+#include "whiteboard/model/record_layouts.h"
 
 #include "platform/byteorder.h"
 

@@ -3,7 +3,7 @@
 // cut by partial-erase records, which the files do not keep.
 #pragma once
 
-#include "whiteboard/core/event_model.h"
+#include "whiteboard/model/event_model.h"
 
 #include <QSize>
 #include <QString>

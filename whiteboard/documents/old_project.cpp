@@ -1,12 +1,12 @@
 #include "whiteboard/documents/old_project.h"
 
-#include "whiteboard/core/image_files.h"
-#include "whiteboard/core/owned_list.h"
-#include "whiteboard/core/record_streams.h"
 #include "whiteboard/documents/doc_headers.h"
 #include "whiteboard/documents/record_twins.h"
 #include "whiteboard/documents/slot_files.h"
 #include "whiteboard/documents/text_lists.h"
+#include "whiteboard/model/image_files.h"
+#include "whiteboard/model/owned_list.h"
+#include "whiteboard/model/record_streams.h"
 
 #include "platform/numeric.h"
 #include "platform/zipfile.h"

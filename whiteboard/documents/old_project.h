@@ -3,7 +3,7 @@
 // from the folder the old archive was extracted into and writes into the destination folder.
 #pragma once
 
-#include "whiteboard/core/event_types.h"
+#include "whiteboard/model/event_types.h"
 
 #include <QDate>
 #include <QString>

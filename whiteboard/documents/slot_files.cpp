@@ -1,7 +1,7 @@
 #include "whiteboard/documents/slot_files.h"
 
-#include "whiteboard/core/record_streams.h"
 #include "whiteboard/documents/record_twins.h"
+#include "whiteboard/model/record_streams.h"
 
 #include <QFileInfo>
 

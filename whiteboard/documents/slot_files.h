@@ -3,8 +3,8 @@
 // back into the lists. Plain code over the event model, used by the board's save and open.
 #pragma once
 
-#include "whiteboard/core/event_model.h"
-#include "whiteboard/core/record_layouts.h"
+#include "whiteboard/model/event_model.h"
+#include "whiteboard/model/record_layouts.h"
 
 #include <QDate>
 #include <QString>

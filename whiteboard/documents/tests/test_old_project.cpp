@@ -1,11 +1,12 @@
 // Conversion of the oldest project generation, from records written by hand.
-#include "whiteboard/core/record_streams.h"
+#include "platform/testing/qt_app.h"
 #include "whiteboard/documents/doc_headers.h"
 #include "whiteboard/documents/old_project.h"
 #include "whiteboard/documents/slot_files.h"
 #include "whiteboard/documents/tests/hand_records.h"
 #include "whiteboard/documents/tests/qt_print.h"
 #include "whiteboard/documents/text_lists.h"
+#include "whiteboard/model/record_streams.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,10 +54,7 @@ TEST(OldProject, NamesKindsAndActions) {
 }
 
 TEST(OldProject, ConvertsEventsPointsNotesAndHeader) {
-    int argc = 1;
-    char arg0[] = "test";
-    char* argv[] = {arg0, nullptr};
-    QGuiApplication app(argc, argv); // picture codecs
+    vx::testing::TestApp(); // picture codecs
     QTemporaryDir dir;
     const QString src = dir.path() + "/src", dst = dir.path() + "/dst";
     QDir().mkpath(src);

@@ -1,9 +1,9 @@
 // Record files of the slots: what the writers put into the files and twins, reading them back,
 // fitting to another board size and tying partial-erase records to their object.
-#include "whiteboard/core/record_streams.h"
 #include "whiteboard/documents/fit_details.h"
 #include "whiteboard/documents/slot_files.h"
 #include "whiteboard/documents/tests/qt_print.h"
+#include "whiteboard/model/record_streams.h"
 
 #include <QDir>
 #include <QFile>

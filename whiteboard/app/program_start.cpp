@@ -1,0 +1,72 @@
+#include "whiteboard/app/program_start.h"
+
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/resources.h"
+#include "whiteboard/widgets/drawn_faces.h"
+
+#include "platform/winmsg/winmsg.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace {
+constexpr int kHandOverCode = 1;
+}
+
+bool HandOverToRunningBoard(const QString& firstArgument) {
+    const vx::msg::HWND board = vx::msg::FindWindow(QStringLiteral("TfrmCanvas"));
+    if (!board) return false;
+    vx::msg::CopyData data;
+    data.dwData = kHandOverCode;
+    // The 513-byte buffer: the path cut to 255 characters, NUL-terminated UTF-16.
+    data.data = vx::msg::PackCopyDataString(firstArgument);
+    // The answer is not examined: the second start ends in any case. The running board
+    // brings itself to the front when it takes the hand-over.
+    vx::msg::SendCopyData(board, 0, data);
+    return true;
+}
+
+void RegisterBoardWindow(TfrmCanvas& board) {
+    auto* host = vx::msg::MessageHost::Instance();
+    if (!host) host = new vx::msg::MessageHost(&board);
+    TfrmCanvas* target = &board;
+    const vx::msg::HWND hwnd = host->RegisterWindow(
+        QStringLiteral("TfrmCanvas"), board.windowTitle(), true, [target](const vx::msg::Message& m) {
+            intptr_t result = 0;
+            const intptr_t lParam = m.message == vx::msg::WM_COPYDATA ? reinterpret_cast<intptr_t>(m.copyData)
+                                                                      : intptr_t(m.lParam);
+            target->WndProc(m.message, uintptr_t(m.wParam), lParam, &result);
+            return vx::msg::LRESULT(result);
+        });
+    board.WindowHandle = hwnd;
+}
+
+int RunScribora(int argc, char** argv) {
+    // Touch contacts are the board's own input; Qt must not turn them into mouse events too.
+    QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Scribora"));
+    const QStringList args = app.arguments();
+    const QString firstArgument = args.size() > 1 ? args.at(1) : QString();
+
+    // The mutex is held for the life of this process; the system drops it if the process dies.
+    vx::msg::NamedMutex instance(QStringLiteral("Scribora 4"));
+    if (instance.AlreadyExists()) {
+        // A second start opens nothing itself; without a board window it ends silently.
+        HandOverToRunningBoard(firstArgument);
+        return 0;
+    }
+
+    // Every picture and cursor the windows name is drawn by the program itself.
+    RegisterDrawnResources();
+    LoadBoardCursors();
+
+    TfrmCanvas board;
+    board.FormCreate();
+    board.StartupProject = firstArgument;
+    // The board covers the whole screen.
+    board.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    RegisterBoardWindow(board);
+    board.show();
+    return app.exec();
+}

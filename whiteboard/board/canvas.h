@@ -1,0 +1,852 @@
+// TfrmCanvas: the board window. One class whose methods are spread over one source file per
+// feature (rendering, input, strokes, tools, editing, notes, files, shell); this header is
+// the one declaration of its components, its state and its message table.
+#pragma once
+
+#include "whiteboard/model/event_model.h"
+#include "whiteboard/model/settings_record.h"
+#include "whiteboard/render/smooth_pen.h"
+#include "whiteboard/render/spline.h"
+#include "whiteboard/render/tablet_pen.h"
+#include "whiteboard/widgets/board_link.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QScrollArea>
+#include <QTimer>
+#include <QTransform>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TfrmCanvas;
+class TPngImageButton;
+class QFileDialog;
+class QTouchEvent;
+
+// The paint box: shows a part of the note bitmap and hands its events to the board.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+  public:
+    TPaintBox(TfrmCanvas* board, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void tabletEvent(QTabletEvent*) override;
+
+  private:
+    TfrmCanvas* fBoard;
+};
+
+// The scroll box around the paint box; its events pass through the board's window procedure
+// (scroll events while recording, touch contacts).
+class TScrollBox : public QScrollArea {
+    Q_OBJECT
+  public:
+    TScrollBox(TfrmCanvas* board, QWidget* parent);
+
+  protected:
+    bool viewportEvent(QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    TfrmCanvas* fBoard;
+};
+
+// A plain panel (the board's tool bars and user panels); answers "TPanel" for its class.
+class TPanel : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TPanel(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// A picture control of the form library (the tool bars' end pictures, the user panel pictures).
+class TImage : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TImage(QWidget* parent = nullptr);
+    int Tag = 0;
+
+  signals:
+    void OnClick(TImage* sender);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// One touch contact of a frame, as the system reports it: position in hundredths of a screen
+// pixel, the contact's identifier and its flags.
+struct TTouchInput {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t dwID = 0;
+    uint32_t dwFlags = 0;
+};
+inline constexpr uint32_t TOUCHEVENTF_MOVE = 0x0001, TOUCHEVENTF_DOWN = 0x0002, TOUCHEVENTF_UP = 0x0004;
+
+// Size of the free eraser in pixels (10, 20 or 30).
+extern int32_t CurrEraserSize;
+
+// Euclidean distance of two points to the nearest integer.
+int PointDistance(const QPoint& A, const QPoint& B);
+// The figure a smart-figure stroke stands for: ekLine, ekRect, ekEllipse, or ekNone for none.
+// Pts holds the n recorded points, Min and Max the corners of the stroke's box.
+TEventKind SmartFigureKind(const QPoint* Pts, int n, QPoint Min, QPoint Max);
+
+// Tool of the user whose stroke an input slot carries in the extra-user layout.
+struct TMultiUserSlot {
+    TEventKind Kind = ekNone;
+    uint32_t Color = 0;
+    int32_t Width = 0;
+    bool Active = false;
+};
+
+class TfrmCanvas : public QWidget, public TBoardLink {
+    Q_OBJECT
+  public:
+    explicit TfrmCanvas(QWidget* parent = nullptr);
+    ~TfrmCanvas() override;
+
+    // ---- Message table ------------------------------------------------------------------
+    // Handles one window message by number, as the message layer and the board's own windows
+    // deliver it; returns true when the board has a handler for the number.
+    bool WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t* Result = nullptr);
+
+    // ---- Components: drawing surface ----------------------------------------------------
+    TScrollBox* ScrollBox1 = nullptr;
+    TPaintBox* pb = nullptr;
+
+    // ---- Components: multi-user panels ----------------------------------------------------
+    TPanel* pnlMulti = nullptr;
+    std::array<TPanel*, 4> pnlUser{};      // pnlUser1..pnlUser4
+    std::array<TPanel*, 4> pnlUserSub{};   // pnlUser1Sub..pnlUser4Sub
+    std::array<TImage*, 4> ImageUser{};    // Image3..Image6 (clicks Image3Click..Image6Click)
+    std::array<TImage*, 4> ImageUserSub{}; // Image8..Image11
+    std::array<TPanel*, 3> pnlSection{};   // pnlSection1..pnlSection3
+    TPanel* pnlLeftReturnSingle = nullptr;
+    TPanel* pnlRightReturnSingle = nullptr;
+    std::array<TImage*, 3> imgUserCursor{}; // imgUser1Cursor..imgUser3Cursor
+
+    // ---- Components: tool bars --------------------------------------------------------------
+    TPanel* pnlTopBottom = nullptr;
+    TImage* img1 = nullptr;
+    TImage* Image2 = nullptr;
+    TPanel* pnlLeftRight = nullptr;
+    TImage* img2 = nullptr;
+    TImage* Image1 = nullptr;
+
+    // Top/bottom tool buttons.
+    TPngImageButton *btnPaper = nullptr, *btnNoteUp = nullptr, *btnSwapMode = nullptr,
+                    *btnSwapModeUp = nullptr, *btnColor = nullptr, *btnColorUp = nullptr, *btnWidth = nullptr,
+                    *btnPenWidthUp = nullptr, *btnPenTrans = nullptr, *btnFigure = nullptr,
+                    *btnFigureUp = nullptr, *btnEraser = nullptr, *btnEraserUp = nullptr, *btnPrev = nullptr,
+                    *btnNext = nullptr, *btnSelect = nullptr, *btnSelUp = nullptr, *btnZoomUp = nullptr,
+                    *btnPaperList = nullptr, *btnZoom = nullptr, *btnUndo = nullptr, *btnRedo = nullptr,
+                    *btnRec = nullptr, *btnStop = nullptr, *btnViewVideo = nullptr;
+    // Left/right tool buttons.
+    TPngImageButton *btnPaperLR = nullptr, *btnSwapModeLR = nullptr, *btnColorLR = nullptr,
+                    *btnWidthLR = nullptr, *btnPenTransLR = nullptr, *btnFigureLR = nullptr,
+                    *btnEraserLR = nullptr, *btnPrevLR = nullptr, *btnNextLR = nullptr,
+                    *btnSelectLR = nullptr, *btnPaperListLR = nullptr, *btnZoomLR = nullptr,
+                    *btnUndoLR = nullptr, *btnRedoLR = nullptr, *btnRecLR = nullptr, *btnStopLR = nullptr,
+                    *btnViewVideoLR = nullptr, *btnNoteUpLR = nullptr, *btnSwapModeUpLR = nullptr,
+                    *btnColorUpLR = nullptr, *btnPenWidthUpLR = nullptr, *btnFigureUpLR = nullptr,
+                    *btnEraserUpLR = nullptr, *btnSelUpLR = nullptr, *btnZoomUpLR = nullptr;
+    // User panel buttons, index k-1 for user k.
+    std::array<TPngImageButton*, 4> btnColorUser{}, btnPenWidthUser{}, btnFigureUser{}, btnFigureUserUp{},
+        btnEraserUser{}, btnRectEraserUser{};
+    TPngImageButton *btnLeftReturnSingle = nullptr, *btnRightReturnSingle = nullptr;
+
+    // Every tool button by its component name (both bars and the user panels).
+    TPngImageButton* ButtonByName(const QString& name) const;
+    const std::vector<TPngImageButton*>& AllButtons() const { return fButtons; }
+
+    // ---- Components: object menu --------------------------------------------------------------
+    QMenu* mnuPopup = nullptr;
+    QAction *mnuCut = nullptr, *mnuCopy = nullptr, *mnuPaste = nullptr, *mnuDelete = nullptr,
+            *mnuSelectAll = nullptr, *mnuBtF = nullptr, *mnuBF = nullptr, *mnuSB = nullptr, *mnuStB = nullptr,
+            *mnuGroup = nullptr, *mnuUngroup = nullptr, *mnuReset = nullptr;
+
+    // ---- Components: main menu -----------------------------------------------------------------
+    QMenu* pm1 = nullptr;
+    QAction *mnuNew = nullptr, *mnuOpen = nullptr, *mnuSave = nullptr, *mnuSaveas = nullptr,
+            *mnuSaveNote = nullptr, *mnuPrintNote = nullptr;
+    QMenu* mnuTools = nullptr;
+    QAction *mnuVk = nullptr, *mnuSpotlight = nullptr, *mnuWarpScreen = nullptr, *mnuClock = nullptr;
+    QMenu* mnuPosition = nullptr;
+    QAction *mnuLeft = nullptr, *mnuRight = nullptr, *mnuTop = nullptr, *mnuBottom = nullptr,
+            *mnuFloating = nullptr;
+    QMenu* mnuMultiUser = nullptr;
+    QAction *mnuMultiUser2 = nullptr, *mnuMultiUser3 = nullptr, *mnuMultiUser4 = nullptr;
+    QAction *mnuGesture = nullptr, *mnuSwapMode = nullptr, *mnuSendFile = nullptr, *mnuConfig = nullptr;
+    QMenu* mnuLanguage = nullptr;
+    // The language items by their component name ("mnuKOR" ...); the data of each is its Tag,
+    // the language identifier.
+    std::vector<QAction*> mnuLanguageItems;
+    QAction* mnuClose = nullptr;
+
+    // ---- Components: timers ---------------------------------------------------------------------
+    QTimer* tmrBtn = nullptr;      // 300 ms: long press on tool buttons
+    QTimer* tmrRec = nullptr;      // recording palette blink
+    QTimer* tmrGesture = nullptr;  // 1000 ms: input lock-out after a swipe page change
+    QTimer* tmrGesture2 = nullptr; // 300 ms at creation, 500 ms when armed: end of a gesture path
+    QTimer* tmrPlayer1 = nullptr;  // 1000 ms: looking for the lesson player
+    QTimer* tmrPlayer2 = nullptr;  // 1000 ms
+
+    // ---- Components: dialogs (created when used) -----------------------------------------------
+    QPointer<QFileDialog> dlgOpen, dlgSave, dlgOpenPic;
+
+    // ---- Public fields ----------------------------------------------------------------------
+    QImage MemBMP;  // the note bitmap that strokes are drawn into
+    QImage BackBmp; // the picture under the strokes, for erasing
+    TTabletPen TabletPen;
+    bool SelCaptured = false;
+    bool FirstShow = true;
+    // The board's handle in the message layer (0 while other programs cannot reach it).
+    uint32_t WindowHandle = 0;
+    // The project file named on the command line; opened at the end of the first showing.
+    QString StartupProject;
+
+    // ---- Properties ---------------------------------------------------------------------------
+    TEventKind EventKind() const { return FEventKind; }
+    TToolPosition ToolPosition() const override { return FToolPosition; }
+    int32_t CurrNote() const override { return FCurrNote; }
+    TClassState ClassState() const { return FClassState; }
+    uint32_t PenColor() const { return FPenColor; }
+    TRecState RecState() const override { return FRecState; }
+    TPenTransparency PenTrans() const { return FPenTrans; }
+    float BGScale() const override { return FBGScale; }
+    uint32_t User1PenColor() const { return FUser1PenColor; }
+    uint32_t User2PenColor() const { return FUser2PenColor; }
+    uint32_t User3PenColor() const { return FUser3PenColor; }
+    uint32_t User4PenColor() const { return FUser4PenColor; }
+
+    // ---- Input slots --------------------------------------------------------------------------
+    // The event lists of all ten slots and the program-wide lists (selection, undo, redo).
+    TEventModel& Events() override { return *fEvents; }
+    const TEventModel& Events() const { return *fEvents; }
+
+    // What the board's own windows ask of it (TBoardLink).
+    const QImage& NoteBitmap() const override { return MemBMP; }
+    QScrollArea* NoteScrollArea() const override;
+    void RepaintNoteView() override;
+    QWidget* BoardWindow() override { return this; }
+    void PopoutMenuChosen(int MenuKind, int Tag) override;
+    bool PopoutChoiceAvailable(int MenuKind, int Tag) const override;
+    std::array<std::unique_ptr<TSmoothPen>, kSlotCount> SlotPens;
+    std::array<std::unique_ptr<QPainter>, kSlotCount> SlotGraphics;
+    std::array<std::unique_ptr<TSpline>, kSlotCount> SlotSplines;
+    std::array<std::unique_ptr<QPainter>, kSlotCount> BrushGraphics;
+    std::array<QPen, kSlotCount> BrushPens;
+    std::array<std::unique_ptr<QPainter>, kSlotCount> FreePenGraphics;
+    std::array<QPen, kSlotCount> FreePenPens;
+    std::array<std::unique_ptr<QPainter>, kSlotCount> HighlightGraphics;
+    std::array<QPen, kSlotCount> HighlightPens;
+    std::array<QPoint, kSlotCount> SlotDownPts{}, SlotLastPts{}, SlotMaxPts{}, SlotMinPts{}, SlotStartPts{},
+        SlotEndPts{}, HighlightDownPts{};
+    std::array<uint32_t, kSlotCount> SlotAutoColors{};
+    std::array<int32_t, kSlotCount> SlotMoveCounts{};
+    std::array<float, kSlotCount> BrushPress{}, BrushMaxWidth{};
+    std::array<long double, kSlotCount> BrushSegLen{};
+    std::array<TMultiUserSlot, kSlotCount> MultiUserSlots{};
+    std::array<int32_t, kSlotCount> VTouchIndex{};
+    QPoint LastErasePt;
+    std::unique_ptr<QPainter> fBoardGraphics; // BoardGraphics: one-off drawing on MemBMP
+
+    // Pointer program pen state and the extra-user layout.
+    bool PointerPenActive = false;
+    std::array<QRect, 4> UserAreaRects{};
+    std::array<QRect, 24> UserButtonRects{};
+    TToolPosition PrevToolPosition = fpNone;
+
+    // ---- Rendering ----------------------------------------------------------------------------
+    void CreateMemBmp();
+    void CreateSlotPens();
+    void UpdateCanvas(bool Redraw, bool Refresh);
+    void RefreshRect(const QRect& R);
+    void pbPaint(QPainter& Canvas, const QRect& Dirty);
+    void DrawBS();
+    void DrawBackground(QImage& Bmp, const TEventMaster& EM);
+    void DrawObject(const TEventMaster& EM, QImage& Bmp, int NoteIndex);
+    void DrawLogo(QImage& Bmp);
+    void DrawBGFile(QImage& Bmp);
+    // The end dot of a replayed stroke; Transform is the stroke's own (rotation about its centre).
+    void DrawDetailDot(QImage& Bmp, int X, int Y, const TEventDetail& ED, const QTransform& Transform = {});
+    void DrawPenDot(QImage& Bmp, int X, int Y);
+    // The eraser line from LastErasePt to (X, Y): one Width x Height rectangle per Bresenham
+    // step, added to Path when one is given, else restored from BackBmp (also on screen with ToScreen).
+    void EraseLine(int X, int Y, std::vector<QPoint>& Points, bool ToScreen, QPainterPath* Path, int Height,
+                   int Width);
+
+    // Scroll positions of the scroll box (along the width and along the height).
+    int HScrollPos() const override;
+    int VScrollPos() const override;
+
+    // The navigator window's picture is repainted from the note bitmap after a refresh.
+    std::function<void()> InvalidateNavigator;
+
+    // ---- Life cycle (the shell's part of the board window) --------------------------------------
+    // Reads the settings and chooses the language (while the window is created).
+    void FormCreate();
+    // The first showing: note bitmap, renderers, touch slots, an empty note.
+    void FormShow();
+    // The close question: false keeps the board open (a modified document whose save is cancelled).
+    bool FormCloseQuery();
+    // The close: the settings are written back.
+    void FormClose();
+    // The main and object menus' captions from the text catalogue.
+    void ApplyMenuCaptions();
+    void ResetTouchIndex();
+
+    // ---- Shell services the board relies on --------------------------------------------------
+    int DisplayMsg(const QString& Msg, int DlgType, int ButtonType);
+    void SetFormFloat();
+    void UnSetFormFloat();
+
+    // ---- Message handlers (message table) -----------------------------------------------------
+    void WMActivate(uintptr_t WParam);
+    void WMActivateApp(uintptr_t WParam);
+    intptr_t WMCopyData(uintptr_t WParam, intptr_t LParam);
+    void WMDisplayChange(uintptr_t WParam, intptr_t LParam);
+    void WMTouch(uintptr_t WParam, intptr_t LParam);
+    void WMRecTick();
+    void WMPlayerClosed();
+    void WMUpdateAccepted(uintptr_t WParam, intptr_t LParam);
+    void WMServerListReady(uintptr_t WParam, intptr_t LParam);
+    void WMPointerPen(int Contact, uintptr_t WParam, intptr_t LParam); // WMPointerPen0..WMPointerPen9
+    void WMPointerPenOn();
+    void WMPointerPenOff();
+    void WMGesturePoint(uintptr_t WParam);
+    intptr_t WMPointerRegister(uintptr_t WParam, intptr_t LParam);
+    void WMCloseRequest();
+
+    // Extension points for handlers whose features live in other parts of the program (the
+    // message layer, recording, update check, copy-data hand-over); each is empty until wired.
+    std::function<void()> OnRecTick;
+    std::function<void(uintptr_t, intptr_t)> OnServerListReady;
+    // Windows of later features that the shell's handlers reach (empty until they exist): the
+    // desktop tool bar, the recording palette, the printed-file import window.
+    std::function<void()> OnDesktopBarToFront;
+    std::function<void()> OnDesktopBarToScreen;
+    std::function<bool()> DesktopBarIntelligent;
+    std::function<void()> OnLeaveDesktopMode;
+    std::function<void()> OnCloseRecordPalette;
+    std::function<void()> OnPrintJobStarted;
+    // Set when an accepted update closes the board (the close then starts the updater).
+    bool CloseForUpdate = false;
+    bool UpdateAccepted = false;
+    // Re-fits the open project to a new screen size (notes, strokes and pictures).
+    void RescaleToDisplay();
+
+    std::function<bool(QEvent*)> ScrollBoxWndProc;
+    std::function<void()> OnScrolled;
+    // Notices to the shell's windows (palettes, menus) that later features wire up.
+    std::function<void()> OnDocumentModified;
+    std::function<void(bool)> OnUndoButtons;
+    std::function<void()> OnCloseFloatingPalettes;
+    std::function<void(bool)> OnGestureChecked;
+    std::function<void(int)> OnCloseUserMenu;                       // user 1..4
+    std::function<void(const QString&, const QPoint&)> OnMenuPress; // menu window class, screen point
+    std::function<void(int, int)> OnUserPanelButton;                // button group 0..5, user 1..4
+
+    // ---- Input: paint box, gestures, scroll box (coordinates are page coordinates) ---------------
+    void pbMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, Qt::MouseButtons Held, int X, int Y,
+                     bool Touch = false);
+    void pbMouseMove(Qt::MouseButtons Held, Qt::KeyboardModifiers Shift, int X, int Y, bool Touch = false);
+    // X = Y = -1 stands for the latest point of slot 0.
+    void pbMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y, bool Touch = false);
+    void pbGesture(int GestureID);
+    void pbDragDrop(const QString& Folder, const QString& Caption, int X, int Y);
+    bool isGesture(int X, int Y, int TouchIndex);
+    void AddSelGroupedEM(TEventMaster* EM);
+    void AddRect_Move(int X, int Y);
+    void mnuGestureClick();
+    uint8_t DominantDirection() const;
+    void tmrGestureTimer();
+    void tmrGesture2Timer();
+    void AddScrollEvent();
+    void RegisterBoardTouch();
+
+    // ---- Pointer-program pens and touch ---------------------------------------------------------
+    void PointerPenSingle(const QPoint& Point, int Action, int Slot);
+    void PointerPenMulti(const QPoint& Point, int Action, int Slot);
+    void PointerPenPanelPress(const QPoint& ScreenPt);
+    // One frame of touch contacts (positions in hundredths of a screen pixel).
+    void TouchFrame(const std::vector<TTouchInput>& Inputs);
+    uint32_t UserPenColor(int User) const;
+
+    // ---- Stroke builders -----------------------------------------------------------------------
+    void FreePenDown(int X, int Y, uint32_t Color, int Width, int Slot, TEventKind Kind);
+    void FreePenMove(int X, int Y, int Slot, TEventKind Kind);
+    void FreePenUp(int X, int Y, int Width, int Slot, TEventKind Kind);
+    void BrushDown(int X, int Y, uint32_t Color, int Width, int Slot, TEventKind Kind);
+    void BrushMove(int X, int Y, int Slot, TEventKind Kind);
+    void BrushUp(int X, int Y, int Width, int Slot, TEventKind Kind);
+    void FigureDown(int X, int Y, int Slot, TEventKind Kind);
+    void FigureMove(int X, int Y, int Slot, TEventKind Kind);
+    // False when no figure was made (a line or arrow shorter than the minimum).
+    bool FigureUp(int X, int Y, uint32_t Color, int Width, int Slot, TEventKind Kind);
+    void CreateFigure(TEventKind Kind, uint32_t Color, int Width, int Slot);
+    void FreeEraserDown(int X, int Y, int Slot, TEventKind Kind);
+    void FreeEraserMove(int X, int Y, int Slot, TEventKind Kind);
+    void FreeEraserUp(int X, int Y, int Slot, TEventKind Kind);
+    void DrawHighlightStroke(const TEventDetail& Detail, int Slot);
+    void RecognizeSmartFigure();
+    // Draws a line, rectangle, ellipse or arrow (the kinds ekLine..ekEArrow) with pen and brush.
+    static void PaintFigure(QPainter& G, TEventKind Kind, const QRectF& R, QPoint Start, QPoint End,
+                            const QPen& Pen, const QBrush& Brush);
+
+    // ==== Tools, tool bars, extra-user panels and zoom: declarations of that feature go here ====
+    // ---- Tool state (every change brings cursor, faces, palettes and centre picture in line) ----
+    void SetEventKind(TEventKind Value);
+    void SetPenColor(uint32_t Value);
+    void SetPenTrans(TPenTransparency Value);
+    void ChangePenKind(int Kind); // 1..10: free pen, brush, line, rectangle, ... smart figure
+    void ChangeEraser(int Kind);  // 1 erase all, 2 object eraser, 3 region eraser
+    void SetSelect(int Kind);     // 1 select, 2 move all
+    void ChangePenWidthRes();     // shows CurrPenWidth on the width buttons
+    void btnFigureClick(TPngImageButton* Sender = nullptr);
+    int PaintBoxCursor = 0; // cursor number last given to the paint box (1 pen, -1 none, -3 cross ...)
+
+    // ---- Tool bars and pop-out menus ------------------------------------------------------------
+    void btnPaperMouseDown(TPngImageButton* Sender, Qt::MouseButton Button);
+    void btnPaperMouseUp(TPngImageButton* Sender, Qt::MouseButton Button);
+    void tmrBtnTimer();
+    void btnNoteUpClick(TPngImageButton* Sender);
+    void btnNoteUpLRClick();
+    void btnColorUpLRClick();
+    void btnFigureUpLRClick();
+    void btnEraserUpLRClick();
+    void btnSelUpLRClick();
+    void btnZoomUpLRClick();
+    void btnPenWidthUpClick(TPngImageButton* Sender);
+    void btnPenTransClick();
+    void btnSelectClick(TPngImageButton* Sender);
+    void btnZoomClick(TPngImageButton* Sender);
+    void btnEraserClick(TPngImageButton* Sender);
+    void img1Click();
+    void ImageUserClick(int User); // Image3Click..Image6Click: users 1..4
+    void btnLeftReturnSingleClick();
+    void ChangeUpBtnRes();
+    void ApplyButtonHints();
+    // The pop-out menu window of user 1..4 (user 1's is the tool bars' TfrmMenu).
+    class TPopoutMenu* UserMenu(int User);
+    class TPopoutMenu* Menu(); // the tool bars' menu, TfrmMenu
+
+    // ---- Tool position (where the bars are) -----------------------------------------------------
+    void SetToolPosition(TToolPosition Value);
+    void LayoutToolBars();
+    void mnuPositionClick(TToolPosition Value); // mnuBottom, mnuTop, mnuLeft, mnuRight, mnuFloating
+    void mnuMultiUserClick(int Users);          // mnuMultiUser2..4
+    int16_t UserCount = 2;
+    // Applies the tools of the settings at the first showing: cursors, colour, width, position.
+    void ApplyToolStart();
+
+    // ---- Extra-user panels --------------------------------------------------------------------------
+    void SetUserPenColor(int User, uint32_t Value);
+    void ChangeMultiPenKind(TPngImageButton* Btn, int Kind, int SelectorKind);
+    void ChangeUserPenWidthRes(TPngImageButton* Btn, int iPenWidth);
+    void ChangeMultiUserEraser(TPngImageButton* Btn, int Kind, int SelectorKind);
+    void btnColorUserUpClick(int User);
+    void btnPenWidthUserClick(int User);
+    void btnFigureUserClick(int User); // also the figure arrow btnFigureUser<k>Up
+    void btnEraserUser1Click(TPngImageButton* Sender);
+    void btnRectEraserUserClick(int User);
+    void CloseUserMenu(int User);
+    // A pointer-pen press over a pop-out menu window of the class MenuClass.
+    void PointerPenMenuPress(const QString& MenuClass, const QPoint& ScreenPt);
+
+    // ---- Zoom -------------------------------------------------------------------------------------
+    void SetZoom(int Kind); // 1 in, 2 out, 3 zoom-rectangle tool, 4..7 scale 1, 2, 3, 4
+    void SetBGScale(float Value);
+    bool IsCorrectZoom(float Scale);
+    void ApplyZoom();
+    void RecordZoom();
+    void ShowNavigator();
+    void FreeNavigator();
+    void EnableZoomLayoutItems(bool On);
+    class TfrmNavi* Navigator() const;
+    QRect NoteRect;                    // the note bitmap's rectangle at scale 1.0
+    TEventKind PrevEventKind = ekFree; // the tool in force before a zoom step
+    // Largest note bitmap a zoom may make (bytes).
+    static constexpr qint64 kZoomMemoryBudget = qint64(256) * 1024 * 1024;
+
+  private:
+    void InitTools();
+    void ConnectToolButtons();
+    void LoadDefaultFaces();
+    void LayoutUserPanels();
+    void ShowMenuAt(class TPopoutMenu* M, int Kind, QPoint BoardPt);
+    void OpenUserMenu(int User, TPngImageButton* Btn, int Kind);
+    void ResetFigureFaces();
+    void ResetEraserFaces();
+    void ResetZoomFaces();
+    void ResetSelectFaces();
+    void SetPaintBoxCursor(int Cursor);
+    void LoadCentrePicture(const QString& Name);
+    void RunEraseAll();
+    bool ResizeNoteBitmap(int W, int H);
+    void PlaceNavigator();
+    std::array<QPointer<QWidget>, 4> fUserMenus;
+    QPointer<QWidget> fNavigator;
+
+  public:
+    // ==== (end of tools block) ====
+
+    // ==== Selection, editing, clipboard, undo and redo: declarations of that feature go here ====
+    // ---- Selection and hit testing (page coordinates) ---------------------------------------------
+    // Tracker under the point (1..11, 10 the move area) or -1; also sets the paint box's cursor.
+    int TrackerAt(int X, int Y);
+    // Topmost visible drawable object of the current note under the point, or null.
+    TEventMaster* ObjectAt(int X, int Y);
+    // Appends every object of the current note that the free eraser's square at (X, Y) touches.
+    void ObjectsUnderEraser(int X, int Y, std::vector<TEventMaster*>& Hits);
+    // Selects (Select) or erases every object that the rectangle P1-P2 touches.
+    void SelectOrEraseInRect(QPoint P1, QPoint P2, bool Select);
+    void ClearSelObjs();
+    void mnuSelectAllClick();
+    // Lays out the selection frame and its trackers (the rectangles TrackerAt tests).
+    void LayoutSelection();
+    // Paints the selection frame and trackers over the paint box.
+    void DrawSelection(QPainter& Canvas);
+    // Shows (or, drawn a second time, removes) the outline of the dragged selection.
+    void DrawDragOutline();
+    // The master lies on the current note (its picture name is the current NoteList line).
+    bool IsOnCurrentNote(const TEventMaster& EM) const;
+
+    // ---- Move, resize and rotate --------------------------------------------------------------------
+    void MoveTrack(int X, int Y);
+    void ResizeTrack(int X, int Y);
+    void RotateTrack(int X, int Y);
+    void EndMove(int X, int Y);
+    void EndResize(int X, int Y);
+    void EndRotate(int X, int Y);
+    void ResizeTopLeft(int X, int Y);
+    void ResizeTopRight(int X, int Y);
+    void ResizeBottomRight(int X, int Y);
+    void ResizeBottomLeft(int X, int Y);
+    void SaveSelectionCorners();
+    // Appends a snapshot master of Kind to slot 0 and one modify record per visible object.
+    void AddModifyEvents(TEventKind Kind);
+    void SelectMoveAllObjects();
+    void MoveAllTo(int X, int Y, bool Final);
+    // Note <-> page conversions with the detail's note size; false (and no change of the
+    // result) when the note or the page has no size.
+    bool NoteToPage(const TEventDetail& ED, QPoint P, QPoint& Result) const;
+    bool NoteToPageF(const TEventDetail& ED, QPointF P, QPointF& Result) const;
+    bool PageToNote(const TEventDetail& ED, QPoint P, QPoint& Result) const;
+    bool PageToNoteF(const TEventDetail& ED, QPointF P, QPointF& Result) const;
+
+    // ---- Clipboard, grouping, z-order, delete and erase all ------------------------------------------
+    void mnuPopupPopup();
+    void mnuCopyClick();
+    void mnuCutClick();
+    void CopySelection(bool Cut);
+    void mnuPasteClick();
+    void mnuDeleteClick();
+    void mnuGroupClick();
+    void mnuUngroupClick();
+    void mnuBtFClick();
+    void mnuBFClick();
+    void mnuSBClick();
+    void mnuStBClick();
+    void mnuResetClick();
+    void DeleteObjectAt(int X, int Y);
+    // Erases every object of the current note except pictures.
+    void EraseAll();
+    // Erases the objects whose start point (note coordinates) lies in DestR.
+    void EraseAll(const QRect& DestR);
+    // Erases every object of the current note, pictures included.
+    void EraseAllAddBG();
+    // Asks before erasing everything when the settings say so; true to go on.
+    bool ConfirmEraseAll();
+    void ClearCopyObjs();
+    void ClearDrawObj();
+    void ClearList();
+    // Captions of the object menu from the text catalogue.
+    void ApplyPopupCaptions();
+
+    // ---- Undo and redo ----------------------------------------------------------------------------
+    void btnUndoClick();
+    // One undo (true) or redo (false) step.
+    void StepUndoRedo(bool Undo);
+    void btnRedoClick();
+    void UndoRedoClear();
+    void EnableRedoButtons(bool On);
+    // Told when the redo buttons change state (the floating figure palette's redo button).
+    std::function<void(bool)> OnRedoButtons;
+
+    // ---- Editing state -------------------------------------------------------------------------------
+    // One entry of the board's own clipboard: a field copy of a master and, while it exists,
+    // the master it was taken from (whose detail and points a paste copies).
+    struct TCopiedMaster {
+        TEventMaster EM;
+        const TEventMaster* Source = nullptr;
+    };
+    std::vector<TCopiedMaster> CopyList;
+    int32_t PasteCount = 0;
+    float RotateDragAngle = 0.0f;       // snapped angle of the current single-object rotation drag
+    std::vector<QPolygon> DragOutlines; // drag outlines shown over the paint box
+    QPolygonF SelFrame;                 // the laid-out selection frame (page coordinates)
+
+  private:
+    void ConnectEditCommands();
+    void EditMastersRemoved(const std::vector<const TEventMaster*>& Removed);
+    void ToggleOutline(const QPolygon& Outline);
+    void PaintDragOutlines(QPainter& Canvas);
+    void DrawObjectTrackers(QPainter& G, const TSelEMInfo& Entry);
+    void DrawGroupTrackers(QPainter& G);
+    void ForgetUndoEntries(const TEventMaster* EM);
+    void EraseKinds(bool Pictures, const QRect* DestR);
+    int LastNoteIndexOfSlot0() const;
+    int FirstDrawableNoteIndexOfSlot0() const;
+
+  public:
+    // ==== (end of selection block) ====
+
+    // ==== Notes, documents and archives: declarations of that feature go here ====
+    // ---- Notes and papers ----------------------------------------------------------------------
+    // Empties the document; with a file name only ties it to that file (opening), without one
+    // makes a new project with one plain note.
+    void PrepareNew(const QString& FileName = QString()) override;
+    // Appends a note of paper kind 1..6 after the current note and shows it.
+    void LoadNote(uint32_t Kind);
+    // The CurrNote write accessor: makes a note current (the caller loads its picture).
+    void SetCurrNote(int32_t Value) override;
+    // Shows the current note from its cache picture (the argument is not used).
+    void LoadCurrNote(int FromImport = 0) override;
+    // Stores MemBMP as note iNote's cache picture.
+    void MemBmpToCache(int iNote);
+    // Inserts a note named Name after the current note with MemBMP as its cache picture.
+    void InsertNoteAfterCurrent(const QImage& Bmp, const QString& Name);
+    // Redraws every note's cache picture from its paper and the event lists.
+    void RebuildNoteCache(bool ShowProgress);
+    // 0-based index of the first NoteList line equal to Name, or -1.
+    int FindNoteIndex(const QString& Name) const;
+    void btnPaperClick();
+    void btnPaperListClick();
+    // Appends a note change event for the current note to slot 0.
+    void AddNoteChangeEvent();
+    // Enables note expansion and the select faces as the current note's kind allows.
+    void ApplyNoteKindRule(const QString& NoteName);
+    // Picks picture files and makes them new notes or inserted pictures.
+    void LoadImage();
+    // Replaces the current note's paper by a picture and erases the note's objects.
+    void ChangeBackground(const QString& FileName);
+    void ScaleRectToBitmap(const QImage& Bmp, const TRectF& R, TRectF& Q, int BoardHeight,
+                           int BoardWidth) const;
+    void OpenClipart();
+    // Repaints the paper of every plain note with the current note colour and background.
+    void RepaintPlainNotes();
+    // The page number over the paint box (drawn by pbPaint) and its removal.
+    void WriteCurrPaper(QPainter& Canvas);
+    void RemoveCurrPaper();
+    // Connects the main menu's document items (once, at the first showing).
+    void ConnectDocumentCommands();
+    // The "Save" item of the tool position's menu (the board's or the floating main menu's).
+    void SetSaveItemEnabled(bool On);
+    // Enables both "Save" items (the board's and the floating main menu's) after a change.
+    void EnableSaveItems() override;
+    // The paint box and the scroll bars follow the note bitmap's size.
+    void FitPaintBoxToNote();
+    // Shows an operation's error in the board's message box.
+    void ShowOperationError(const std::exception& E);
+    // Runs a file dialog (or the test answerer); the chosen files, empty when cancelled.
+    QStringList RunFileDialog(QFileDialog* Dlg);
+
+    // ---- Project and lesson archives -----------------------------------------------------------
+    // Writes the document to FileName (iType 0 project, 1 lesson). The archive replaces FileName
+    // only once complete; a failure keeps the old file, is told to the user and gives false.
+    bool SaveDoc(const QString& FileName, int iType);
+    bool SaveProjectAs(const QString& Title);
+    bool ConfirmSave(bool ConfirmClose);
+    void mnuNewClick();
+    void mnuOpenClick();
+    void mnuSaveClick();
+    void mnuSaveasClick();
+    // "Save": to the file the document is tied to, else through the save dialog; true when saved.
+    bool SaveToOwnFile();
+    void SaveEMFiles(const QString& FileName, int Slot);
+    void SaveFreePtsFiles(int Slot);
+    void SaveEDFiles(int Slot);
+    void SaveModifyEventFile(int Slot);
+    void SaveErasePtsFile(int Slot);
+    void SaveEDSubFiles(int Slot);
+    void SaveProjectHeader();
+    void SaveLessonHeader(int iType);
+    // The HTML5 replay files of a lesson, written into SaveFolder (the lesson page feature).
+    void MakeHtml5();
+    // Progress of the archive operations (kinds of vx::ZipProgressKind).
+    void ZipProgress(int ProgrType, const QString& FileName, int64_t FileSize);
+
+    // Opens a project archive; true when it was opened.
+    bool LoadDoc(const QString& FileName);
+    bool CheckDocVersion(const QString& FileName, QString& ConvertedName);
+    void ExtractDoc(const QString& FileName);
+    void LoadEMFiles();
+    void LoadEMFiles432();
+    void LoadEDFiles();
+    void LoadFreePtsFiles();
+    void LoadModifyEventFiles();
+    void LoadErasePtsFiles();
+    void LoadEDSubFiles();
+    void FitDetailsToBoard();
+    void ConvertOldDoc(const QString& FileName, QString& ConvertedName);
+
+    // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).
+    static std::function<QStringList(QFileDialog*)> FileDialogAnswerer;
+    // Creates the clip-art browser (the gallery feature installs it).
+    std::function<QWidget*()> CreateGallery;
+    QPointer<QWidget> frmGallery;
+    // A save is running (saving is not entered twice).
+    bool FSaving = false;
+    // The "upgrade_" copy of a converted old project, which the opened document is tied to.
+    QString FConvertedCopy;
+    // ==== (end of notes block) ====
+
+    // ---- Notes, pictures and zoom used by the input -------------------------------------------------
+    void AddClipArt(QPoint At);
+    void AddImageFile(int X, int Y, const QString& FileName);
+    void btnNextMouseUp();
+    void btnPrevMouseUp();
+    void ZoomToRect();
+    // Sets the current tool (the full tool change with faces and cursors is the tool state's).
+    void SetEventKindValue(TEventKind Kind);
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    friend class TPaintBox;
+    friend class TScrollBox;
+    bool InputLocked() const;
+    void MarkModified();
+    void PushUndo(TEventMaster* EM);
+    void EnableUndoButtons(bool On);
+    void FinishRelease();
+    void RemoveStrokeOfThisPress();
+    void SelectPress(int X, int Y, Qt::KeyboardModifiers Shift);
+    void ScrollBoxScrolled(bool Final);
+    bool ScrollBoxTouch(QTouchEvent* e);
+    QSize ScreenSize() const;
+    QString CurrentNoteName() const;
+    TEventMaster* AppendMaster(TEventKind Kind, int Slot, bool WithScroll);
+    TEventDetail* AppendDetail(const TEventMaster& EM, uint32_t Color, int Width, bool Brush);
+    void TakeIntoBox(int Slot, int X, int Y);
+    void RefreshBox(QPoint Min, QPoint Max);
+    bool ThinnedOut(int Slot) const;
+    void AppendPoint(int Slot, TMouseBtn Action, int X, int Y, float Press, float MediaPos);
+    void AppendErasePoint(int Slot, TMouseBtn Action, int X, int Y);
+    QRect PreviewBounds(int Slot) const;
+    void DrawNewFigure(const TEventDetail& ED, TEventKind Kind, int Slot);
+    void PaintOverlays(QPainter& Canvas);
+    void CreateComponents();
+    void CreateToolButtons();
+    void CreateMenus();
+    void CreateTimers();
+    TPngImageButton* NewButton(QWidget* parent, const char* name);
+
+    // The redraw's own state (decoded picture files, the worker threads of a full redraw).
+    struct TRedrawState;
+    std::shared_ptr<TRedrawState> fRedraw;
+    TRedrawState& Redraw();
+    // A picture file decoded once and kept while the file stays unchanged; null when unreadable.
+    QImage CachedPicture(const QString& Path);
+    // Ends every painter bound to the note bitmap (before it is resized or replaced).
+    void ReleaseSlotPainters();
+
+  public:
+    // Private state of the board (public for the features spread over several files and tests).
+    TPngImageButton* ClickedBtn = nullptr;
+    bool bBtnClick = false;
+    uint32_t FTimerID = 0, Fms = 0;
+    int32_t FCounter = 0, FTime = 0;
+    int64_t TotalSize1 = 0, TotalProgress1 = 0;
+    TEventMaster* TempSelObj = nullptr;
+    QPoint OldPt;
+    TAppDragMode FDragMode = dmNone;
+    int32_t trNum = -1;
+    std::array<QPoint, 4> ModifyRPts{}, oSelsObjPts{}, mSelsObjPts{}, tmpSelsObjPts{};
+    int32_t OnSelNum = -1;
+    std::array<QRectF, 11> Trackers{};
+    float RotateAngle = 0.0f, RotateAngle2 = 0.0f;
+    TToolPosition FToolPosition = fpNone;
+    int32_t FCurrNote = 1;
+    TClassState FClassState = csNone;
+    uint32_t FPenColor = 0;
+    TRecState FRecState = rcNone;
+    TPenTransparency FPenTrans = ptNormal;
+    float FBGScale = 1.0f;
+    uint32_t FUser1PenColor = 0, FUser2PenColor = 0, FUser3PenColor = 0, FUser4PenColor = 0;
+    TEventKind FEventKind = ekFree;
+    bool ViewPreviewVideo = false;
+    int32_t OldFormWidth = 0, OldFormHeight = 0;
+    bool bMouseDrawing = false;
+    int32_t PlayerFindCount = 0;
+    QString strClipArt;
+
+    // Input and builder state.
+    bool RubberBand = false;  // a rubber band from SlotDownPts[0] to SlotLastPts[0] is shown
+    int PressMasterCount = 0; // masters of slot 0 before the current press
+    std::array<QPoint, 1000> GesturePts{};
+    int GestureCount = 0;
+    std::array<uint8_t, 1000> GestureDirs{};
+    uint8_t GestureDir = 0;
+    TSpline GestureSpline;
+    bool GestureScrolled = false;
+    QPoint GestureLastPt;
+    std::array<QPoint, 1000> SmartPts{};
+    int SmartPtCount = 0;
+    std::array<TEventKind, kSlotCount> SlotKinds{};        // the tool each slot's stroke started with
+    std::array<TPenTransparency, kSlotCount> SlotTrans{};  // the transparency it started with
+    std::array<QPainterPath, kSlotCount> HighlightPreview; // live highlighter over the paint box
+    std::array<bool, kSlotCount> FigurePreview{};          // a figure preview is shown for the slot
+    uint32_t LastTabletPressure = 0;
+    // The extra users' tools (kind and width), kept by the user panels.
+    std::array<TEventKind, 4> UserKinds{ekFree, ekFree, ekFree, ekFree};
+    std::array<int, 4> UserPenWidths{1, 1, 1, 1};
+
+    // Answers which window class lies at a screen point: the board's own widgets answer
+    // "TScrollBox", "TPanel", "TfrmMenu" ... as the pointer-pen dispatch expects.
+    QString WindowClassAt(const QPoint& screenPt) const;
+
+  private:
+    std::unique_ptr<TEventModel> fEvents;
+    // Paint devices sharing MemBMP's pixels, one per slot painter and one for BoardGraphics.
+    std::array<QImage, kSlotCount> fSlotViews;
+    // Stroke points by slot and event, built by a full redraw for its duration.
+    using TStrokePointIndex =
+        std::array<std::unordered_map<uint16_t, std::vector<const TFreePenPoints*>>, kSlotCount>;
+    TStrokePointIndex* fPointIndex = nullptr;
+    QImage fBoardView;
+    std::vector<TPngImageButton*> fButtons;
+};
+
+// Top-left corner of a w x h logo at position 1..9 of a W x H bitmap (10-pixel margin);
+// ok is false for a position outside 1..9.
+QPoint LogoPosition(int LogoPos, int W, int H, int w, int h, bool* ok);
+
+// The board window of the running program (the main form), or null before it exists.
+TfrmCanvas* frmCanvas();

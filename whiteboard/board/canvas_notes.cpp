@@ -1,0 +1,270 @@
+// The notes of the open document: a new document, new notes of the six paper kinds, the
+// current note and its buttons, previous and next, the note list window, the note kind rule.
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/documents/lang_catalogue.h"
+#include "whiteboard/documents/language.h"
+#include "whiteboard/documents/note_papers.h"
+#include "whiteboard/model/doc_state.h"
+#include "whiteboard/model/note_list.h"
+#include "whiteboard/model/resources.h"
+#include "whiteboard/model/value_makers.h"
+#include "whiteboard/model/work_folders.h"
+#include "whiteboard/widgets/language_windows.h"
+#include "whiteboard/widgets/note_canvas_helpers.h"
+#include "whiteboard/widgets/note_list_window.h"
+#include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/tool_windows.h"
+
+#include "platform/programfolder.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kFloatMain = QStringLiteral("frmFloatMain"), kFloatPen = QStringLiteral("frmFloatPen");
+
+// A control of a floating tool window by its name; null when the window or the control is missing.
+QWidget* FloatControl(const QString& FormName, const QString& Name) {
+    QWidget* w = FindToolWindow(FormName);
+    return w ? w->findChild<QWidget*>(Name) : nullptr;
+}
+
+// A name for a new note that no note and no file of the work folder has yet: notes made within
+// the same millisecond would otherwise share one name and one picture.
+QString UniqueNoteFileName(int Kind) {
+    QDateTime t = QDateTime::currentDateTime();
+    for (int i = 0; i < 100000; ++i, t = t.addMSecs(1)) {
+        const QString name = NewNoteFileName(Kind, TimeStampText(t));
+        if (!NoteList.contains(name) && !QFileInfo::exists(WorkFolder + name)) return name;
+    }
+    throw std::runtime_error("Cannot name a new note");
+}
+
+} // namespace
+
+// ---- A new document ------------------------------------------------------------------------
+
+void TfrmCanvas::PrepareNew(const QString& FileName) {
+    FClassState = csNoteDraw;
+    ClearList();
+    InitTempFolder();
+    CreateWorkFolders();
+    FConvertedCopy.clear();
+
+    CurrMediaPos = 0;
+    SetEventKind(ekFree);
+    ChangePenWidthRes();
+    SetPenTrans(ptNormal);
+    SetPenColor(PenColorOfIndex(ConfigInfo.PenColor));
+
+    if (!FileName.isEmpty()) {
+        DocState.Kind = 1;
+        DocState.FileName = FileName;
+        DocState.Modified = false;
+        SetSaveItemEnabled(false);
+    } else {
+        SetSaveItemEnabled(true);
+        SetCurrNote(0);
+        LoadNote(pkPlain);
+        SetCurrNote(1);
+        DocState.Kind = 0;
+        DocState.FileName.clear();
+        DocState.Modified = false;
+    }
+}
+
+void TfrmCanvas::EnableSaveItems() {
+    if (mnuSave) mnuSave->setEnabled(true);
+    SetToolWindowItemEnabled(kFloatMain, QStringLiteral("mnuSave"), true);
+}
+
+void TfrmCanvas::SetSaveItemEnabled(bool On) {
+    switch (FToolPosition) {
+    case fpBottom:
+    case fpTop:
+        if (mnuSave) mnuSave->setEnabled(On);
+        break;
+    case fpLeft:
+    case fpRight:
+    case fpFloating:
+        SetToolWindowItemEnabled(kFloatMain, QStringLiteral("mnuSave"), On);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- New notes -----------------------------------------------------------------------------
+
+void TfrmCanvas::LoadNote(uint32_t Kind) {
+    if (Kind < pkPlain || Kind > pkGraph) return;
+    TWaitCursor wait;
+    try {
+        if (BGScale() != 1.0f) SetZoom(4);
+        if (FCurrNote != 0) MemBmpToCache(FCurrNote);
+
+        // A fresh bitmap of the board's size, filled with the note colour.
+        CreateMemBmp();
+        FitPaintBoxToNote();
+        {
+            QImage view = BitmapView(MemBMP);
+            if (Kind == pkPlain) {
+                DrawBGFile(MemBMP);
+            } else {
+                const QString file = PaperFileOfKind(int(Kind), LanguageID);
+                const QString path = vx::FindPathNoCase(vx::ProgramFolder(), QStringLiteral("Paper/") + file);
+                QImageReader reader(path);
+                reader.setDecideFormatFromContent(true);
+                const QImage paper = path.isEmpty() ? QImage() : reader.read();
+                if (paper.isNull())
+                    throw std::runtime_error(
+                        QStringLiteral("Cannot open the paper \"%1\"").arg(file).toStdString());
+                QPainter g(&view);
+                g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                g.drawImage(view.rect(), paper);
+            }
+        }
+        CreateSlotPens();
+
+        const QString name = UniqueNoteFileName(int(Kind));
+        if (FCurrNote == 0 || FCurrNote == NoteList.size())
+            NoteList.append(name);
+        else
+            InsertNoteAfterCurrent(MemBMP, name);
+
+        // The paper alone (no logo) is what the renderer redraws the note from.
+        SaveNoteBitmap(MemBMP, WorkFolder + name);
+        BackBmp = MemBMP.copy();
+        DrawLogo(MemBMP);
+
+        // The spotlight and the screen curtain are not part of the board yet (their menu items
+        // are disabled), so a new note has none to close.
+        SetCurrNote(FCurrNote + 1);
+        AddNoteChangeEvent();
+        SetEventKind(ekFree);
+        RefreshRect(MemBMP.rect());
+        UndoRedoClear();
+        // A new note changes the document: closing must offer to save it.
+        if (FRecState != rcRecording) MarkModified();
+    } catch (const std::exception& e) {
+        ShowOperationError(e);
+    }
+}
+
+void TfrmCanvas::btnPaperClick() {
+    LoadNote(pkPlain);
+}
+
+void TfrmCanvas::InsertNoteAfterCurrent(const QImage& /*Bmp*/, const QString& Name) {
+    const int at = std::max(0, FCurrNote);
+    CacheNoteList.insert(std::min<qsizetype>(at, CacheNoteList.size()), Name);
+    NoteList.insert(std::min<qsizetype>(at, NoteList.size()), Name);
+    SaveNoteBitmap(MemBMP, CacheFolder + Name);
+}
+
+int TfrmCanvas::FindNoteIndex(const QString& Name) const {
+    return int(NoteList.indexOf(Name));
+}
+
+// ---- The current note ------------------------------------------------------------------------
+
+void TfrmCanvas::SetCurrNote(int32_t Value) {
+    FCurrNote = Value;
+    ClearSelObjs();
+    const int n = int(NoteList.size());
+    bool prev = true, next = true;
+    if (Value == 1 && n == 1) {
+        prev = next = false;
+    } else if (Value == 1 && n > 1) {
+        prev = false;
+    } else if (Value == n && n > 1) {
+        next = false;
+    }
+    for (TPngImageButton* b : {btnPrev, btnPrevLR})
+        if (b) b->SetEnabled(prev);
+    for (TPngImageButton* b : {btnNext, btnNextLR})
+        if (b) b->SetEnabled(next);
+    if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnPrev"))) b->setEnabled(prev);
+    if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnNext"))) b->setEnabled(next);
+    if (Value > 0 && Value <= n) ApplyNoteKindRule(NoteNameOf(NoteList[Value - 1]));
+    NoteRect = MemBMP.rect();
+    if (ScrollBox1) ScrollBox1->verticalScrollBar()->setValue(0);
+}
+
+void TfrmCanvas::ApplyNoteKindRule(const QString& NoteName) {
+    QWidget* expansion = FloatControl(kFloatPen, QStringLiteral("btnMoveAll"));
+    if (NoteAllowsExpansion(NoteName) || LanguageID == 1042) {
+        if (expansion) {
+            expansion->setEnabled(true);
+            expansion->setToolTip(LangText("Hint", 960));
+        }
+        return;
+    }
+    if (expansion) {
+        expansion->setEnabled(false);
+        expansion->setToolTip(LangText("Hint", 964));
+    }
+    for (TPngImageButton* b : {btnSelect, btnSelectLR}) {
+        SetButtonImages(b, QStringLiteral("Select"), QStringLiteral("Select_Down"), QString(),
+                        QStringLiteral("Select_Over"));
+        if (b) b->Tag = 1;
+    }
+    if (btnSelect) btnSelect->setToolTip(LangText("Hint", 936));
+}
+
+void TfrmCanvas::AddNoteChangeEvent() {
+    AppendMaster(ekNoteChange, 0, true);
+}
+
+// ---- Previous, next, note list ------------------------------------------------------------------
+
+void TfrmCanvas::btnNextMouseUp() {
+    if (Events().AnyTouchDrawing() || FClassState != csNoteDraw) return;
+    if (FCurrNote >= NoteList.size()) return;
+    if (BGScale() != 1.0f) SetZoom(4);
+    MemBmpToCache(FCurrNote);
+    SetCurrNote(FCurrNote + 1);
+    AddNoteChangeEvent();
+    LoadCurrNote();
+}
+
+void TfrmCanvas::btnPrevMouseUp() {
+    if (Events().AnyTouchDrawing() || FClassState != csNoteDraw) return;
+    if (FCurrNote <= 1) return;
+    if (BGScale() != 1.0f) SetZoom(4);
+    MemBmpToCache(FCurrNote);
+    SetCurrNote(FCurrNote - 1);
+    AddNoteChangeEvent();
+    LoadCurrNote();
+}
+
+void TfrmCanvas::btnPaperListClick() {
+    if (Events().AnyTouchDrawing()) return;
+    TWaitCursor wait;
+    SetFormFloat();
+    try {
+        MemBmpToCache(FCurrNote);
+        {
+            TfrmNoteList list(this);
+            if (FRecState == rcRecording) list.btnDel->hide();
+            wait.Pause();
+            list.ShowModal();
+            wait.Resume();
+        }
+        const TEventKind tool = FEventKind;
+        LoadCurrNote();
+        SetEventKind(tool);
+        AddNoteChangeEvent();
+        if (FCurrNote >= 1 && FCurrNote <= NoteList.size())
+            ApplyNoteKindRule(NoteNameOf(NoteList[FCurrNote - 1]));
+    } catch (const std::exception& e) {
+        ShowOperationError(e);
+    }
+    UnSetFormFloat();
+}

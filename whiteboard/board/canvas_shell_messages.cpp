@@ -1,0 +1,255 @@
+// The board window's shell messages: activation, hand-overs by WM_COPYDATA, the display change
+// with the rescaling of the open project, the lesson player's close notice, the handshake with
+// the pointer program and the close requests.
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/doc_state.h"
+#include "whiteboard/model/note_list.h"
+#include "whiteboard/model/trace.h"
+#include "whiteboard/widgets/floating_windows.h"
+
+#include "platform/numeric.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int kCopyDataOpenProject = 1;
+constexpr int kCopyDataPrintJob = 3;
+constexpr int kParkedForPlayer = -20000;
+
+QSize PrimaryScreenSize(const QWidget* w) {
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry().size() : w->size();
+}
+
+} // namespace
+
+bool ParkedForDocument = false;
+int ParkedFloatMainLeft = 0;
+
+void TfrmCanvas::WMActivate(uintptr_t WParam) {
+    if ((WParam & 0xFF) == 0) return;
+    if (ParkedForDocument) {
+        ParkedForDocument = false;
+        if (FToolPosition == fpFloating) {
+            if (QWidget* palette = frmFloatMain()) palette->show();
+            UnSetFormFloat();
+        }
+        move(0, y());
+    }
+}
+
+void TfrmCanvas::WMActivateApp(uintptr_t WParam) {
+    QWidget* palette = frmFloatMain();
+    if ((WParam & 0xFF) != 0) {
+        if (FClassState == csNoteDraw && FToolPosition == fpFloating && palette) palette->show();
+        return;
+    }
+    if (FToolPosition == fpFloating) {
+        if (palette) palette->hide();
+        if (OnCloseFloatingPalettes) OnCloseFloatingPalettes();
+    }
+    if (FClassState == csWinMode && OnDesktopBarToFront) OnDesktopBarToFront();
+}
+
+intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
+    const auto* data = reinterpret_cast<const vx::msg::CopyData*>(LParam);
+    if (!data) return 0;
+    switch (data->dwData) {
+    case kCopyDataOpenProject: {
+        // Every second start brings the running board to the front, with or without a file.
+        raise();
+        activateWindow();
+        const QString handed = vx::msg::UnpackCopyDataString(data->data);
+        // Only an existing project file is opened, under its resolved name on disk.
+        const QFileInfo info(handed);
+        if (handed.isEmpty() || !info.exists() || !info.isFile()) return 0;
+        const QString path = info.canonicalFilePath();
+        if (QFileInfo(path).suffix().toUpper() != QLatin1String("QWP")) return 0;
+        if (DocState.Modified && !ConfirmSave(false)) return 0;
+        LoadDoc(path);
+        return 1;
+    }
+    case kCopyDataPrintJob:
+        if (FClassState == csWinMode && OnLeaveDesktopMode) OnLeaveDesktopMode();
+        move(0, y());
+        raise();
+        activateWindow();
+        // The folder text that comes with the notice is not used.
+        if (OnPrintJobStarted) OnPrintJobStarted();
+        return 1;
+    default:
+        return 0; // code 2 goes to the import window, other codes mean nothing here
+    }
+}
+
+void TfrmCanvas::WMDisplayChange(uintptr_t, intptr_t) {
+    switch (FClassState) {
+    case csWinMode:
+    case csWinDraw:
+        if (OnDesktopBarToScreen) OnDesktopBarToScreen();
+        break;
+    case csNoteDraw:
+        RescaleToDisplay();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmCanvas::RescaleToDisplay() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const int oldW = OldFormWidth > 0 ? OldFormWidth : width();
+    const int oldH = OldFormHeight > 0 ? OldFormHeight : height();
+    try {
+        // 1. Keep the current note as it is shown.
+        if (FCurrNote >= 1) MemBmpToCache(FCurrNote - 1);
+        // 2. The board covers the new screen.
+        setGeometry(QRect(QPoint(0, 0), PrimaryScreenSize(this)));
+        const int newW = width(), newH = height();
+        // 3. Rescale the stored objects of each note by the factors its picture gives.
+        struct Factors {
+            double fx = 1.0, fy = 1.0;
+            int noteHeight = 0;
+            bool known = false;
+        };
+        auto factorsOf = [&](const QString& noteName) {
+            Factors f;
+            const int n = FindNoteIndex(noteName + ".bmp");
+            if (n < 0) return f;
+            const QSize pic = QImageReader(WorkFolder + NoteList[n]).size();
+            f.fx = oldW > 0 ? double(newW) / oldW : 1.0;
+            if (pic.width() == oldW && pic.height() == oldH) {
+                f.noteHeight = newH;
+                f.fy = oldH > 0 ? double(newH) / oldH : 1.0;
+                f.known = true;
+            } else if (pic.width() == oldW && pic.height() > oldH && oldH > 0) {
+                f.noteHeight = vx::RoundHalfEven(double(pic.height()) * newH / oldH);
+                f.fy = pic.height() > 0 ? double(f.noteHeight) / pic.height() : 1.0;
+                f.known = true;
+            }
+            return f;
+        };
+        auto sx = [](int32_t v, double f) { return vx::RoundHalfEven(v * f); };
+        auto su = [](uint16_t v, double f) { return uint16_t(vx::RoundHalfEvenClamped(v * f, 0, 65535)); };
+        TEventModel& m = Events();
+        Factors last; // a note of no defined size keeps the previous event's factors
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            for (const auto& em : m.EMLists[slot]) {
+                if (!IsDrawableKind(em->Kind)) continue;
+                TEventDetail* ed = m.FindDetailOfMaster(em.get());
+                if (!ed || ed->Deleted) continue;
+                const Factors f = factorsOf(em->NoteName);
+                if (f.known) last = f;
+                if (!last.known) continue;
+                for (TMyPoint* p : {&ed->osP, &ed->oeP, &ed->msP, &ed->meP}) {
+                    p->X = sx(p->X, last.fx);
+                    p->Y = sx(p->Y, last.fy);
+                }
+                for (TMyRect* r : {&ed->OriginRF, &ed->BoundRF}) {
+                    r->X = sx(r->X, last.fx);
+                    r->Y = sx(r->Y, last.fy);
+                    r->Width = su(r->Width, last.fx);
+                    r->Height = su(r->Height, last.fy);
+                }
+                for (TPointF& c : ed->mRPts) {
+                    c.X = float(vx::RoundHalfEven(c.X * last.fx));
+                    c.Y = float(vx::RoundHalfEven(c.Y * last.fy));
+                }
+                ed->NoteWidth = uint16_t(std::clamp(newW, 0, 65535));
+                ed->NoteHeight = uint16_t(std::clamp(last.noteHeight, 0, 65535));
+                if (em->Kind == ekFree || em->Kind == ekBrush) {
+                    for (const auto& fp : m.FreePtsLists[slot]) {
+                        if (fp->EventID != ed->EventID) continue;
+                        fp->oP = TMyPoint{sx(fp->oP.X, last.fx), sx(fp->oP.Y, last.fy)};
+                        fp->mP = TMyPoint{sx(fp->mP.X, last.fx), sx(fp->mP.Y, last.fy)};
+                    }
+                }
+            }
+        }
+        // 4. Rescale the note pictures and their cached copies.
+        for (int n = 0; n < NoteList.size(); ++n) {
+            const QString work = WorkFolder + NoteList[n];
+            const QSize pic = QImageReader(work).size();
+            QSize target;
+            if (pic.width() == oldW && pic.height() == oldH)
+                target = QSize(newW, newH);
+            else if (pic.width() == oldW && pic.height() > oldH && oldH > 0)
+                target = QSize(newW, vx::RoundHalfEven(double(pic.height()) * newH / oldH));
+            else
+                continue; // a picture of no defined size stays as it is
+            auto rescale = [&](const QString& file) {
+                QImage src(file);
+                if (src.isNull()) return;
+                QImage dst(target, QImage::Format_ARGB32_Premultiplied);
+                QPainter g(&dst);
+                g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                g.drawImage(dst.rect(), src);
+                g.end();
+                dst.save(file);
+            };
+            rescale(work);
+            if (n < CacheNoteList.size()) rescale(CacheFolder + CacheNoteList[n]);
+        }
+        // 5. The current note comes back from its cache at the new size.
+        if (FCurrNote >= 1) LoadCurrNote();
+        CreateSlotPens();
+        // 7. Redraw.
+        UpdateCanvas(true, true);
+        BackBmp = BackBmp.scaled(MemBMP.size());
+    } catch (const std::exception& e) {
+        // What was rescaled so far stays; the sizes and the cursor are still reset.
+        TraceLine(QString("RescaleToDisplay: ") + e.what());
+    }
+    OldFormWidth = width();
+    OldFormHeight = height();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TfrmCanvas::WMPlayerClosed() {
+    if (x() != kParkedForPlayer) return;
+    if (OnCloseRecordPalette) OnCloseRecordPalette();
+    move(0, y());
+    show();
+    switch (FToolPosition) {
+    case fpRight:
+        move(PrimaryScreenSize(this).width() - width(), y());
+        break;
+    case fpFloating:
+        if (QWidget* palette = frmFloatMain()) palette->move(ParkedFloatMainLeft, palette->y());
+        break;
+    default:
+        move(0, y());
+        break;
+    }
+}
+
+void TfrmCanvas::WMUpdateAccepted(uintptr_t, intptr_t) {
+    CloseForUpdate = true;
+    UpdateAccepted = true;
+    close();
+}
+
+intptr_t TfrmCanvas::WMPointerRegister(uintptr_t WParam, intptr_t) {
+    if (WParam == 0) return 0;
+    intptr_t mode = 0;
+    if (FClassState == csWinMode) {
+        // The intelligent style of the desktop tool bar keeps its own conversation.
+        if (DesktopBarIntelligent && DesktopBarIntelligent()) return 0;
+        mode = 1;
+    }
+    // The pointer program sends this and waits; answering it from here is safe, since a
+    // program waiting in a send still serves sends addressed to it.
+    vx::msg::SendMessage(vx::msg::HWND(WParam), vx::msg::WM_POINTER_REGISTER, WindowHandle, mode, 1000);
+    return 0;
+}
+
+void TfrmCanvas::WMCloseRequest() {
+    close();
+}

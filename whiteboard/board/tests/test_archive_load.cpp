@@ -1,0 +1,422 @@
+// Opening projects on the real board: our own archives back field by field and pixel by pixel,
+// on a board of another size, projects written by hand from the record layouts (current, early
+// 4.3, oldest with conversion), and hostile archives.
+#include "whiteboard/board/tests/notes_fixture.h"
+
+#include "whiteboard/documents/lang_catalogue.h"
+#include "whiteboard/documents/slot_files.h"
+#include "whiteboard/documents/tests/hand_records.h"
+
+#include "platform/zipfile.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace notes_test;
+
+namespace {
+
+// Every stored field of every list of every slot, as records.
+struct Snapshot {
+    std::vector<TEMInfo> masters;
+    std::vector<TEDInfo> details;
+    std::vector<TFreePenInfo> points;
+    std::vector<TModifyEventInfo> modifies;
+    std::vector<TErasePointsInfo> erasers;
+    std::vector<TEDSubInfo> subs;
+    explicit Snapshot(const TEventModel& m) {
+        for (int s = 0; s < kSlotCount; ++s) {
+            for (const auto& x : m.EMLists[s])
+                masters.push_back(MasterRecord(*x));
+            for (const auto& x : m.EDLists[s])
+                details.push_back(DetailRecord(*x));
+            for (const auto& x : m.FreePtsLists[s])
+                points.push_back(PointRecord(*x));
+            for (const auto& x : m.ModifyEventLists[s])
+                modifies.push_back(ModifyRecord(*x));
+            for (const auto& x : m.ErasePtsLists[s])
+                erasers.push_back(ErasePointRecord(*x));
+            for (const auto& x : m.EDSubLists[s])
+                subs.push_back(DetailSubRecord(*x));
+        }
+    }
+};
+
+// Mean difference per channel and the number of pixels that differ a lot.
+std::pair<double, int> Compare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return {255.0, a.width() * a.height()};
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            sum += d;
+            far += d > 60;
+        }
+    return {sum / (a.width() * a.height()), far};
+}
+
+struct LoadTest : Fixture {
+    void MakeProject() {
+        pic = Picture(dir.path(), "pic.png", {60, 40}, Qt::darkCyan);
+        Stroke({{101, 100}, {200, 100}, {2, 300}});
+        board->AddImageFile(400, 300, pic);
+        PenStroke(3, {{100, 500}, {200, 510}, {300, 520}});
+        board->LoadNote(6);
+        Stroke({{500, 500}, {600, 600}}, ekRect);
+        board->LoadNote(2);
+        Stroke({{100, 200}, {200, 200}});
+        board->btnPrevMouseUp();
+        board->btnPrevMouseUp();
+        Stroke({{150, 60}, {150, 100}, {150, 140}}, ekFreeEraser);
+    }
+    QStringList CachePictures() {
+        QStringList out;
+        for (const QString& c : CacheNoteList)
+            out << CacheFolder + c;
+        return out;
+    }
+    // Zips a folder of hand-written entries with the system's zip program.
+    QString ZipByHand(const QString& folder, const QString& name) {
+        const QString archive = dir.path() + "/" + name;
+        QStringList args = {"-j", "-q", archive};
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            args << folder + "/" + f;
+        int rc = -1;
+        RunTool("zip", args, &rc);
+        EXPECT_EQ(rc, 0);
+        return archive;
+    }
+    // Every file below the process's temporary folder and the test folder, with the work folder
+    // left out: what an open may not change.
+    QStringList Outside() {
+        QStringList out;
+        for (const QString& root : {RuntimeFolder(), dir.path()}) {
+            QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString p = it.next();
+                if (p.contains("$tmp_Scribora4") || p.contains("$tmp_CacheNote")) continue;
+                out << p;
+            }
+        }
+        out.sort();
+        return out;
+    }
+    QTemporaryDir dir;
+    QString pic;
+};
+
+// A current project of one note with a rectangle in slot 0 and a free stroke in slot 2.
+void WriteCurrentProject(const QString& f, const QByteArray& version, bool early) {
+    QImage note(1024, 768, QImage::Format_RGB32);
+    note.fill(Qt::white);
+    note.save(f + "/n1.jpg", "JPEG");
+    hand::WriteBytes(f + "/QWP.dat", hand::ProjectHeader(version, 1, 1024, 768));
+    hand::WriteBytes(f + "/Notes.inx", "n1.jpg\r\n");
+    hand::WriteBytes(f + "/StrData.dat", "");
+    hand::WriteBytes(f + "/EM_0.dat", hand::Master(ekNoteChange, 0, 0, "n1", 0xFFFF, early) +
+                                          hand::Master(ekFillRect, 1, 0, "n1", 0xFFFF, early));
+    hand::WriteBytes(f + "/ED_0.dat", hand::Detail(1, 100, 100, 200, 100, 0x0000FF, 2, 1024, 768));
+    hand::WriteBytes(f + "/EM_2.dat", hand::Master(ekFree, 0, 2, "n1", 0xFFFF, early));
+    hand::WriteBytes(f + "/ED_2.dat", hand::Detail(0, 300, 400, 300, 0, 0xFF0000, 6, 1024, 768));
+    hand::WriteBytes(f + "/FreePts_2.dat", hand::Point(0, mobDown, 300, 400) +
+                                               hand::Point(0, mobMove, 450, 400) +
+                                               hand::Point(0, mobUp, 600, 400));
+}
+
+// An archive with exactly these entries, written by libzip itself (names our writer never makes).
+void WriteRawArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries) {
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        void* copy = malloc(size_t(bytes.size()) + 1);
+        memcpy(copy, bytes.constData(), size_t(bytes.size()));
+        zip_source_t* src = zip_source_buffer(za, copy, zip_uint64_t(bytes.size()), 1);
+        ASSERT_GE(zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE), 0)
+            << name.toStdString();
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+} // namespace
+
+TEST_F(LoadTest, OwnArchiveComesBackFieldByFieldAndPixelByPixel) {
+    MakeProject();
+    const QString file = dir.path() + "/round.qwp";
+    ASSERT_TRUE(board->SaveDoc(file, 0));
+    const Snapshot before(M());
+    const QStringList notes = NoteList, strings = M().StrDataList;
+    board->RebuildNoteCache(false);
+    std::vector<QImage> pictures;
+    for (const QString& p : CachePictures())
+        pictures.emplace_back(p);
+
+    board->mnuNewClick();
+    ASSERT_EQ(NoteList.size(), 1);
+    ASSERT_TRUE(board->LoadDoc(file));
+    EXPECT_TRUE(Asked.isEmpty());
+    const Snapshot after(M());
+    EXPECT_EQ(after.masters, before.masters);
+    EXPECT_EQ(after.details, before.details);
+    EXPECT_EQ(after.points, before.points);
+    EXPECT_EQ(after.modifies, before.modifies);
+    EXPECT_EQ(after.erasers, before.erasers);
+    EXPECT_EQ(after.subs, before.subs);
+    EXPECT_EQ(NoteList, notes);
+    EXPECT_EQ(M().StrDataList, strings);
+    EXPECT_EQ(DocState.Kind, 1);
+    EXPECT_EQ(DocState.FileName, file);
+    EXPECT_FALSE(DocState.Modified);
+    EXPECT_EQ(board->CurrNote(), 1);
+    for (const QString& n : NoteList)
+        EXPECT_TRUE(QFileInfo::exists(WorkFolder + n)) << n.toStdString();
+
+    // The notes look the same: the papers went through JPEG, the objects are drawn afresh.
+    ASSERT_EQ(CacheNoteList.size(), int(pictures.size()));
+    for (int i = 0; i < CacheNoteList.size(); ++i) {
+        const auto [mean, far] = Compare(QImage(CacheFolder + CacheNoteList[i]), pictures[size_t(i)]);
+        EXPECT_LT(mean, 2.0) << i;
+        EXPECT_LT(far, 50) << i;
+    }
+    // Note 1 on screen.
+    const auto [mean, far] = Compare(board->MemBMP, pictures[0]);
+    EXPECT_LT(mean, 2.0);
+    EXPECT_LT(far, 50);
+}
+
+TEST_F(LoadTest, OpeningOnAWiderBoardFitsTheGeometry) {
+    MakeProject();
+    const QString file = dir.path() + "/narrow.qwp";
+    ASSERT_TRUE(board->SaveDoc(file, 0));
+    board->setGeometry(0, 0, 1280, 960);
+    ASSERT_TRUE(board->LoadDoc(file));
+    // The first stroke: 101 * 1.25 = 126.25 -> 126; 2 * 1.25 = 2.5 -> 2 (halves to even).
+    const TFreePenPoints* first = M().FreePtsLists[0].First();
+    const TFreePenPoints* last = nullptr;
+    for (const auto& p : M().FreePtsLists[0])
+        if (p->EventID == first->EventID) last = p.get();
+    EXPECT_EQ(first->oP, (TMyPoint{126, 125}));
+    EXPECT_EQ(last->oP, (TMyPoint{2, 375}));
+    const TEventDetail* stroke = M().FindDetailOfMaster(M().EMLists[0][1]);
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(stroke->NoteWidth, 1280);
+    EXPECT_EQ(stroke->NoteHeight, 960);
+    EXPECT_EQ(stroke->osP, (TMyPoint{126, 125}));
+    // Pen strokes of slot 3 are fitted the same way.
+    EXPECT_EQ(M().FreePtsLists[3].First()->oP, (TMyPoint{125, 625}));
+    // Eraser samples are not changed.
+    EXPECT_EQ(M().ErasePtsLists[0].First()->oP, (TMyPoint{150, 60}));
+    // Note pictures of another width become bitmaps of the screen's size.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(QImage(WorkFolder + NoteList[0]).size(), screen);
+}
+
+TEST_F(LoadTest, HandWrittenProjectsOpenAndShowTheirStrokes) {
+    for (const auto& [version, early] :
+         {std::pair<QByteArray, bool>{"4.4.0.0", false}, {"4.3.0.23", false}, {"4.3.1.22", true}}) {
+        const QString f = dir.path() + "/" + version;
+        QDir().mkpath(f);
+        WriteCurrentProject(f, version, early);
+        const QString file = ZipByHand(f, version + ".qwp");
+        ASSERT_TRUE(board->LoadDoc(file)) << version.constData();
+        EXPECT_EQ(M().EMLists[0].Count(), 2) << version.constData();
+        EXPECT_EQ(M().EMLists[2].Count(), 1) << version.constData();
+        EXPECT_EQ(Px(200, 150), qRgb(255, 0, 0)) << version.constData(); // filled rectangle
+        EXPECT_EQ(Px(450, 400), qRgb(0, 0, 255)) << version.constData(); // blue stroke of slot 2
+        EXPECT_EQ(Px(700, 600), qRgb(255, 255, 255)) << version.constData();
+    }
+    EXPECT_TRUE(Asked.isEmpty());
+
+    // Not recognised: not opened, nothing shown, the open document stays.
+    const QString f = dir.path() + "/old";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "4.1.18.0", false);
+    const QStringList notes = NoteList;
+    EXPECT_FALSE(board->LoadDoc(ZipByHand(f, "unknown.qwp")));
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(NoteList, notes);
+}
+
+TEST_F(LoadTest, OldProjectIsConvertedAndTiedToItsUpgradeCopy) {
+    const QString f = dir.path() + "/old";
+    QDir().mkpath(f);
+    QImage note(1024, 768, QImage::Format_RGB32);
+    note.fill(Qt::white);
+    note.save(f + "/20081231123456789.bmp", "BMP");
+    hand::WriteBytes(f + "/QWP.dat", hand::ProjectHeader("4.2.0.1", 1, 1024, 768));
+    hand::WriteBytes(f + "/Notes.inx", "20081231123456789.bmp\r\n");
+    hand::WriteBytes(
+        f + "/MainEvt.evt",
+        hand::DrawRecord(ntBackground, 0, 0, 0, 0, 0, 0, "20081231123456789.bmp") +
+            hand::DrawRecord(ntFillRect, 100, 100, 200, 100, 0x0000FF, 2, "20081231123456789.bmp") +
+            hand::DrawRecord(ntFree, 300, 400, 300, 0, 0xFF0000, 6, "20081231123456789.bmp"));
+    hand::WriteBytes(f + "/Pts.evt", hand::OldPoint(2, makDown, 300, 400) +
+                                         hand::OldPoint(2, makMove, 450, 400) +
+                                         hand::OldPoint(2, makUp, 600, 400));
+    const QString file = ZipByHand(f, "lecture.qwp");
+    const QByteArray original = [&] {
+        QFile x(file);
+        x.open(QIODevice::ReadOnly);
+        return x.readAll();
+    }();
+
+    // Declined: nothing is opened.
+    const QStringList notes = NoteList;
+    Answers = {vx::IDNO};
+    EXPECT_FALSE(board->LoadDoc(file));
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_EQ(Asked[0], "lecture.qwp - " + LangText("Messages", 156) + " ");
+    EXPECT_EQ(NoteList, notes);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/upgrade_lecture.qwp"));
+
+    Answers = {vx::IDYES};
+    ASSERT_TRUE(board->LoadDoc(file));
+    const QString copy = dir.path() + "/upgrade_lecture.qwp";
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(DocState.Kind, 1);
+    EXPECT_EQ(DocState.FileName, copy);
+    EXPECT_EQ(NoteList, QStringList{"081231123456789.bmp"});
+    EXPECT_EQ(Px(200, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(Px(450, 400), qRgb(0, 0, 255));
+    // The old file is left as it was.
+    QFile x(file);
+    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+    EXPECT_EQ(x.readAll(), original);
+    // The converted copy opens as a current project.
+    ASSERT_TRUE(board->LoadDoc(copy));
+    EXPECT_EQ(Asked.size(), 2);
+    EXPECT_EQ(Px(200, 150), qRgb(255, 0, 0));
+}
+
+TEST_F(LoadTest, PartialEraseRecordsFindTheirObject) {
+    const QString f = dir.path() + "/erased";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "4.4.0.0", false);
+    // Slot 0: objects 0 (note change), 1 (rectangle at 100,100) and the eraser stroke 2; slot 3:
+    // object 1 too, far away at 700,500. The eraser crosses slot 3's object only.
+    hand::WriteBytes(f + "/EM_0.dat", hand::Master(ekNoteChange, 0, 0, "n1") +
+                                          hand::Master(ekFillRect, 1, 0, "n1") +
+                                          hand::Master(ekFreeEraser, 2, 0, "n1"));
+    hand::WriteBytes(f + "/ED_0.dat", hand::Detail(1, 100, 100, 200, 100, 0x0000FF, 2, 1024, 768) +
+                                          hand::Detail(2, 0, 0, 0, 0, 0, 30, 1024, 768));
+    hand::WriteBytes(f + "/EM_3.dat",
+                     hand::Master(ekNoteChange, 0, 3, "n1") + hand::Master(ekFillRect, 1, 3, "n1"));
+    hand::WriteBytes(f + "/ED_3.dat", hand::Detail(1, 700, 500, 100, 100, 0x00FF00, 2, 1024, 768));
+    QByteArray erase;
+    for (int y : {480, 550, 620}) {
+        QByteArray r(15, '\0');
+        hand::U16(r, 0, 2);
+        hand::U8(r, 2, y == 480 ? mobDown : mobMove);
+        hand::I32(r, 7, 750);
+        hand::I32(r, 11, y);
+        erase += r;
+    }
+    hand::WriteBytes(f + "/ErasePts_0.dat", erase);
+    QByteArray sub(22, '\0');
+    hand::U16(sub, 0, 1);
+    hand::U16(sub, 2, 2);
+    hand::I32(sub, 4, 700);
+    hand::I32(sub, 8, 500);
+    hand::U16(sub, 12, 100);
+    hand::U16(sub, 14, 100);
+    hand::U16(sub, 20, 30);
+    hand::WriteBytes(f + "/EDSub_0.dat", sub);
+    ASSERT_TRUE(board->LoadDoc(ZipByHand(f, "erased.qwp")));
+    ASSERT_EQ(M().EDSubLists[0].Count(), 1);
+    EXPECT_EQ(M().EDSubLists[0][0]->ErasedSlot, 3);
+    // The hole is cut into slot 3's object only: slot 0's rectangle stays whole.
+    EXPECT_EQ(Px(200, 150), qRgb(255, 0, 0));
+    EXPECT_EQ(Px(750, 550), qRgb(255, 255, 255));
+    EXPECT_EQ(Px(710, 510), qRgb(0, 255, 0));
+}
+
+TEST_F(LoadTest, HostileArchivesChangeNothingOutsideTheWorkFolder) {
+    const QString victim = dir.path() + "/victim.jpg";
+    hand::WriteBytes(victim, "keep me");
+    const QStringList outsideBefore = Outside();
+    const QString absolute = dir.path() + "/absolute_target";
+
+    // Entries with folder parts, an absolute name and a note list that climbs out.
+    {
+        const QString f = dir.path() + "/h1";
+        QDir().mkpath(f);
+        WriteCurrentProject(f, "4.4.0.0", false);
+        hand::WriteBytes(f + "/Notes.inx", "../../victim.jpg\r\n");
+        std::vector<std::pair<QString, QByteArray>> entries;
+        for (const QString& n : QDir(f).entryList(QDir::Files)) {
+            QFile x(f + "/" + n);
+            x.open(QIODevice::ReadOnly);
+            entries.emplace_back(n, x.readAll());
+        }
+        entries.emplace_back("../x", "climbing");
+        entries.emplace_back("../../victim.jpg", "overwritten");
+        entries.emplace_back(absolute, "absolute");
+        entries.emplace_back("a/b", "nested");
+        const QString archive = dir.path() + "/hostile.qwp";
+        WriteRawArchive(archive, entries);
+        EXPECT_TRUE(vx::ZipEntryNames(archive).contains(absolute));
+
+        EXPECT_FALSE(board->LoadDoc(archive));
+        EXPECT_EQ(Asked.size(), 1);
+        QFile::remove(archive);
+        QDir(f).removeRecursively();
+    }
+    // A zero note size and a picture list that climbs out: opens, uses no such name.
+    {
+        const QString f = dir.path() + "/h2";
+        QDir().mkpath(f);
+        WriteCurrentProject(f, "4.4.0.0", false);
+        hand::WriteBytes(f + "/ED_0.dat", hand::Detail(1, 100, 100, 200, 100, 0x0000FF, 2, 0, 0));
+        hand::WriteBytes(f + "/StrData.dat", "../../victim.jpg\r\n");
+        hand::WriteBytes(f + "/EM_0.dat",
+                         hand::Master(ekNoteChange, 0, 0, "n1") + hand::Master(ekFillRect, 1, 0, "n1") +
+                             hand::Master(ekImage, 2, 0, "n1", 0) + hand::Master(ekLine, 3, 12, "n1"));
+        const QString archive = ZipByHand(f, "zero.qwp");
+        EXPECT_TRUE(board->LoadDoc(archive));
+        EXPECT_EQ(M().StrDataList, QStringList{""});
+        EXPECT_EQ(M().EMLists[0].Count(), 3); // the master naming slot 12 is refused
+        EXPECT_EQ(M().EDLists[0][0]->NoteWidth, 0);
+        EXPECT_EQ(M().EDLists[0][0]->BoundRF, (TMyRect{100, 100, 200, 100}));
+        // Saving it again copies no picture from outside.
+        EXPECT_TRUE(board->SaveDoc(dir.path() + "/again.qwp", 0));
+        EXPECT_EQ(vx::ZipEntryNames(dir.path() + "/again.qwp").filter("victim").size(), 0);
+        QFile::remove(dir.path() + "/again.qwp");
+        QFile::remove(archive);
+        QDir(f).removeRecursively();
+    }
+    // Random bytes: not opened; the open document stays.
+    {
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i)
+            junk.append(char((i * 2654435761u) >> 24));
+        const QString archive = dir.path() + "/junk.qwp";
+        hand::WriteBytes(archive, junk);
+        const QStringList notes = NoteList;
+        EXPECT_FALSE(board->LoadDoc(archive));
+        EXPECT_EQ(NoteList, notes);
+        QFile::remove(archive);
+    }
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo::exists(absolute));
+    QStringList now = Outside();
+    now.removeAll(dir.path() + "/h1");
+    now.removeAll(dir.path() + "/h2");
+    // Conversions and the version check may leave their own folders; nothing else appears.
+    EXPECT_EQ(now, outsideBefore);
+    // The board still has a usable document.
+    EXPECT_GE(NoteList.size(), 1);
+    EXPECT_GE(board->CurrNote(), 1);
+}

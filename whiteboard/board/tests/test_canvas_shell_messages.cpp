@@ -1,0 +1,183 @@
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/doc_state.h"
+
+#include "platform/msgbox.h"
+#include "platform/testing/qt_app.h"
+#include "platform/winmsg/winmsg.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ShellMessages : ::testing::Test {
+    void SetUp() override {
+        vx::testing::TestApp();
+        rt.reset(new QTemporaryDir);
+        qputenv("XDG_RUNTIME_DIR", rt->path().toLocal8Bit());
+        host = std::make_unique<vx::msg::MessageHost>();
+        board = std::make_unique<TfrmCanvas>();
+        board->WindowHandle = host->RegisterWindow("TfrmCanvas", "", true, [this](const vx::msg::Message& m) {
+            intptr_t r = 0;
+            const intptr_t lp = m.copyData ? reinterpret_cast<intptr_t>(m.copyData) : intptr_t(m.lParam);
+            board->WndProc(m.message, uintptr_t(m.wParam), lp, &r);
+            return vx::msg::LRESULT(r);
+        });
+    }
+    void TearDown() override {
+        board.reset();
+        host.reset();
+        vx::SetMessageAnswerer({});
+        DocState = TDocState{};
+    }
+    intptr_t CopyData(int code, const QString& text) {
+        vx::msg::CopyData d;
+        d.dwData = uint64_t(code);
+        d.data = vx::msg::PackCopyDataString(text);
+        intptr_t r = -1;
+        board->WndProc(vx::msg::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&d), &r);
+        return r;
+    }
+    std::unique_ptr<QTemporaryDir> rt;
+    std::unique_ptr<vx::msg::MessageHost> host;
+    std::unique_ptr<TfrmCanvas> board;
+};
+
+} // namespace
+
+TEST_F(ShellMessages, HandOverOpensOnlyAnExistingProjectFile) {
+    QTemporaryDir dir;
+    const QString lesson = dir.path() + "/lesson.qwt";
+    QFile(lesson).open(QIODevice::WriteOnly);
+    EXPECT_EQ(CopyData(1, lesson), 0);                      // a lesson is not a project
+    EXPECT_EQ(CopyData(1, dir.path() + "/missing.QWP"), 0); // nothing there to open
+    EXPECT_EQ(CopyData(1, ""), 0);                          // a second start without a file
+    EXPECT_EQ(CopyData(2, dir.path() + "/x.tif"), 0);       // the printed file goes elsewhere
+    EXPECT_EQ(CopyData(9, "anything"), 0);
+
+    // A modified document whose save question is cancelled stays open.
+    const QString project = dir.path() + "/Class.QwP";
+    QFile(project).open(QIODevice::WriteOnly);
+    DocState.Modified = true;
+    int asked = 0;
+    vx::SetMessageAnswerer([&](const vx::MessageRequest&) {
+        ++asked;
+        return vx::IDCANCEL;
+    });
+    EXPECT_EQ(CopyData(1, project), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(DocState.Modified);
+    EXPECT_NE(DocState.FileName, project);
+}
+
+TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
+    std::vector<vx::msg::Message> got;
+    const vx::msg::HWND pointer =
+        host->RegisterWindow("QWidget", "Lucetra 2", true, [&](const vx::msg::Message& m) {
+            got.push_back(m);
+            return vx::msg::LRESULT(0);
+        });
+    board->FClassState = csNoteDraw;
+    board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
+    board->FClassState = csWinMode;
+    board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
+    board->DesktopBarIntelligent = [] { return true; };
+    board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0); // the intelligent tool bar: no answer
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, vx::msg::WM_POINTER_REGISTER);
+    EXPECT_EQ(got[0].wParam, board->WindowHandle);
+    EXPECT_EQ(got[0].lParam, 0);
+    EXPECT_EQ(got[1].lParam, 1);
+}
+
+TEST_F(ShellMessages, PlayerCloseNoticeOnlyWhenParked) {
+    board->FToolPosition = fpBottom;
+    board->move(-5, 0);
+    board->WndProc(vx::msg::WM_PLAYER_CLOSED, 0, 0);
+    EXPECT_EQ(board->x(), -5);
+    board->move(-20000, 0);
+    board->WndProc(vx::msg::WM_PLAYER_CLOSED, 0, 0);
+    EXPECT_EQ(board->x(), 0);
+}
+
+TEST_F(ShellMessages, CloseRequestClosesTheBoard) {
+    board->show();
+    ASSERT_TRUE(board->isVisible());
+    board->WndProc(vx::msg::WM_CLOSE_REQUEST, 0, 0);
+    EXPECT_FALSE(board->isVisible());
+}
+
+TEST_F(ShellMessages, ClosingAModifiedDocumentAsksAndCancelKeepsTheBoard) {
+    board->show();
+    DocState.Modified = true;
+    int asked = 0;
+    vx::SetMessageAnswerer([&](const vx::MessageRequest&) {
+        ++asked;
+        return vx::IDCANCEL;
+    });
+    board->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(board->isVisible());
+}
+
+TEST_F(ShellMessages, MenusCarryTheCatalogueCaptions) {
+    board->ApplyMenuCaptions();
+    EXPECT_EQ(board->mnuNew->text(), "New lecture");
+    EXPECT_FALSE(board->mnuSaveas->text().isEmpty());
+    EXPECT_FALSE(board->mnuCut->text().isEmpty());
+}
+
+namespace {
+// Runs the whiteboard program with arguments and serves this process's windows meanwhile.
+int RunScriboraProcess(const QStringList& args, int* elapsedMs) {
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(qEnvironmentVariable("VX_BIN_DIR") + "/Scribora", args);
+    if (!p.waitForStarted(5000)) return -1;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    *elapsedMs = int(t.elapsed());
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        return -2;
+    }
+    return p.exitCode();
+}
+} // namespace
+
+TEST_F(ShellMessages, SecondStartHandsItsFileToTheRunningBoardAndEnds) {
+    vx::msg::NamedMutex first("Scribora 4"); // this test process plays the running board
+    ASSERT_TRUE(first.IsOwner());
+    std::vector<QString> handed;
+    host->UnregisterWindow(board->WindowHandle);
+    host->RegisterWindow("TfrmCanvas", "", true, [&](const vx::msg::Message& m) {
+        if (m.message == vx::msg::WM_COPYDATA && m.copyData && m.copyData->dwData == 1)
+            handed.push_back(vx::msg::UnpackCopyDataString(m.copyData->data));
+        return vx::msg::LRESULT(1);
+    });
+    int ms = 0;
+    EXPECT_EQ(RunScriboraProcess({"/tmp/some lesson.qwp"}, &ms), 0);
+    EXPECT_LT(ms, 3000);
+    EXPECT_EQ(RunScriboraProcess({}, &ms), 0);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[0], "/tmp/some lesson.qwp");
+    EXPECT_EQ(handed[1], ""); // without a file the running board only comes to the front
+}
+
+TEST_F(ShellMessages, SecondStartWithoutABoardWindowEndsSilently) {
+    vx::msg::NamedMutex first("Scribora 4");
+    ASSERT_TRUE(first.IsOwner());
+    host->UnregisterWindow(board->WindowHandle);
+    int ms = 0;
+    EXPECT_EQ(RunScriboraProcess({"/tmp/x.qwp"}, &ms), 0);
+    EXPECT_LT(ms, 3000);
+}

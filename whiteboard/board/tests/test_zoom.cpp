@@ -1,0 +1,269 @@
+// Zoom steps, fixed scales, the memory budget, the navigator and the zoom to a dragged rectangle.
+#include "tool_fixture.h"
+
+#include "whiteboard/widgets/navi.h"
+
+using namespace tooltest;
+
+namespace {
+
+struct Zoom : ToolFixture {
+    const TEventMaster* LastMaster() { return M().EMLists[0].Last(); }
+    void Band(QPoint From, QPoint To) {
+        board->SlotDownPts[0] = From;
+        board->SlotLastPts[0] = To;
+        board->ZoomToRect();
+    }
+};
+
+} // namespace
+
+TEST_F(Zoom, ZoomInStepsByTwentyPercentAndRecordsEachStep) {
+    const float expected[] = {1.2f, 1.44f, 1.728f, 2.0736f};
+    int masters = 0;
+    for (float s : expected) {
+        board->SetZoom(1);
+        EXPECT_NEAR(board->BGScale(), s, 1e-5);
+        EXPECT_EQ(board->MemBMP.size(),
+                  QSize(qRound(1024 * board->BGScale()), qRound(768 * board->BGScale())));
+        ASSERT_EQ(ZoomMasters(), ++masters);
+        const TEventMaster* em = LastMaster();
+        EXPECT_EQ(em->Kind, ekZoom);
+        EXPECT_FLOAT_EQ(em->Scale, board->BGScale());
+        EXPECT_EQ(em->NoteName, "w1");
+        EXPECT_EQ(em->StrData, 0xFFFF);
+        EXPECT_EQ(em->EventID, M().EMLists[0].Count() - 1);
+        EXPECT_EQ(M().FindDetailOfMaster(em), nullptr);
+    }
+    EXPECT_EQ(board->EventKind(), ekFree); // the tool before the zoom
+    EXPECT_EQ(board->btnZoom->Tag, 1);
+    EXPECT_FALSE(board->mnuPosition->menuAction()->isEnabled());
+    EXPECT_FALSE(board->mnuMultiUser->menuAction()->isEnabled());
+    ASSERT_NE(board->Navigator(), nullptr);
+    EXPECT_TRUE(board->Navigator()->isVisible());
+    EXPECT_EQ(board->Navigator()->SourRect(), board->MemBMP.rect());
+    EXPECT_TRUE(M().UndoList.empty());
+    EXPECT_TRUE(Asked.isEmpty());
+}
+
+TEST_F(Zoom, ZoomOutClampsToTheNormalSizeWithTheMinimumMessage) {
+    board->SetZoom(1);
+    board->SetZoom(2); // 1.2 x 0.8 = 0.96
+    EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
+    EXPECT_EQ(Asked, QStringList{"Minimum scale, can not scale down anymore."});
+    EXPECT_EQ(board->btnZoom->Tag, 1);
+    EXPECT_EQ(board->Navigator(), nullptr);
+    EXPECT_EQ(board->MemBMP.size(), QSize(1024, 768));
+    EXPECT_EQ(ZoomMasters(), 2);
+    EXPECT_FLOAT_EQ(LastMaster()->Scale, 1.0f);
+    EXPECT_TRUE(board->mnuPosition->menuAction()->isEnabled());
+    EXPECT_EQ(board->EventKind(), ekFree);
+}
+
+TEST_F(Zoom, ZoomOutAboveTheNormalSizeKeepsTheNavigator) {
+    board->SetZoom(1);
+    board->SetZoom(1);
+    board->SetZoom(2); // 1.44 x 0.8
+    EXPECT_NEAR(board->BGScale(), 1.152f, 1e-5);
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(board->btnZoom->Tag, 2);
+    EXPECT_EQ(board->btnZoom->toolTip(), "Reduction");
+    EXPECT_NE(board->Navigator(), nullptr);
+    EXPECT_EQ(ZoomMasters(), 3);
+}
+
+TEST_F(Zoom, ZoomOutAtTheNormalSizeDoesNothing) {
+    board->SetZoom(2);
+    EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
+    EXPECT_EQ(ZoomMasters(), 0);
+    EXPECT_TRUE(Asked.isEmpty());
+}
+
+TEST_F(Zoom, FixedScalesAndBackToNormal) {
+    board->SetEventKind(ekLine);
+    board->SetZoom(6);
+    EXPECT_FLOAT_EQ(board->BGScale(), 3.0f);
+    EXPECT_EQ(board->MemBMP.size(), QSize(3072, 2304));
+    EXPECT_EQ(board->EventKind(), ekLine);
+    board->SetZoom(4);
+    EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
+    EXPECT_EQ(board->MemBMP.size(), QSize(1024, 768));
+    EXPECT_EQ(Face(board->btnZoom->PngNormal()), "zoomin");
+    EXPECT_EQ(board->Navigator(), nullptr);
+    EXPECT_EQ(ZoomMasters(), 2);
+    EXPECT_EQ(board->EventKind(), ekLine);
+}
+
+TEST_F(Zoom, ZoomRectangleToolStaysChosen) {
+    board->SetZoom(3);
+    EXPECT_EQ(board->EventKind(), ekZoomRect);
+    EXPECT_EQ(board->btnZoom->Tag, 3);
+    EXPECT_FALSE(board->mnuPosition->menuAction()->isEnabled());
+    board->SetZoom(1);
+    EXPECT_EQ(board->EventKind(), ekZoomRect);
+}
+
+TEST_F(Zoom, ABitmapBeyondTheBudgetIsRefused) {
+    board->NoteRect = QRect(0, 0, 9000, 8000); // 288 MB at scale 1
+    EXPECT_FALSE(board->IsCorrectZoom(1.0f));
+    EXPECT_TRUE(board->IsCorrectZoom(0.5f));
+    EXPECT_FALSE(board->IsCorrectZoom(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(board->IsCorrectZoom(1e30f));
+    EXPECT_FALSE(board->IsCorrectZoom(0.0f));
+}
+
+TEST_F(Zoom, ARefusedFixedScaleChangesNothing) {
+    // 4 x (2100 x 2000) x 4 bytes is above the budget.
+    board->setGeometry(0, 0, 2100, 2000);
+    board->CreateMemBmp();
+    const QImage before = board->MemBMP.copy();
+    board->SetZoom(7);
+    EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
+    EXPECT_EQ(board->MemBMP, before);
+    EXPECT_EQ(ZoomMasters(), 0);
+    EXPECT_TRUE(Asked.isEmpty());
+}
+
+TEST_F(Zoom, ARefusedZoomInRestoresScaleAndTool) {
+    board->SetZoom(1);                         // 1.2, with the note rectangle of the 1024 x 768 note
+    board->NoteRect = QRect(0, 0, 5000, 5000); // a step beyond 1.44 would be above the budget
+    board->SetEventKind(ekRect);
+    board->SetZoom(1);
+    EXPECT_EQ(Asked, QStringList{"Out of magnifying range!"});
+    EXPECT_NEAR(board->BGScale(), 1.2f, 1e-6);
+    EXPECT_EQ(board->btnZoom->Tag, 2);
+    EXPECT_EQ(board->EventKind(), ekRect);
+    EXPECT_EQ(ZoomMasters(), 1);
+}
+
+TEST_F(Zoom, NoZoomWhileAStrokeIsDrawn) {
+    M().SlotDrawing[3] = true;
+    const QImage before = board->MemBMP.copy();
+    board->SetZoom(1);
+    board->SetZoom(5);
+    Band({100, 100}, {356, 300});
+    EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
+    EXPECT_EQ(board->MemBMP, before);
+    EXPECT_EQ(ZoomMasters(), 0);
+    M().SlotDrawing[3] = false;
+}
+
+TEST_F(Zoom, ScrollBarsAtTheNormalSizeFollowTheScreenHeight) {
+    const int screenH = board->screen()->geometry().height();
+    board->setGeometry(0, 0, 800, screenH);
+    board->CreateMemBmp();
+    board->SetZoom(5);
+    EXPECT_EQ(board->ScrollBox1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    board->SetZoom(4);
+    EXPECT_EQ(board->ScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(board->ScrollBox1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    board->setGeometry(0, 0, 800, screenH + 100);
+    board->CreateMemBmp();
+    board->SetZoom(5);
+    board->SetZoom(4);
+    EXPECT_EQ(board->ScrollBox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(board->ScrollBox1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(Zoom, QuarterWidthRectangleZoomsFourTimesAndScrollsToIt) {
+    AddObject(ekFillRect, {150, 150, 40, 40}, 0x0000FF);
+    board->SetEventKind(ekZoomRect);
+    for (const auto& [from, to] :
+         {std::pair{QPoint(100, 120), QPoint(356, 312)}, std::pair{QPoint(356, 312), QPoint(100, 120)}}) {
+        board->SetZoom(4);
+        board->SetEventKind(ekZoomRect);
+        const int before = ZoomMasters();
+        Band(from, to);
+        EXPECT_FLOAT_EQ(board->BGScale(), 4.0f);
+        EXPECT_EQ(board->MemBMP.size(), QSize(4096, 3072));
+        EXPECT_EQ(board->SlotDownPts[0], QPoint(100, 120));
+        EXPECT_EQ(board->SlotLastPts[0], QPoint(356, 312));
+        EXPECT_EQ(board->HScrollPos(), 400);
+        EXPECT_EQ(board->VScrollPos(), 480);
+        ASSERT_EQ(ZoomMasters(), before + 1);
+        EXPECT_FLOAT_EQ(LastMaster()->Scale, 4.0f);
+        EXPECT_EQ(board->EventKind(), ekFree);
+        ASSERT_NE(board->Navigator(), nullptr);
+        EXPECT_EQ(board->Navigator()->SourRect(), QRect(0, 0, 4096, 3072));
+        // The object is drawn at the new scale.
+        EXPECT_EQ(board->MemBMP.pixel(170 * 4, 170 * 4), qRgb(255, 0, 0));
+    }
+}
+
+TEST_F(Zoom, TooNarrowARectangleIsRefused) {
+    board->setGeometry(0, 0, 1000, 768);
+    board->CreateMemBmp();
+    board->SetEventKind(ekZoomRect);
+    Band({300, 300}, {305, 400});
+    EXPECT_EQ(Asked, QStringList{"Out of magnifying range!"});
+    EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
+    EXPECT_EQ(board->MemBMP.size(), QSize(1000, 768));
+    EXPECT_EQ(board->EventKind(), ekFree);
+    EXPECT_EQ(ZoomMasters(), 0);
+    EXPECT_TRUE(board->mnuPosition->menuAction()->isEnabled());
+}
+
+TEST_F(Zoom, ARectangleOfNoWidthDoesNothing) {
+    board->SetEventKind(ekZoomRect);
+    Band({300, 300}, {300, 500});
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_EQ(board->EventKind(), ekZoomRect);
+    EXPECT_EQ(ZoomMasters(), 0);
+}
+
+TEST_F(Zoom, ARedrawnStrokeStartsAtItsFirstPoint) {
+    board->FPenColor = 0x0000FF;
+    CurrPenWidth = 5;
+    board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 450, 250);
+    for (int i = 1; i <= 50; ++i)
+        board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, 450 + i * 8, 250 + i * i / 10);
+    board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, 850, 500);
+    board->SetZoom(5);
+    const QRgb paper = board->MemBMP.pixel(10, 10);
+    // Nothing between the corner of the stroke's redraw box and the stroke's start...
+    EXPECT_EQ(board->MemBMP.pixel(890, 490), paper);
+    EXPECT_EQ(board->MemBMP.pixel(895, 495), paper);
+    // ...and the stroke itself at twice its place.
+    EXPECT_GT(qRed(board->MemBMP.pixel(1060, 520)), 200);
+    EXPECT_LT(qGreen(board->MemBMP.pixel(1060, 520)), 60);
+}
+
+TEST_F(Zoom, DraggingTheZoomRectangleOnTheBoardZooms) {
+    board->SetZoom(3);
+    board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 200, 200);
+    board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, 400, 300);
+    board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, 456, 350);
+    EXPECT_FLOAT_EQ(board->BGScale(), 4.0f);
+    EXPECT_FALSE(M().SlotDrawing[0]);
+}
+
+TEST_F(Zoom, NavigatorPlacementByToolPosition) {
+    board->SetZoom(5);
+    TfrmNavi* n = board->Navigator();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->size(), QSize(211, 139));
+    EXPECT_EQ(n->pos(), board->mapToGlobal(QPoint(1024 - 211 - 18, 768 - 139 - 45)));
+    board->SetZoom(4);
+    board->mnuPositionClick(fpRight);
+    board->SetZoom(5);
+    n = board->Navigator();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->pos(), board->mapToGlobal(QPoint(1024 - 211 - 49 - 18, 768 - 139 - 18)));
+    // The thumbnail keeps the note's shape and the frame marks the visible part.
+    EXPECT_EQ(n->imgNavigator->size(), QSize(160, 120));
+    n->DrawNaviAtScrollPos();
+    EXPECT_GT(n->ZoomWidper, 0);
+    EXPECT_EQ(n->ZoomCurrR.topLeft(), QPoint(0, 0));
+}
+
+TEST(Navigator, GreyOfAPictureWeighsGreenThreeTimes) {
+    QImage img(3, 1, QImage::Format_RGB32);
+    img.setPixel(0, 0, qRgb(255, 255, 255));
+    img.setPixel(1, 0, qRgb(0, 255, 0));
+    img.setPixel(2, 0, qRgb(80, 0, 160));
+    const QImage g = TfrmNavi::MakeGrayBitmap(img);
+    EXPECT_EQ(g.pixel(0, 0), qRgb(159, 159, 159));
+    EXPECT_EQ(g.pixel(1, 0), qRgb(95, 95, 95));
+    EXPECT_EQ(g.pixel(2, 0), qRgb(30, 30, 30));
+}

@@ -1,0 +1,100 @@
+#include "work_folders.h"
+
+#include "platform/tempfolder.h"
+#include "whiteboard/model/settings_record.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+void InitTempFolder() {
+    TempFolder = vx::PrivateTempFolder().trimmed();
+}
+
+namespace {
+
+QString WithoutTrailingSlash(QString path) {
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+// The folder against which deletions are checked, resolved through links: always the user's
+// private temporary folder, whatever TempFolder has been set to.
+QString TemporaryRoot() {
+    const QString root = vx::PrivateTempFolder();
+    if (root.isEmpty()) return {};
+    return QFileInfo(root).canonicalFilePath();
+}
+
+bool MayDelete(const QString& folder) {
+    if (folder.trimmed().isEmpty() || !QDir::isAbsolutePath(folder)) return false;
+    const QString clean = QDir::cleanPath(folder);
+    if (clean == "/" || clean == QDir::cleanPath(QDir::homePath())) return false;
+    const QString root = TemporaryRoot();
+    if (root.isEmpty()) return false;
+    // The parent is resolved through links; the folder itself may be a link, which is then
+    // removed as a link.
+    const QFileInfo info(clean);
+    const QString parent = QFileInfo(info.path()).canonicalFilePath();
+    if (parent.isEmpty()) return false;
+    const QString real = parent == "/" ? "/" + info.fileName() : parent + "/" + info.fileName();
+    return real != root && vx::IsInsideFolder(real, root);
+}
+
+} // namespace
+
+bool DeleteFolder(const QString& Folder) {
+    try {
+        const QString folder = WithoutTrailingSlash(Folder);
+        if (!MayDelete(folder)) return false;
+        const QFileInfo info(folder);
+        if (info.isSymLink()) return QFile::remove(folder);
+        if (!info.exists()) return false;
+        if (!info.isDir()) return QFile::remove(folder); // a stale file in the folder's place
+        return QDir(folder).removeRecursively();
+    } catch (...) {
+        return false;
+    }
+}
+
+void DeleteFolderFiles(const QString& Folder) {
+    if (Folder.trimmed().isEmpty()) return;
+    QDirIterator it(Folder, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        QFile::remove(it.filePath()); // a link to a folder is a file here and goes as a link
+    }
+    // Links to folders are not listed as files above; remove them as links too.
+    QDirIterator links(Folder, QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (links.hasNext()) {
+        links.next();
+        if (links.fileInfo().isSymLink()) QFile::remove(links.filePath());
+    }
+}
+
+void CreateWorkFolders() {
+    struct Item {
+        const char* name;
+        QString* variable;
+        const char* error;
+    };
+    const Item items[] = {
+        {"tmp_Scribora4", &WorkFolder, "Cannot Create Work Area!"},
+        {"tmp_Scribora4_save", &SaveFolder, "Cannot Create Work Area!"},
+        {"tmp_CacheNote", &CacheFolder, "Cannot Create Cache Area!"},
+    };
+    for (const Item& item : items) {
+        if (TempFolder.isEmpty() || !QDir::isAbsolutePath(TempFolder)) throw std::runtime_error(item.error);
+        const QString path = TempFolder + "$" + item.name;
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) DeleteFolder(path);
+        const QByteArray local = QFile::encodeName(path);
+        if (mkdir(local.constData(), 0700) != 0) throw std::runtime_error(item.error);
+        *item.variable = path + "/";
+    }
+}

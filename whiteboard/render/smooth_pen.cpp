@@ -1,0 +1,344 @@
+#include "whiteboard/render/smooth_pen.h"
+
+#include "platform/numeric.h"
+#include "whiteboard/model/wincolor.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+
+using namespace vx::pens;
+
+namespace {
+
+// Added to the segment length so that a segment of length zero still plots one step.
+constexpr float kMinSegment = 0.000001f;
+// Segments shorter than this end exactly at the smoothed point.
+constexpr float kSnapLength = 0.6f;
+constexpr int kDabAlpha = 90;
+constexpr int kPenAlpha = 255;
+
+} // namespace
+
+TSmoothPen::TSmoothPen() : fKnots(MakeKnotVector()), fWeights(SplineBasis(fKnots, kSmoothingT)) {}
+
+TSmoothPen::~TSmoothPen() = default;
+
+float TSmoothPen::TabletDabSize(float q) {
+    const float s = q * (2.4f - q / 25.0f) + 1.0f;
+    // Past q = 60 the curve turns negative; an ellipse of negative size is no dab at all.
+    return s > 0.0f ? s : 0.0f;
+}
+
+void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
+    fStartPen = true;
+    FillWindow(fPoints, QPoint(X, Y));
+    fPointNum = kWindowSize - 1;
+    fOldnx = static_cast<float>(X);
+    fOldny = static_cast<float>(Y);
+    if (!GP) return;
+    fGraphic = GP;
+    fPath.emplace();
+    fPath->setFillRule(Qt::OddEvenFill);
+    fPrevMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
+    // A negative width has no meaning for a pen; it would reach the stroker unchecked.
+    fPen = QPen(QBrush(vx::WinColorToQColor(PenColor, kPenAlpha)), PenWidth > 0 ? PenWidth : 0, Qt::SolidLine,
+                Qt::RoundCap, Qt::RoundJoin);
+}
+
+void TSmoothPen::Move_Pen(int32_t X, int32_t Y, bool /*Refresh*/, bool IsScreen) {
+    fPoints[fPointNum] = QPoint(X, Y);
+    // A brush stroke starts at half of its first width.
+    if (fStartPen) OldPressLineSize = NewPressLineSize / 2.0;
+    DrawSegment(IsScreen);
+    ShiftWindow(fPoints);
+    fPointNum = kWindowSize - 1;
+    fStartPen = false;
+}
+
+void TSmoothPen::Up_Pen(int32_t X, int32_t Y, bool IsScreen) {
+    Move_Pen(X, Y, false, false);
+    // The last point fills the two newest slots.
+    fPoints[kWindowSize - 1] = QPoint(X, Y);
+    if (!isTablet) {
+        DrawSegment(IsScreen);
+        // The smoothed points trail the pen; a closing line reaches the exact end point.
+        fMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
+        AddOrDrawLine();
+    }
+    if (!IsScreen && !fLive && fPath && fGraphic) fGraphic->strokePath(*fPath, fPen);
+    NewPressLineSize = 0.0;
+    OldPressLineSize = 0.0;
+    fLive = false;
+}
+
+void TSmoothPen::DrawSegment(bool skip) {
+    switch (PenKind) {
+    case TPenKind::pkBrushPen:
+        DrawBrushPenSegment(skip);
+        break;
+    case TPenKind::pkNormalPen:
+        DrawNormalPenSegment();
+        break;
+    case TPenKind::pkSignPen:
+    case TPenKind::pkLightPen:
+        // No caller selects these kinds; they draw nothing.
+        break;
+    }
+}
+
+namespace {
+
+struct Segment {
+    float sx, sy; // the smoothed point S
+    float n;      // step count bound: the longer axis plus a tiny bit
+    float stepx, stepy;
+};
+
+Segment MakeSegment(QPointF s, float oldx, float oldy) {
+    Segment seg;
+    seg.sx = static_cast<float>(s.x());
+    seg.sy = static_cast<float>(s.y());
+    const float dx = seg.sx - oldx;
+    const float dy = seg.sy - oldy;
+    seg.n = std::max(std::fabs(dx), std::fabs(dy)) + kMinSegment;
+    seg.stepx = dx / seg.n;
+    seg.stepy = dy / seg.n;
+    return seg;
+}
+
+// Upper bound of the plots per step for the radius r: trunc(r) + 1, plus one for safety. A
+// float counter stops growing at 2^24, so the radius loop needs an integer bound to stay finite.
+int64_t RadiusLoopBound(float r) {
+    return vx::GuardedToInt64(std::trunc(r), 0, int64_t{1} << 40) + 2;
+}
+
+} // namespace
+
+void TSmoothPen::DrawNormalPenSegment() {
+    const Segment seg = MakeSegment(EvalSplinePoint(), fOldnx, fOldny);
+    const float r = static_cast<float>(PenWidth) / 2.0f;
+    const int64_t bound = RadiusLoopBound(r);
+    float px = fOldnx;
+    float py = fOldny;
+    for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {
+        float q = r - std::trunc(r);
+        for (int64_t k = 0; k < bound && q <= r; ++k, q += 1.0f)
+            DrawGDIPoint(false, px, py, q);
+        px += seg.stepx;
+        py += seg.stepy;
+    }
+    FinishSegment(seg.n, QPointF(seg.sx, seg.sy), px, py);
+}
+
+void TSmoothPen::DrawBrushPenSegment(bool skip) {
+    const Segment seg = MakeSegment(EvalSplinePoint(), fOldnx, fOldny);
+    const double w = NewPressLineSize - OldPressLineSize;
+    const float sign = w >= 0.0 ? 1.0f : -1.0f;
+    const float dr = static_cast<float>((std::fabs(w) / 2.0) / seg.n);
+    // The radius moves linearly from the old half-width towards the new one.
+    float r = static_cast<float>(OldPressLineSize / 2.0);
+    float px = fOldnx;
+    float py = fOldny;
+    for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {
+        const int64_t bound = RadiusLoopBound(r);
+        float q = r - std::trunc(r);
+        for (int64_t k = 0; k < bound && q <= r; ++k, q += 1.0f)
+            DrawGDIPoint(skip, px, py, q);
+        r += sign * dr;
+        px += seg.stepx;
+        py += seg.stepy;
+    }
+    FinishSegment(seg.n, QPointF(seg.sx, seg.sy), px, py);
+}
+
+void TSmoothPen::FinishSegment(float n, QPointF s, float px, float py) {
+    if (n < kSnapLength) {
+        fOldnx = static_cast<float>(s.x());
+        fOldny = static_cast<float>(s.y());
+    } else {
+        // The position after the last step: up to one step beyond S.
+        fOldnx = px;
+        fOldny = py;
+    }
+}
+
+void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
+    if (skip) return;
+    if (isTablet) {
+        if (!fPath || !fGraphic) return;
+        const float s = TabletDabSize(q);
+        fPath->clear();
+        fPath->addEllipse(QRectF(x, y, s, s));
+        // Repeated dabs at one step build up the brush's opacity.
+        if (s > 0.0f && !BlendDabDirectly(x, y, s)) fGraphic->fillPath(*fPath, DabBrush());
+        return;
+    }
+    if (x > -1.0f && y > -1.0f) {
+        fMovePos = QPointF(x, y);
+        AddOrDrawLine();
+    }
+}
+
+namespace {
+
+// The pen plots one point per pixel step (and per radius step), all on the segment's line.
+// Collected for a replay they would make a path of thousands of tiny collinear lines, each
+// with a round join for the stroker to build. A point that repeats the current one, or
+// continues the last line straight on, extends that line instead: the stroked outline is the
+// same, at a fraction of the cost.
+bool ExtendLastLine(QPainterPath& path, const QPointF& c) {
+    const int n = path.elementCount();
+    if (n < 2) return false;
+    const QPainterPath::Element last = path.elementAt(n - 1);
+    const QPainterPath::Element before = path.elementAt(n - 2);
+    if (!last.isLineTo()) return false;
+    const QPointF b(last.x, last.y);
+    if (c == b) return true;
+    if (!(before.isLineTo() || before.isMoveTo())) return false;
+    const QPointF a(before.x, before.y);
+    const QPointF u = b - a, v = c - b;
+    const double dot = u.x() * v.x() + u.y() * v.y();
+    const double cross = u.x() * v.y() - u.y() * v.x();
+    const double lu = std::hypot(u.x(), u.y());
+    // Straight on: c lies within a hundredth of a pixel of the last line's extension.
+    if (lu == 0.0 || dot <= 0.0 || std::fabs(cross) > 0.01 * lu) return false;
+    path.setElementPositionAt(n - 1, c.x(), c.y());
+    return true;
+}
+
+} // namespace
+
+void TSmoothPen::AddOrDrawLine() {
+    if (fLive) {
+        if (fPath && fGraphic) {
+            fPath->clear();
+            fPath->moveTo(fPrevMovePos);
+            fPath->lineTo(fMovePos);
+            fGraphic->strokePath(*fPath, fPen);
+        }
+    } else if (fPath) {
+        // Replay collects the whole stroke as one figure, drawn once at the end.
+        // A path that holds no line yet may still carry the implicit start at (0, 0) that
+        // setting its fill rule creates; it must start at the stroke's first point instead.
+        if (fPath->isEmpty() || fPath->currentPosition() != fPrevMovePos) {
+            if (fPath->isEmpty())
+                fPath->moveTo(fPrevMovePos);
+            else
+                fPath->lineTo(fPrevMovePos);
+        }
+        if (!ExtendLastLine(*fPath, fMovePos)) fPath->lineTo(fMovePos);
+    }
+    fPrevMovePos = fMovePos;
+}
+
+const QBrush& TSmoothPen::DabBrush() {
+    // Converted once per colour, not once per dab.
+    if (!fDabColorValid || fDabColorFor != PenColor) {
+        fDabBrush = QBrush(vx::WinColorToQColor(PenColor, kDabAlpha));
+        // The premultiplied value the raster engine blends with, taken from the engine itself.
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(Qt::transparent);
+        QPainter p(&pixel);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(0, 0, 1, 1), fDabBrush);
+        p.end();
+        fDabPremultiplied = reinterpret_cast<const uint32_t*>(pixel.constBits())[0];
+        fDabColorFor = PenColor;
+        fDabColorValid = true;
+    }
+    return fDabBrush;
+}
+
+namespace {
+
+// x * a / 255 per colour channel, rounded as the raster engine's blend functions round.
+inline uint32_t ByteMul(uint32_t x, uint32_t a) {
+    uint32_t t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u);
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+constexpr int kDabMaskSize = 48; // holds the largest dab (37 pixels) with its edge pixels
+
+} // namespace
+
+// The raster engine hands translucent fills of more than about a hundred spans (dabs from
+// about 19 pixels on) to its thread pool and waits for them, which costs far more than the
+// fill itself; a wide brush plots such dabs at every step. Here the dab's coverage is rendered
+// opaque into a small mask, which the engine fills on this thread, and the translucent colour is
+// blended by the engine's own source-over arithmetic, so the pixels come out as a direct fill
+// makes them. Only for a plain target: an untransformed or translated ARGB32-premultiplied
+// image without clipping, at full opacity, source-over, antialiased; anything else is filled
+// through the painter.
+bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
+    QPaintDevice* device = fGraphic->device();
+    if (!device || device->devType() != QInternal::Image) return false;
+    QImage* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
+        !image->isDetached())
+        return false;
+    if (fGraphic->hasClipping() || fGraphic->opacity() != 1.0 ||
+        fGraphic->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !fGraphic->testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform t = fGraphic->deviceTransform();
+    if (t.type() > QTransform::TxTranslate) return false;
+    const double dx = x + t.dx();
+    const double dy = y + t.dy();
+    if (!(std::fabs(dx) < 1e6 && std::fabs(dy) < 1e6 && s < kDabMaskSize - 4)) return false;
+
+    (void)DabBrush();
+    const int ox = static_cast<int>(std::floor(dx)) - 1;
+    const int oy = static_cast<int>(std::floor(dy)) - 1;
+    const int size = static_cast<int>(std::ceil(s)) + 3;
+    const QRect area = QRect(ox, oy, size, size) & image->rect();
+    if (area.isEmpty()) { // entirely off the image: a fill draws nothing either
+        ++fDirectDabs;
+        return true;
+    }
+
+    if (!fDabMaskPainter) {
+        fDabMask = QImage(kDabMaskSize, kDabMaskSize, QImage::Format_ARGB32_Premultiplied);
+        fDabMaskPainter = std::make_unique<QPainter>(&fDabMask);
+        fDabMaskPainter->setRenderHint(QPainter::Antialiasing);
+        fDabMaskPainter->setPen(Qt::NoPen);
+        fDabMaskPainter->setBrush(Qt::white); // opaque: filled on this thread
+    }
+    uchar* mask = fDabMask.bits();
+    const qsizetype maskLine = fDabMask.bytesPerLine();
+    for (int row = 0; row < size; ++row)
+        std::memset(mask + row * maskLine, 0, size * sizeof(uint32_t));
+    // The same four curves as the path's ellipse, without building a path each time.
+    fDabMaskPainter->drawEllipse(QRectF(dx - ox, dy - oy, s, s));
+
+    const uint32_t color = fDabPremultiplied;
+    uchar* bits = image->bits();
+    const qsizetype line = image->bytesPerLine();
+    // Only the pixels near the circle can have coverage; a pixel of margin keeps the edge.
+    const double radius = s / 2.0;
+    const double cx = dx + radius;
+    const double cy = dy + radius;
+    for (int py = area.top(); py <= area.bottom(); ++py) {
+        const double dist = py + 1 <= cy ? cy - (py + 1) : (py >= cy ? py - cy : 0.0);
+        if (dist > radius + 1.0) continue;
+        const double half = dist < radius ? std::sqrt(radius * radius - dist * dist) : 0.0;
+        const int from = std::max(area.left(), static_cast<int>(std::floor(cx - half)) - 1);
+        const int to = std::min(area.right(), static_cast<int>(std::ceil(cx + half)) + 1);
+        const auto* m = reinterpret_cast<const uint32_t*>(mask + (py - oy) * maskLine) - ox;
+        auto* d = reinterpret_cast<uint32_t*>(bits + py * line);
+        for (int px = from; px <= to; ++px) {
+            const uint32_t coverage = qAlpha(m[px]);
+            if (coverage == 0) continue;
+            const uint32_t c = coverage == 255 ? color : ByteMul(color, coverage);
+            d[px] = c + ByteMul(d[px], qAlpha(~c));
+        }
+    }
+    ++fDirectDabs;
+    return true;
+}

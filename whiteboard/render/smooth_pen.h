@@ -1,0 +1,115 @@
+// Draws one free-hand stroke at a time onto a painter the caller owns: the plain free pen
+// (fixed width) and the pressure brush of a pen tablet (translucent dabs), after smoothing
+// the raw points with the ten-point spline window. The board, the desktop drawing tool bar
+// and the lesson player share it.
+#pragma once
+
+#include "whiteboard/render/spline_eval.h"
+
+#include <QBrush>
+#include <QPainterPath>
+#include <QPen>
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QObject;
+class QPainter;
+
+enum class TPenKind : uint8_t { pkBrushPen, pkNormalPen, pkSignPen, pkLightPen };
+
+class TSmoothPen {
+  public:
+    TSmoothPen();
+    virtual ~TSmoothPen();
+
+    TSmoothPen(const TSmoothPen&) = delete;
+    TSmoothPen& operator=(const TSmoothPen&) = delete;
+
+    // Starts a stroke at (X, Y). With a painter (active on an ARGB32-premultiplied image,
+    // antialiasing on) the stroke gets a new path and pen and draws through GP until the next
+    // Down_Pen that brings a painter; the painter stays the caller's and must outlive its use.
+    void Down_Pen(QPainter* GP, int32_t X, int32_t Y);
+    // Adds a raw point and draws the newest segment. Refresh has no effect; IsScreen skips
+    // the brush's plots of this segment.
+    void Move_Pen(int32_t X, int32_t Y, bool Refresh, bool IsScreen);
+    // Ends the stroke at (X, Y). IsScreen: the stroke is already on screen, so the collected
+    // path is not drawn again and the brush's closing segment plots nothing.
+    void Up_Pen(int32_t X, int32_t Y, bool IsScreen);
+
+    // Set by the caller before Down_Pen.
+    TPenKind PenKind = TPenKind::pkBrushPen;
+    uint32_t PenColor = 0; // Windows colour value: red in the low byte; the top byte is ignored
+    int32_t PenWidth = 0;
+    bool isTablet = false; // pressure dabs instead of path lines
+    bool fLive = false;    // draw every segment at once; otherwise collect the stroke in one path
+    bool fLight = false;   // highlighter flag of the callers; no drawing reads it
+    // Brush width in pixels at the previous and at the newest point, set by the caller per point.
+    double OldPressLineSize = 0.0;
+    double NewPressLineSize = 0.0;
+
+    // The note image the caller's painter draws into, and the window that owns the renderer;
+    // neither is owned nor used for drawing.
+    QImage* Canvas = nullptr;
+    QObject* AppHandle = nullptr;
+
+    // State, for the owner's and the tests' inspection.
+    bool StartPen() const { return fStartPen; }
+    float Oldnx() const { return fOldnx; }
+    float Oldny() const { return fOldny; }
+    const vx::pens::TPointWindow& ptMPoint() const { return fPoints; }
+    int32_t iMPointNum() const { return fPointNum; }
+    const vx::pens::TKnotVector& ataT() const { return fKnots; }
+    QPainter* GDIGraphic() const { return fGraphic; }
+    const QPainterPath* GDIPath() const { return fPath ? &*fPath : nullptr; }
+    const QPen& GPPen() const { return fPen; }
+    QPointF GPPrevMovePos() const { return fPrevMovePos; }
+    QPointF GPMovePos() const { return fMovePos; }
+    // Dabs blended without the painter's fill (see BlendDabDirectly), for tests and profiling.
+    int64_t DirectDabCount() const { return fDirectDabs; }
+
+    // Diameter of the tablet dab plotted for the radius step q: it grows with q up to q = 30
+    // (37 pixels) and shrinks again beyond; never below 0 (nothing is drawn then).
+    static float TabletDabSize(float q);
+
+  protected:
+    // Plots one step of the stroke at (x, y) for the radius step q (dab or path line).
+    virtual void DrawGDIPoint(bool skip, float x, float y, float q);
+
+  private:
+    QPointF EvalSplinePoint() const { return vx::pens::EvalWindow(fPoints, fWeights); }
+    void DrawSegment(bool skip);
+    void DrawNormalPenSegment();
+    void DrawBrushPenSegment(bool skip);
+    void FinishSegment(float n, QPointF s, float px, float py);
+    void AddOrDrawLine();
+    const QBrush& DabBrush();
+    bool BlendDabDirectly(float x, float y, float s);
+
+    vx::pens::TKnotVector fKnots;
+    vx::pens::TSplineWeights fWeights; // the basis at the smoothing parameter, fixed with the knots
+    vx::pens::TPointWindow fPoints{};
+    int32_t fPointNum = 0;
+    bool fStartPen = false;
+    float fOldnx = 0.0f;
+    float fOldny = 0.0f;
+
+    QPainter* fGraphic = nullptr;
+    std::optional<QPainterPath> fPath;
+    QPen fPen;
+    QPointF fPrevMovePos;
+    QPointF fMovePos;
+
+    uint32_t fDabColorFor = 0; // PenColor that fDabBrush was made from
+    QBrush fDabBrush;
+    uint32_t fDabPremultiplied = 0; // the brush colour as the raster engine blends it
+    bool fDabColorValid = false;
+
+    // Coverage of the dab being plotted, rendered by the same rasterizer as a direct fill.
+    QImage fDabMask;
+    std::unique_ptr<QPainter> fDabMaskPainter;
+    int64_t fDirectDabs = 0;
+};

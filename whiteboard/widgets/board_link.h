@@ -1,0 +1,45 @@
+// What the board's own windows (pop-out menus, navigator, note list) ask of the board window.
+// The board implements it; the windows never include the board's header.
+#pragma once
+
+#include "whiteboard/model/settings_record.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+class QScrollArea;
+class QWidget;
+class TEventModel;
+
+class TBoardLink {
+  public:
+    virtual ~TBoardLink() = default;
+
+    // The board's state that the windows show.
+    virtual TRecState RecState() const = 0;
+    virtual TToolPosition ToolPosition() const = 0;
+    virtual int32_t CurrNote() const = 0;
+    virtual float BGScale() const = 0;
+    // The note bitmap, the scroll box that shows it and its scroll position in note pixels.
+    virtual const QImage& NoteBitmap() const = 0;
+    virtual QScrollArea* NoteScrollArea() const = 0;
+    virtual int HScrollPos() const = 0;
+    virtual int VScrollPos() const = 0;
+    // Paints the visible note again (overlays follow the scroll position).
+    virtual void RepaintNoteView() = 0;
+    // The board window itself, parent of the windows.
+    virtual QWidget* BoardWindow() = 0;
+
+    // A pop-out menu's button was chosen: the menu kind and the button's Tag.
+    virtual void PopoutMenuChosen(int MenuKind, int Tag) = 0;
+    // False for a choice whose feature the board does not have yet (its button is greyed).
+    virtual bool PopoutChoiceAvailable(int MenuKind, int Tag) const = 0;
+
+    // The note list window's operations on the document.
+    virtual void SetCurrNote(int32_t Value) = 0;
+    virtual void LoadCurrNote(int FromImport = 0) = 0;
+    virtual void PrepareNew(const QString& FileName = QString()) = 0;
+    virtual TEventModel& Events() = 0;
+    virtual void EnableSaveItems() = 0;
+};
