@@ -98,8 +98,12 @@ TEST_F(RenderFixture, BackgroundPlacement) {
         EXPECT_EQ(Px(e.center().x(), e.center().y()), qRgb(0, 0, 255)) << c.pic.width();
         EXPECT_EQ(Px(e.left() + 2, e.top() + 2), qRgb(0, 0, 255)) << c.pic.width();
         EXPECT_EQ(Px(e.right() - 2, e.bottom() - 2), qRgb(0, 0, 255)) << c.pic.width();
-        if (e.left() > 2) EXPECT_EQ(Px(e.left() - 2, e.center().y()), qRgb(255, 255, 255)) << c.pic.width();
-        if (e.top() > 2) EXPECT_EQ(Px(e.center().x(), e.top() - 2), qRgb(255, 255, 255)) << c.pic.width();
+        if (e.left() > 2) {
+            EXPECT_EQ(Px(e.left() - 2, e.center().y()), qRgb(255, 255, 255)) << c.pic.width();
+        }
+        if (e.top() > 2) {
+            EXPECT_EQ(Px(e.center().x(), e.top() - 2), qRgb(255, 255, 255)) << c.pic.width();
+        }
     }
 }
 
