@@ -329,10 +329,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     intptr_t WMCopyData(uintptr_t WParam, intptr_t LParam);
     void WMDisplayChange(uintptr_t WParam, intptr_t LParam);
     void WMTouch(uintptr_t WParam, intptr_t LParam);
-    void WMRecTick();
     void WMPlayerClosed();
     void WMUpdateAccepted(uintptr_t WParam, intptr_t LParam);
-    void WMServerListReady(uintptr_t WParam, intptr_t LParam);
     void WMPointerPen(int Contact, uintptr_t WParam, intptr_t LParam); // WMPointerPen0..WMPointerPen9
     void WMPointerPenOn();
     void WMPointerPenOff();
@@ -340,31 +338,18 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     intptr_t WMPointerRegister(uintptr_t WParam, intptr_t LParam);
     void WMCloseRequest();
 
-    // Extension points for handlers whose features live in other parts of the program (the
-    // message layer, recording, update check, copy-data hand-over); each is empty until wired.
-    std::function<void()> OnRecTick;
-    std::function<void(uintptr_t, intptr_t)> OnServerListReady;
-    // Windows of later features that the shell's handlers reach (empty until they exist): the
-    // desktop tool bar, the recording palette, the printed-file import window.
-    std::function<void()> OnDesktopBarToFront;
-    std::function<void()> OnDesktopBarToScreen;
-    std::function<bool()> DesktopBarIntelligent;
-    std::function<void()> OnLeaveDesktopMode;
-    std::function<void()> OnCloseRecordPalette;
-    std::function<void()> OnPrintJobStarted;
+    // The desktop tool bar's style while the board is in desktop mode: with the intelligent
+    // style the tool bar keeps its own conversation with the pointer program.
+    bool IntelligentDesktopBar = false;
     // Set when an accepted update closes the board (the close then starts the updater).
     bool CloseForUpdate = false;
     bool UpdateAccepted = false;
     // Re-fits the open project to a new screen size (notes, strokes and pictures).
     void RescaleToDisplay();
 
-    std::function<bool(QEvent*)> ScrollBoxWndProc;
-    std::function<void()> OnScrolled;
-    // Notices to the shell's windows (palettes, menus) that later features wire up.
-    std::function<void()> OnDocumentModified;
-    std::function<void(bool)> OnUndoButtons;
-    std::function<void()> OnCloseFloatingPalettes;
-    std::function<void(bool)> OnGestureChecked;
+    // Closes the floating palettes (note, colour, pen, figure, eraser, recording and zoom),
+    // leaving the round main menu.
+    void CloseFloatingPalettes();
     std::function<void(int)> OnCloseUserMenu;                       // user 1..4
     std::function<void(const QString&, const QPoint&)> OnMenuPress; // menu window class, screen point
     std::function<void(int, int)> OnUserPanelButton;                // button group 0..5, user 1..4
@@ -594,7 +579,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void UndoRedoClear();
     void EnableRedoButtons(bool On);
     // Told when the redo buttons change state (the floating figure palette's redo button).
-    std::function<void(bool)> OnRedoButtons;
 
     // ---- Editing state -------------------------------------------------------------------------------
     // One entry of the board's own clipboard: a field copy of a master and, while it exists,
@@ -716,7 +700,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).
     static std::function<QStringList(QFileDialog*)> FileDialogAnswerer;
     // Creates the clip-art browser (the gallery feature installs it).
-    std::function<QWidget*()> CreateGallery;
     QPointer<QWidget> frmGallery;
     // A save is running (saving is not entered twice).
     bool FSaving = false;

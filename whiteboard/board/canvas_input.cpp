@@ -5,6 +5,7 @@
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/model/trace.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/numeric.h"
 
@@ -35,7 +36,6 @@ bool TfrmCanvas::InputLocked() const {
 void TfrmCanvas::MarkModified() {
     DocState.Modified = true;
     if (mnuSave) mnuSave->setEnabled(true);
-    if (OnDocumentModified) OnDocumentModified();
 }
 
 void TfrmCanvas::PushUndo(TEventMaster* EM) {
@@ -47,7 +47,7 @@ void TfrmCanvas::PushUndo(TEventMaster* EM) {
 void TfrmCanvas::EnableUndoButtons(bool On) {
     if (btnUndo) btnUndo->setEnabled(On);
     if (btnUndoLR) btnUndoLR->setEnabled(On);
-    if (OnUndoButtons) OnUndoButtons(On);
+    SetToolWindowButtonEnabled(QStringLiteral("frmFloatFigure"), QStringLiteral("btnUndo"), On);
 }
 
 // ---- Press ----------------------------------------------------------------------------------
@@ -181,8 +181,7 @@ void TfrmCanvas::pbMouseMove(Qt::MouseButtons Held, Qt::KeyboardModifiers Shift,
         if (!PointerPenActive) PointerPenMulti(QPoint(X, Y), 10, 0);
         return;
     }
-    if (!m.SlotDrawing[0] && FToolPosition == fpFloating && OnCloseFloatingPalettes)
-        OnCloseFloatingPalettes();
+    if (!m.SlotDrawing[0] && FToolPosition == fpFloating) CloseFloatingPalettes();
     if (((Held & Qt::LeftButton) || Touch) && m.SlotDrawing[0]) {
         if (isGesture(X, Y, 0)) return;
         const TEventKind kind = SlotKinds[0];
@@ -394,7 +393,6 @@ bool TfrmCanvas::isGesture(int, int, int) {
 
 void TfrmCanvas::mnuGestureClick() {
     mnuGesture->setChecked(!mnuGesture->isChecked());
-    if (OnGestureChecked) OnGestureChecked(mnuGesture->isChecked());
 }
 
 void TfrmCanvas::WMGesturePoint(uintptr_t WParam) {

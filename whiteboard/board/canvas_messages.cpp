@@ -25,9 +25,6 @@ bool TfrmCanvas::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr
         case WM_TOUCH:
             WMTouch(WParam, LParam);
             break;
-        case WM_REC_TICK:
-            WMRecTick();
-            break;
         case WM_PLAYER_CLOSED:
             WMPlayerClosed();
             break;
@@ -35,9 +32,6 @@ bool TfrmCanvas::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr
             break; // accepted and ignored
         case WM_UPDATE_ACCEPTED:
             WMUpdateAccepted(WParam, LParam);
-            break;
-        case WM_SERVER_LIST_READY:
-            WMServerListReady(WParam, LParam);
             break;
         case WM_POINTER_PEN0:
             WMPointerPen(0, WParam, LParam);
@@ -69,14 +63,6 @@ bool TfrmCanvas::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr
 
 // The shell's handlers (activation, copy data, display change, player, update, pointer
 // handshake, close) live with the shell; the recording clock and update check with theirs.
-
-void TfrmCanvas::WMRecTick() {
-    if (OnRecTick) OnRecTick();
-}
-
-void TfrmCanvas::WMServerListReady(uintptr_t WParam, intptr_t LParam) {
-    if (OnServerListReady) OnServerListReady(WParam, LParam);
-}
 
 void TfrmCanvas::WMPointerPenOn() {
     PointerPenActive = true;

@@ -252,14 +252,14 @@ void TfrmCanvas::AddImageFile(int X, int Y, const QString& FileName) {
 // ---- Clip art -----------------------------------------------------------------------------------
 
 void TfrmCanvas::OpenClipart() {
-    if (!frmGallery && CreateGallery) frmGallery = CreateGallery();
+    // The clip-art browser comes with its own feature; until then its menu item is greyed.
     if (!frmGallery) return;
     if (FToolPosition == fpLeft) frmGallery->move(pnlLeftRight->width() + 5, frmGallery->y());
     QMetaObject::invokeMethod(frmGallery, "UpdateList");
     frmGallery->show();
     btnFigureClick(nullptr);
     if (FToolPosition == fpFloating) {
-        if (OnCloseFloatingPalettes) OnCloseFloatingPalettes();
+        CloseFloatingPalettes();
         SetFormFloat();
     }
     frmGallery->raise();

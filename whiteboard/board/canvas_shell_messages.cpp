@@ -53,9 +53,8 @@ void TfrmCanvas::WMActivateApp(uintptr_t WParam) {
     }
     if (FToolPosition == fpFloating) {
         if (palette) palette->hide();
-        if (OnCloseFloatingPalettes) OnCloseFloatingPalettes();
+        CloseFloatingPalettes();
     }
-    if (FClassState == csWinMode && OnDesktopBarToFront) OnDesktopBarToFront();
 }
 
 intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
@@ -77,12 +76,10 @@ intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
         return 1;
     }
     case kCopyDataPrintJob:
-        if (FClassState == csWinMode && OnLeaveDesktopMode) OnLeaveDesktopMode();
         move(0, y());
         raise();
         activateWindow();
         // The folder text that comes with the notice is not used.
-        if (OnPrintJobStarted) OnPrintJobStarted();
         return 1;
     default:
         return 0; // code 2 goes to the import window, other codes mean nothing here
@@ -90,17 +87,8 @@ intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
 }
 
 void TfrmCanvas::WMDisplayChange(uintptr_t, intptr_t) {
-    switch (FClassState) {
-    case csWinMode:
-    case csWinDraw:
-        if (OnDesktopBarToScreen) OnDesktopBarToScreen();
-        break;
-    case csNoteDraw:
-        RescaleToDisplay();
-        break;
-    default:
-        break;
-    }
+    // Only note drawing re-fits here; the desktop modes come with their own tool bar.
+    if (FClassState == csNoteDraw) RescaleToDisplay();
 }
 
 void TfrmCanvas::RescaleToDisplay() {
@@ -214,7 +202,6 @@ void TfrmCanvas::RescaleToDisplay() {
 
 void TfrmCanvas::WMPlayerClosed() {
     if (x() != kParkedForPlayer) return;
-    if (OnCloseRecordPalette) OnCloseRecordPalette();
     move(0, y());
     show();
     switch (FToolPosition) {
@@ -241,7 +228,7 @@ intptr_t TfrmCanvas::WMPointerRegister(uintptr_t WParam, intptr_t) {
     intptr_t mode = 0;
     if (FClassState == csWinMode) {
         // The intelligent style of the desktop tool bar keeps its own conversation.
-        if (DesktopBarIntelligent && DesktopBarIntelligent()) return 0;
+        if (IntelligentDesktopBar) return 0;
         mode = 1;
     }
     // The pointer program sends this and waits; answering it from here is safe, since a

@@ -88,7 +88,6 @@ TScrollBox::TScrollBox(TfrmCanvas* board, QWidget* parent) : QScrollArea(parent)
 }
 
 bool TScrollBox::viewportEvent(QEvent* e) {
-    if (fBoard->ScrollBoxWndProc && fBoard->ScrollBoxWndProc(e)) return true;
     switch (e->type()) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
@@ -107,7 +106,6 @@ bool TScrollBox::viewportEvent(QEvent* e) {
 void TScrollBox::scrollContentsBy(int dx, int dy) {
     QScrollArea::scrollContentsBy(dx, dy);
     fBoard->ScrollBoxScrolled(false);
-    if (fBoard->OnScrolled) fBoard->OnScrolled();
 }
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) {

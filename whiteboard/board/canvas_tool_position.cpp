@@ -20,6 +20,9 @@ constexpr int kBtnW = 40, kBtnH = 36, kArrow = 13, kGap = 2;
 const char* const kFloatingWindows[] = {"frmFloatMain",   "frmFloatColor", "frmFloatPen", "frmFloatFigure",
                                         "frmFloatEraser", "frmFloatNote",  "frmFloatRec", "frmFloatZoom"};
 
+const char* const kFloatingPalettes[] = {"frmFloatColor", "frmFloatPen", "frmFloatFigure", "frmFloatEraser",
+                                         "frmFloatNote",  "frmFloatRec", "frmFloatZoom"};
+
 void HideFloatingWindows() {
     for (const char* w : kFloatingWindows)
         HideToolWindow(QLatin1String(w));
@@ -42,6 +45,11 @@ void Background(TImage* Img) {
 }
 
 } // namespace
+
+void TfrmCanvas::CloseFloatingPalettes() {
+    for (const char* w : kFloatingPalettes)
+        HideToolWindow(QLatin1String(w));
+}
 
 void TfrmCanvas::LayoutUserPanels() {
     pnlMulti->resize(pnlMulti->width(), kPanelHeight);

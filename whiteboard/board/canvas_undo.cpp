@@ -1,6 +1,7 @@
 // Undo and redo of drawing actions: both only flip the Deleted flag of the action's detail and
 // move its master between the two lists; the six undo and redo buttons follow the lists.
 #include "whiteboard/board/canvas.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include "whiteboard/widgets/pngimagebutton.h"
 
@@ -22,7 +23,7 @@ class TWaitCursor {
 void TfrmCanvas::EnableRedoButtons(bool On) {
     if (btnRedo) btnRedo->setEnabled(On);
     if (btnRedoLR) btnRedoLR->setEnabled(On);
-    if (OnRedoButtons) OnRedoButtons(On);
+    SetToolWindowButtonEnabled(QStringLiteral("frmFloatFigure"), QStringLiteral("btnRedo"), On);
 }
 
 void TfrmCanvas::btnUndoClick() {

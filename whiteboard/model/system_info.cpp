@@ -1,5 +1,7 @@
 #include "system_info.h"
 
+#include "platform/winmsg/windowregistry.h"
+
 #include "whiteboard/model/file_version.h"
 
 #include <QFile>
@@ -152,17 +154,6 @@ void QueryTaskBarPos() {
     TaskBarData = screen ? TaskBarOf(screen->geometry(), screen->availableGeometry()) : TAppBarData{};
 }
 
-namespace {
-TFindWindowFunction& FindWindowFn() {
-    static TFindWindowFunction fn;
-    return fn;
-}
-} // namespace
-
-void SetFindWindowFunction(TFindWindowFunction Find) {
-    FindWindowFn() = std::move(Find);
-}
-
 uintptr_t FindLucetra2Window() {
-    return FindWindowFn() ? FindWindowFn()(QString(), QStringLiteral("Lucetra 2")) : 0;
+    return vx::msg::FindWindow(QString(), QString::fromLatin1(vx::msg::TITLE_LUCETRA2));
 }

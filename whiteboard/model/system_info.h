@@ -50,10 +50,5 @@ void QueryTaskBarPos();
 // The same, for a given screen and available geometry.
 TAppBarData TaskBarOf(const QRect& ScreenGeometry, const QRect& AvailableGeometry);
 
-// Finds a top-level window by class name and title (0 when none). The message layer between
-// programs installs the real lookup; until then there is no window to find.
-using TFindWindowFunction = std::function<uintptr_t(const QString& ClassName, const QString& Title)>;
-void SetFindWindowFunction(TFindWindowFunction Find);
-
 // The window titled "Lucetra 2" (the second-generation pointer program), or 0.
 uintptr_t FindLucetra2Window();

@@ -86,7 +86,7 @@ TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
     board->FClassState = csWinMode;
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
-    board->DesktopBarIntelligent = [] { return true; };
+    board->IntelligentDesktopBar = true;
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0); // the intelligent tool bar: no answer
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].message, vx::msg::WM_POINTER_REGISTER);

@@ -3,25 +3,38 @@
 
 #include "whiteboard/widgets/pngimagebutton.h"
 
+#include <QWidget>
+
 #include <functional>
+#include <memory>
 
 namespace {
 
 struct Undo : EditFixture {
     void SetUp() override {
         EditFixture::SetUp();
-        board->OnUndoButtons = [this](bool on) { paletteUndo = on; };
-        board->OnRedoButtons = [this](bool on) { paletteRedo = on; };
+        // A floating figure palette with its two buttons, found by its name as the board finds it.
+        palette = std::make_unique<QWidget>();
+        palette->setObjectName("frmFloatFigure");
+        paletteUndo = new TPngImageButton(palette.get());
+        paletteUndo->setObjectName("btnUndo");
+        paletteRedo = new TPngImageButton(palette.get());
+        paletteRedo->setObjectName("btnRedo");
+    }
+    void TearDown() override {
+        palette.reset();
+        EditFixture::TearDown();
     }
     // The enabled state of the six buttons: top/bottom bar, left/right bar, figure palette.
     std::string Buttons() {
         std::string s;
-        for (bool on : {board->btnUndo->isEnabled(), board->btnUndoLR->isEnabled(), paletteUndo,
-                        board->btnRedo->isEnabled(), board->btnRedoLR->isEnabled(), paletteRedo})
+        for (bool on : {board->btnUndo->isEnabled(), board->btnUndoLR->isEnabled(), paletteUndo->isEnabled(),
+                        board->btnRedo->isEnabled(), board->btnRedoLR->isEnabled(), paletteRedo->isEnabled()})
             s += on ? '1' : '0';
         return s;
     }
-    bool paletteUndo = true, paletteRedo = true;
+    std::unique_ptr<QWidget> palette;
+    TPngImageButton *paletteUndo = nullptr, *paletteRedo = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "whiteboard/model/file_version.h"
 #include "whiteboard/model/system_info.h"
 
+#include "platform/testing/qt_app.h"
+#include "platform/winmsg/messagehost.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,13 +113,17 @@ TEST(SystemInfo, TaskBarFromTheReservedStrip) {
 }
 
 TEST(SystemInfo, PointerProgramWindow) {
-    EXPECT_EQ(FindLucetra2Window(), 0u); // no lookup installed, no window
-    QString askedTitle;
-    SetFindWindowFunction([&](const QString&, const QString& title) -> uintptr_t {
-        askedTitle = title;
-        return title == "Lucetra 2" ? 42 : 0;
-    });
-    EXPECT_EQ(FindLucetra2Window(), 42u);
-    EXPECT_EQ(askedTitle, "Lucetra 2");
-    SetFindWindowFunction({});
+    vx::testing::TestApp();
+    EXPECT_EQ(FindLucetra2Window(), 0u); // no such window yet
+    vx::msg::MessageHost host;
+    const vx::msg::HWND other =
+        host.RegisterWindow("QWidget", "Lucetra", true, [](const vx::msg::Message&) { return 0; });
+    EXPECT_EQ(FindLucetra2Window(), 0u) << "only the exact title counts";
+    const vx::msg::HWND pointer =
+        host.RegisterWindow("QWidget", "Lucetra 2", true, [](const vx::msg::Message&) { return 0; });
+    ASSERT_NE(pointer, 0u);
+    EXPECT_EQ(FindLucetra2Window(), uintptr_t(pointer));
+    host.UnregisterWindow(pointer);
+    host.UnregisterWindow(other);
+    EXPECT_EQ(FindLucetra2Window(), 0u);
 }
