@@ -204,6 +204,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // the language identifier.
     std::vector<QAction*> mnuLanguageItems;
     QAction* mnuClose = nullptr;
+    // A language item: stores its language for the next start and says so.
+    void mnuKORClick(QAction* Item);
 
     // ---- Components: timers ---------------------------------------------------------------------
     QTimer* tmrBtn = nullptr;      // 300 ms: long press on tool buttons

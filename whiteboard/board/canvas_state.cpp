@@ -2,6 +2,9 @@
 // the small widget classes they are made of.
 #include "whiteboard/board/canvas.h"
 
+#include "platform/msgbox.h"
+#include "whiteboard/documents/lang_catalogue.h"
+#include "whiteboard/widgets/language_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 
 #include <QActionGroup>
@@ -366,6 +369,22 @@ void TfrmCanvas::CreateMenus() {
     }
     pm1->addSeparator();
     mnuClose = item(pm1, "mnuClose");
+
+    // Quit closes through the same path as the window's close (save question, settings).
+    connect(mnuClose, &QAction::triggered, this, [this] { close(); });
+    for (QAction* a : mnuLanguageItems)
+        connect(a, &QAction::triggered, this, [this, a] { mnuKORClick(a); });
+    // Items whose features come with later parts of the board are shown greyed until then:
+    // saving and printing notes, the on-screen keyboard, spotlight and screen curtain, the
+    // options dialog and sending to the contents server.
+    for (QAction* a : {mnuSaveNote, mnuPrintNote, mnuVk, mnuSpotlight, mnuWarpScreen, mnuConfig, mnuSendFile})
+        a->setEnabled(false);
+}
+
+void TfrmCanvas::mnuKORClick(QAction* Item) {
+    // The new language takes effect at the next start; nothing is reloaded now.
+    ConfigInfo.Language = LanguageMenuChosen(Item);
+    DisplayMsg(LangText("Config", 318), vx::MB_ICONQUESTION, vx::MB_OK);
 }
 
 void TfrmCanvas::CreateTimers() {

@@ -1,12 +1,18 @@
 #include "whiteboard/board/canvas.h"
+#include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/widgets/floating_windows.h"
+#include "whiteboard/widgets/pngimagebutton.h"
 
 #include "platform/msgbox.h"
 
 #include "platform/testing/qt_app.h"
 
+#include <QAction>
 #include <QApplication>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {} // namespace
 
@@ -38,4 +44,40 @@ TEST(DisplayMsg, CaptionCodesAndTheFloatingPaletteLayer) {
     EXPECT_TRUE(paletteOnTopDuringBox);
     vx::SetMessageAnswerer({});
     SetFrmFloatMain(nullptr);
+}
+
+TEST(MainMenu, LanguageItemStoresTheChoiceAndQuitCloses) {
+    vx::testing::TestApp();
+    auto board = std::make_unique<TfrmCanvas>();
+    board->show();
+    std::vector<QString> asked;
+    vx::SetMessageAnswerer([&](const vx::MessageRequest& r) {
+        asked.push_back(r.text);
+        return vx::IDOK;
+    });
+    const int before = ConfigInfo.Language;
+    QAction* kor = board->findChild<QAction*>("mnuKOR");
+    ASSERT_NE(kor, nullptr);
+    kor->trigger();
+    EXPECT_EQ(ConfigInfo.Language, 1042);
+    EXPECT_TRUE(kor->isChecked());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], LangText("Config", 318));
+    ConfigInfo.Language = before;
+
+    // Features that are not part of the board yet are greyed, never silently inert.
+    for (const char* name : {"mnuSaveNote", "mnuPrintNote", "mnuVk", "mnuSpotlight", "mnuWarpScreen",
+                             "mnuConfig", "mnuSendFile"}) {
+        QAction* a = board->findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->isEnabled()) << name;
+    }
+    for (TPngImageButton* b : {board->btnRec, board->btnStop, board->btnSwapMode, board->btnRecLR})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    QAction* quit = board->findChild<QAction*>("mnuClose");
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    EXPECT_FALSE(board->isVisible());
+    vx::SetMessageAnswerer({});
 }
