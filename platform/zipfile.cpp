@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <zip.h>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -104,6 +106,25 @@ QString TemporaryNameBeside(const QString& Target) {
     throw ZipError(QStringLiteral("Cannot choose a temporary name beside %1").arg(Target));
 }
 
+// Removes what an interrupted earlier build of Target left beside it: our own temporary archive
+// (".<name>.<8 hex digits>.part") and libzip's temporary file behind it (the same name with a
+// suffix of its own). Only regular files of this user are removed, never links.
+void RemoveStalePartials(const QString& Target) {
+    const QFileInfo info(Target);
+    const QRegularExpression own(QStringLiteral("^\\.%1\\.[0-9a-f]{8}\\.part(\\.[^/]+)?$")
+                                     .arg(QRegularExpression::escape(info.fileName())));
+    const QFileInfoList candidates =
+        QDir(info.absolutePath())
+            .entryInfoList({QStringLiteral(".*.part*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : candidates) {
+        if (!own.match(f.fileName()).hasMatch()) continue;
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(f.absoluteFilePath());
+        if (lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+        unlink(path.constData());
+    }
+}
+
 } // namespace
 
 bool IsPlainEntryName(const QString& Name) {
@@ -127,6 +148,7 @@ void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgr
         QDir(Folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
     if (files.isEmpty()) throw ZipError(QStringLiteral("Nothing to put into %1").arg(Target));
 
+    RemoveStalePartials(Target);
     const QString temp = TemporaryNameBeside(Target);
     const QByteArray tempLocal = QFile::encodeName(temp);
     int err = 0;
@@ -223,10 +245,32 @@ QByteArray ZipReadEntry(const QString& Archive, const QString& Name, int64_t Max
     throw ZipError(QStringLiteral("%1 has no entry %2").arg(Archive, Name));
 }
 
+int64_t ZipEntryBoundFor(int64_t ArchiveBytes) {
+    constexpr int64_t kMin = int64_t(64) << 20, kMax = int64_t(1) << 30;
+    const int64_t scaled = ArchiveBytes > kMax / 100 ? kMax : ArchiveBytes * 100;
+    return std::clamp(scaled, kMin, kMax);
+}
+
+namespace {
+QString MegaBytes(int64_t Bytes) {
+    return QString::number(double(Bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+} // namespace
+
 TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, const QStringList& Only,
-                             const ZipProgressFn& Progress) {
+                             const ZipProgressFn& Progress, const TZipLimits& Limits) {
     ZipPtr za = OpenForReading(Archive);
     TZipExtractResult result;
+    // Whatever this call wrote goes again when it fails, so a refused archive leaves nothing.
+    struct Cleanup {
+        QStringList Paths;
+        bool Done = false;
+        ~Cleanup() {
+            if (!Done)
+                for (const QString& p : Paths)
+                    unlink(QFile::encodeName(p).constData());
+        }
+    } written;
     const zip_int64_t n = zip_get_num_entries(za.get(), 0);
 
     struct Item {
@@ -248,8 +292,21 @@ TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, cons
         int64_t size = 0;
         if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
             size = int64_t(std::min<zip_uint64_t>(st.size, INT64_MAX));
+        if (Limits.MaxEntryBytes > 0 && size > Limits.MaxEntryBytes)
+            throw ZipLimitError(QStringLiteral("The entry \"%1\" is too large (%2; at most %3 are accepted)")
+                                    .arg(name, MegaBytes(size), MegaBytes(Limits.MaxEntryBytes)));
         items.push_back({zip_uint64_t(i), name, size});
         total += size;
+    }
+    if (Limits.CheckFreeSpace) {
+        struct statvfs fs;
+        if (statvfs(QFile::encodeName(Folder).constData(), &fs) == 0) {
+            const int64_t free = int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+            if (total > free)
+                throw ZipLimitError(QStringLiteral("There is not enough free space to extract the project "
+                                                   "(%1 needed, %2 free in %3)")
+                                        .arg(MegaBytes(total), MegaBytes(free), Folder));
+        }
     }
     if (Progress) Progress(ZipProgressKind::TotalSize2Process, QString(), total);
 
@@ -266,10 +323,20 @@ TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, cons
             zip_fclose(zf);
             throw ZipError(QStringLiteral("Cannot write %1").arg(base + item.Name));
         }
+        written.Paths << base + item.Name;
         char buf[65536];
         zip_int64_t got;
         bool ok = true;
+        int64_t done = 0;
         while ((got = zip_fread(zf, buf, sizeof buf)) > 0) {
+            // An entry that says it is small but keeps coming is stopped at the bound.
+            done += got;
+            if (Limits.MaxEntryBytes > 0 && done > Limits.MaxEntryBytes) {
+                zip_fclose(zf);
+                close(fd);
+                throw ZipLimitError(QStringLiteral("The entry \"%1\" is too large (more than %2)")
+                                        .arg(item.Name, MegaBytes(Limits.MaxEntryBytes)));
+            }
             const char* p = buf;
             zip_int64_t left = got;
             while (left > 0) {
@@ -294,6 +361,7 @@ TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, cons
         }
         result.Extracted << item.Name;
     }
+    written.Done = true;
     if (Progress) Progress(ZipProgressKind::EndOfBatch, QString(), 0);
     return result;
 }

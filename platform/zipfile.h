@@ -55,12 +55,30 @@ struct TZipExtractResult {
     QStringList Refused;   // entries left out: folder parts, "..", absolute paths, folders
 };
 
+// Bounds on an extraction, so that a small hostile archive cannot fill the disk.
+struct TZipLimits {
+    int64_t MaxEntryBytes = 0;   // an entry larger than this is refused (0: no bound)
+    bool CheckFreeSpace = false; // refuse when the entries would not fit the folder's free space
+};
+
+// A bound of TZipLimits was hit; the message names the entry or the space needed.
+class ZipLimitError : public ZipError {
+  public:
+    using ZipError::ZipError;
+};
+
+// The entry bound for an archive of ArchiveBytes: 100 times its size, at least 64 MiB and at
+// most 1 GiB (no real project entry comes near it; a compression bomb does).
+int64_t ZipEntryBoundFor(int64_t ArchiveBytes);
+
 // Extracts the entries named in Only (every entry when Only is empty) into Folder, replacing
 // files of the same name. Only entries with a plain name are written, each as a new regular file
 // directly in Folder (an existing link of that name is replaced, never followed); the others
 // are listed as refused. Throws ZipError when the archive cannot be opened or an entry cannot be
-// read or written; entries written before stay.
+// read or written, and ZipLimitError when a bound is hit (checked on the sizes the archive
+// states before anything is written, and again on the bytes really written); on either, the
+// files this call wrote are removed again.
 TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, const QStringList& Only = {},
-                             const ZipProgressFn& Progress = {});
+                             const ZipProgressFn& Progress = {}, const TZipLimits& Limits = {});
 
 } // namespace vx

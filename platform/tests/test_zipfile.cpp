@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -192,4 +193,92 @@ TEST(ZipFile, DamagedArchivesRaise) {
     QByteArray whole = ReadFile(good);
     WriteFile(dir.path() + "/cut.qwp", whole.left(whole.size() / 2));
     EXPECT_THROW(vx::ZipExtract(dir.path() + "/cut.qwp", dir.path()), vx::ZipError);
+}
+
+namespace {
+// Rewrites the uncompressed size the archive states for its entries (local and central headers),
+// as a hostile archive would, to test the bounds on what is stated and on what really comes.
+void StateEntrySize(const QString& archive, uint32_t size) {
+    QByteArray b = ReadFile(archive);
+    auto put = [&](qsizetype at) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = char((size >> (8 * k)) & 0xFF);
+    };
+    for (qsizetype i = b.indexOf("PK\x03\x04"); i >= 0; i = b.indexOf("PK\x03\x04", i + 4))
+        put(i + 22);
+    for (qsizetype i = b.indexOf("PK\x01\x02"); i >= 0; i = b.indexOf("PK\x01\x02", i + 4))
+        put(i + 24);
+    WriteFile(archive, b);
+}
+} // namespace
+
+TEST(ZipFile, BoundsRefuseBombsAndRemoveWhatWasWritten) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src", work = dir.path() + "/work";
+    QDir().mkpath(src);
+    QDir().mkpath(work);
+    WriteFile(src + "/a.dat", "first entry");
+    WriteFile(src + "/bomb.bin", QByteArray(5 << 20, '\0')); // 5 MiB of zeros deflate to a few KiB
+    const QString archive = dir.path() + "/bomb.qwp";
+    vx::ZipFolderFiles(src, archive);
+    EXPECT_LT(QFileInfo(archive).size(), 64 * 1024);
+
+    // The stated size over the bound: refused before anything is written.
+    vx::TZipLimits limits;
+    limits.MaxEntryBytes = 1 << 20;
+    try {
+        vx::ZipExtract(archive, work, {}, {}, limits);
+        ADD_FAILURE() << "the bomb was extracted";
+    } catch (const vx::ZipLimitError& e) {
+        EXPECT_NE(std::string(e.what()).find("bomb.bin"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(QDir(work).isEmpty());
+    // Only the entries asked for are looked at.
+    EXPECT_EQ(vx::ZipExtract(archive, work, {"a.dat"}, {}, limits).Extracted, QStringList{"a.dat"});
+    QFile::remove(work + "/a.dat");
+
+    // An entry that states 2 GiB is refused without writing, whatever the data.
+    const QString stated = dir.path() + "/stated.qwp";
+    QFile::copy(archive, stated);
+    StateEntrySize(stated, 0x80000000u);
+    limits.MaxEntryBytes = vx::ZipEntryBoundFor(QFileInfo(stated).size());
+    EXPECT_THROW(vx::ZipExtract(stated, work, {}, {}, limits), vx::ZipLimitError);
+    EXPECT_TRUE(QDir(work).isEmpty());
+
+    // An entry that states a small size but keeps coming is stopped, and nothing stays.
+    const QString lying = dir.path() + "/lying.qwp";
+    QFile::copy(archive, lying);
+    StateEntrySize(lying, 100);
+    limits.MaxEntryBytes = 1 << 20;
+    EXPECT_THROW(vx::ZipExtract(lying, work, {}, {}, limits), vx::ZipError);
+    EXPECT_TRUE(QDir(work).isEmpty());
+}
+
+TEST(ZipFile, EntryBoundFollowsTheArchiveSize) {
+    const int64_t MiB = int64_t(1) << 20;
+    EXPECT_EQ(vx::ZipEntryBoundFor(0), 64 * MiB);
+    EXPECT_EQ(vx::ZipEntryBoundFor(2 * MiB), 200 * MiB);
+    EXPECT_EQ(vx::ZipEntryBoundFor(20 * MiB), 1024 * MiB);
+    EXPECT_EQ(vx::ZipEntryBoundFor(INT64_MAX), 1024 * MiB);
+}
+
+TEST(ZipFile, LeftoversOfAnInterruptedBuildGoAtTheNextBuild) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src";
+    QDir().mkpath(src);
+    WriteFile(src + "/a.dat", "a");
+    const QString target = dir.path() + "/p1.qwp";
+    const QStringList stale{".p1.qwp.0badc0de.part", ".p1.qwp.12345678.part.Xy12Ab"};
+    for (const QString& s : stale)
+        WriteFile(dir.path() + "/" + s, QByteArray(1000, 'x'));
+    // Files that only look alike, of another project or not of our making, stay.
+    const QStringList kept{".p2.qwp.0badc0de.part", ".p1.qwp.notahex1.part", "p1.qwp.0badc0de.part"};
+    for (const QString& s : kept)
+        WriteFile(dir.path() + "/" + s, "keep");
+    vx::ZipFolderFiles(src, target);
+    for (const QString& s : stale)
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/" + s)) << s.toStdString();
+    for (const QString& s : kept)
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + "/" + s)) << s.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target));
 }
