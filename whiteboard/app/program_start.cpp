@@ -7,6 +7,7 @@
 #include "platform/winmsg/winmsg.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 
 namespace {
@@ -18,8 +19,12 @@ bool HandOverToRunningBoard(const QString& firstArgument) {
     if (!board) return false;
     vx::msg::CopyData data;
     data.dwData = kHandOverCode;
+    // The running board has a working folder of its own: a relative path is resolved here,
+    // against the folder this start was made in.
+    const QString path =
+        firstArgument.isEmpty() ? firstArgument : QFileInfo(firstArgument).absoluteFilePath();
     // The 513-byte buffer: the path cut to 255 characters, NUL-terminated UTF-16.
-    data.data = vx::msg::PackCopyDataString(firstArgument);
+    data.data = vx::msg::PackCopyDataString(path);
     // The answer is not examined: the second start ends in any case. The running board
     // brings itself to the front when it takes the hand-over.
     vx::msg::SendCopyData(board, 0, data);

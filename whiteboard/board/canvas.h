@@ -701,10 +701,32 @@ class TfrmCanvas : public QWidget, public TBoardLink {
 
     // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).
     static std::function<QStringList(QFileDialog*)> FileDialogAnswerer;
-    // Creates the clip-art browser (the gallery feature installs it).
+    // The clip-art browser (none until the gallery is part of the board).
     QPointer<QWidget> frmGallery;
-    // A save is running (saving is not entered twice).
-    bool FSaving = false;
+    // A save, an open or a hand-over is running. None of them is entered while another runs;
+    // a hand-over that arrives meanwhile waits (the newest is kept) and is taken up afterwards.
+    bool FSaving = false, FOpening = false, FHandingOver = false;
+    QString FPendingHandOver;
+    bool DocumentBusy() const { return FSaving || FOpening || FHandingOver; }
+    // Marks a save, open or hand-over for its scope; at its end a waiting hand-over is taken up.
+    class TDocumentOperation {
+      public:
+        TDocumentOperation(TfrmCanvas& Board, bool& Flag);
+        ~TDocumentOperation();
+        TDocumentOperation(const TDocumentOperation&) = delete;
+        TDocumentOperation& operator=(const TDocumentOperation&) = delete;
+
+      private:
+        TfrmCanvas& FBoard;
+        bool& FFlag;
+    };
+    // A project handed over by a second start: asks about unsaved work, then opens it; while
+    // another document operation runs, it waits.
+    void HandOverProject(const QString& Path);
+    // A new note's picture of the paper kind at the board's size (the background file for plain
+    // notes); and the kind a note's file name tells.
+    QImage EmptyNotePicture(uint32_t Kind);
+    static uint32_t NoteKindOfName(const QString& NoteName);
     // The "upgrade_" copy of a converted old project, which the opened document is tied to.
     QString FConvertedCopy;
     // ==== (end of notes block) ====

@@ -21,12 +21,14 @@
 #include "platform/numeric.h"
 #include "platform/zipfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QSet>
 
 #include <stdexcept>
 #include <sys/stat.h>
@@ -55,7 +57,8 @@ bool TfrmCanvas::CheckDocVersion(const QString& FileName, QString& ConvertedName
     InitTempFolder();
     // Only the header is read here (no progress display).
     const QByteArray header = vx::ZipReadEntry(FileName, QStringLiteral("QWP.dat"), TQWPInfo::RecSize);
-    switch (ClassifyDocVersion(QWPVersionText(header))) {
+    const QString version = QWPVersionText(header);
+    switch (ClassifyDocVersion(version)) {
     case TDocGeneration::Old1:
     case TDocGeneration::Old2: {
         wait.Pause();
@@ -72,16 +75,125 @@ bool TfrmCanvas::CheckDocVersion(const QString& FileName, QString& ConvertedName
         ConvertedName = QStringLiteral("1");
         return true;
     default:
+        // A project of a later version than this board knows would otherwise just not open.
+        if (version.section(QLatin1Char('.'), 0, 0).trimmed().toInt() > 4) {
+            wait.Pause();
+            DisplayMsg(
+                QStringLiteral("%1 - This project was made by a newer version of Scribora and cannot be "
+                               "opened here.")
+                    .arg(QFileInfo(FileName).fileName()),
+                vx::MB_ICONWARNING, vx::MB_OK);
+        }
         return false;
     }
 }
 
 // ---- Opening ---------------------------------------------------------------------------------
 
+namespace {
+
+// The most notes a project may have (a real one has a few hundred).
+constexpr int kMaxNotes = 5000;
+
+// What the staging of a project found: its lists, and the notes whose picture cannot be read.
+struct TStagedProject {
+    QStringList Notes;
+    QStringList Strings;
+    QStringList UnreadablePictures;
+};
+
+// Extracts what the project needs into Stage and reads it there, without touching the open
+// document: the header, the lists and record files (every ".dat" entry and "Notes.inx"), the note pictures,
+// the pictures the strings name and the logo and background the header names. Throws with a message for the
+// user when the project cannot be opened.
+TStagedProject StageProject(const QString& Archive, const QString& Stage, bool Early,
+                            const vx::ZipProgressFn& Progress) {
+    vx::TZipLimits limits;
+    limits.MaxEntryBytes = vx::ZipEntryBoundFor(QFileInfo(Archive).size());
+    limits.CheckFreeSpace = true;
+    const QStringList entries = vx::ZipEntryNames(Archive);
+    QStringList first;
+    for (const QString& n : entries)
+        if (n.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) || n == QLatin1String("Notes.inx"))
+            first << n;
+    vx::ZipExtract(Archive, Stage, first, Progress, limits);
+
+    TStagedProject p;
+    // Names from the lists are used only as plain names inside the work folder.
+    p.Strings = ReadTextList(Stage + QStringLiteral("StrData.dat"));
+    for (QString& s : p.Strings)
+        if (!vx::IsPlainEntryName(s)) s.clear();
+    p.Notes = ReadTextList(Stage + QStringLiteral("Notes.inx"));
+    if (p.Notes.isEmpty()) Fail(QStringLiteral("The project has no notes"));
+    QSet<QString> seen;
+    for (const QString& n : p.Notes) {
+        if (!vx::IsPlainEntryName(n)) Fail(QStringLiteral("Invalid note name \"%1\"").arg(n));
+        if (seen.contains(n.toLower()))
+            Fail(QStringLiteral("The project's note list names the note picture \"%1\" more than once")
+                     .arg(n));
+        seen.insert(n.toLower());
+    }
+    if (p.Notes.size() > kMaxNotes)
+        Fail(QStringLiteral("The project names %1 notes; at most %2 can be opened")
+                 .arg(p.Notes.size())
+                 .arg(kMaxNotes));
+
+    // The record files are read once here, so that a damaged one refuses the open before the
+    // open document is given up.
+    {
+        TEventModel check;
+        ::LoadEMFiles(check, Stage, Early);
+        ::LoadEDFiles(check, Stage);
+        ::LoadFreePtsFiles(check, Stage);
+        ::LoadModifyEventFiles(check, Stage);
+        ::LoadErasePtsFiles(check, Stage);
+        ::LoadEDSubFiles(check, Stage);
+    }
+
+    QStringList second = p.Notes;
+    for (const QString& s : p.Strings)
+        if (!s.isEmpty()) second << s;
+    const QByteArray header = [&] {
+        QFile f(Stage + QStringLiteral("QWP.dat"));
+        return f.open(QIODevice::ReadOnly) ? f.read(TQWPInfo::RecSize) : QByteArray();
+    }();
+    if (header.size() == TQWPInfo::RecSize) {
+        const TQWPInfo info = DecodeQWPInfo(header);
+        for (const QString& n : {info.LogoFile, info.BGFile})
+            if (vx::IsPlainEntryName(n)) second << n;
+    }
+    QStringList present;
+    for (const QString& n : second)
+        if (entries.contains(n) && !present.contains(n) && !first.contains(n)) present << n;
+    vx::ZipExtract(Archive, Stage, present, Progress, limits);
+
+    for (const QString& n : p.Notes) {
+        QImageReader reader(Stage + n);
+        reader.setDecideFormatFromContent(true);
+        if (!reader.canRead() || !reader.size().isValid() || reader.size().isEmpty())
+            p.UnreadablePictures << n;
+    }
+    return p;
+}
+
+// Moves every file of Stage into Folder (both in the private temporary folder).
+void MoveStagedFiles(const QString& Stage, const QString& Folder) {
+    const QStringList files = QDir(Stage).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& f : files) {
+        QFile::remove(Folder + f);
+        if (!QFile::rename(Stage + f, Folder + f))
+            Fail(QStringLiteral("Cannot move \"%1\" into the work folder").arg(f));
+    }
+}
+
+} // namespace
+
 bool TfrmCanvas::LoadDoc(const QString& FileName) {
-    if (FSaving) return false;
+    if (DocumentBusy()) return false;
+    TDocumentOperation operation(*this, FOpening);
     TWaitCursor wait;
-    bool prepared = false, opened = false;
+    bool prepared = false, opened = false, floated = false;
+    QString stage;
     try {
         QString converted;
         FConvertedCopy.clear();
@@ -89,16 +201,9 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             const bool early = converted == QStringLiteral("1");
             const QString archive = converted.isEmpty() || early ? FileName : converted;
             const QString copy = FConvertedCopy;
-            PrepareNew(archive);
-            prepared = true;
-            // A converted project belongs to its "upgrade_" copy beside the original, not to the
-            // temporary archive that the next conversion deletes.
-            if (!copy.isEmpty()) {
-                DocState.FileName = copy;
-                FConvertedCopy = copy;
-            }
 
             SetFormFloat();
+            floated = true;
             delete frmProgress;
             frmProgress = new TfrmProgress(this);
             frmProgress->setWindowTitle(LangText("Progress", 1100));
@@ -107,7 +212,24 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             QCoreApplication::processEvents();
             frmProgress->show();
 
-            ExtractDoc(archive);
+            // 1. Everything the project needs is extracted and read beside the open document,
+            //    which stays as it is when that fails.
+            stage =
+                FreshTempSubfolder(QStringLiteral("$tmp_OpenStage"), "Cannot create the folder to open in");
+            const TStagedProject staged = StageProject(
+                archive, stage, early,
+                [this](vx::ZipProgressKind k, const QString& n, int64_t s) { ZipProgress(int(k), n, s); });
+
+            // 2. Only now is the open document given up.
+            PrepareNew(archive);
+            prepared = true;
+            // A converted project belongs to its "upgrade_" copy beside the original, not to the
+            // temporary archive that the next conversion deletes.
+            if (!copy.isEmpty()) {
+                DocState.FileName = copy;
+                FConvertedCopy = copy;
+            }
+            MoveStagedFiles(stage, WorkFolder);
             if (early)
                 LoadEMFiles432();
             else
@@ -118,17 +240,13 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             LoadErasePtsFiles();
             LoadEDSubFiles();
             ResolveErasedSlots(Events());
+            Events().StrDataList = staged.Strings;
+            NoteList = staged.Notes;
 
-            // Names from the lists are used only as plain names inside the work folder.
-            QStringList strings = ReadTextList(WorkFolder + QStringLiteral("StrData.dat"));
-            for (QString& s : strings)
-                if (!vx::IsPlainEntryName(s)) s.clear();
-            Events().StrDataList = strings;
-            const QStringList notes = ReadTextList(WorkFolder + QStringLiteral("Notes.inx"));
-            for (const QString& n : notes)
-                if (!vx::IsPlainEntryName(n)) Fail(QStringLiteral("Invalid note name \"%1\"").arg(n));
-            if (notes.isEmpty()) Fail(QStringLiteral("The project has no notes"));
-            NoteList = notes;
+            // A note whose picture cannot be read opens as an empty note of its kind, so the rest
+            // of the project opens and can be saved again.
+            for (const QString& n : staged.UnreadablePictures)
+                SaveNoteBitmap(EmptyNotePicture(NoteKindOfName(n)), WorkFolder + n);
 
             FitDetailsToBoard();
 
@@ -174,26 +292,33 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             SetCurrNote(1);
             LoadCurrNote();
             opened = true;
+            if (!staged.UnreadablePictures.isEmpty()) {
+                wait.Pause();
+                DisplayMsg(
+                    QStringLiteral("These note pictures could not be read; their notes open empty:\n%1")
+                        .arg(staged.UnreadablePictures.join(QLatin1Char('\n'))),
+                    vx::MB_ICONWARNING, vx::MB_OK);
+                wait.Resume();
+            }
         }
     } catch (const std::exception& e) {
         delete frmProgress;
         frmProgress = nullptr;
-        // A document always has a note: an open that failed after emptying the document leaves
-        // a new one rather than none.
-        if (prepared && NoteList.isEmpty()) {
+        // An open that failed after giving up the old document leaves a new, complete one: every
+        // save after it must work.
+        if (prepared) {
             try {
                 PrepareNew();
             } catch (...) {
             }
-        } else if (prepared && FCurrNote < 1) {
-            SetCurrNote(1);
         }
         wait.Pause();
         ShowOperationError(e);
     }
+    if (!stage.isEmpty()) DeleteFolder(stage.chopped(1));
     delete frmProgress;
     frmProgress = nullptr;
-    if (prepared) UnSetFormFloat();
+    if (floated) UnSetFormFloat();
     if (opened) UpdateCanvas(false, true);
     return opened;
 }

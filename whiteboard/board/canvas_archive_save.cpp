@@ -153,12 +153,8 @@ void TfrmCanvas::SaveLessonHeader(int iType) {
 bool TfrmCanvas::SaveDoc(const QString& FileName, int iType) {
     // The progress display lets the board take input while the archive is built; a second save
     // (or a new or opened document) must wait for this one.
-    if (FSaving) return false;
-    FSaving = true;
-    struct Done {
-        bool& Flag;
-        ~Done() { Flag = false; }
-    } done{FSaving};
+    if (DocumentBusy()) return false;
+    TDocumentOperation operation(*this, FSaving);
     TWaitCursor wait;
 
     const QSet<QString> before = [] {
@@ -348,7 +344,7 @@ void TfrmCanvas::mnuSaveasClick() {
 }
 
 void TfrmCanvas::mnuNewClick() {
-    if (FSaving) return;
+    if (DocumentBusy()) return;
     if (DocState.Modified && !ConfirmSave(false)) return;
     try {
         PrepareNew();
@@ -358,7 +354,7 @@ void TfrmCanvas::mnuNewClick() {
 }
 
 void TfrmCanvas::mnuOpenClick() {
-    if (FSaving) return;
+    if (DocumentBusy()) return;
     SetFormFloat();
     QFileDialog dlg(this);
     dlgOpen = &dlg;

@@ -8,6 +8,7 @@
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/model/resources.h"
 #include "whiteboard/model/value_makers.h"
+#include "whiteboard/model/wincolor.h"
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/language_windows.h"
 #include "whiteboard/widgets/note_canvas_helpers.h"
@@ -109,27 +110,12 @@ void TfrmCanvas::LoadNote(uint32_t Kind) {
         if (BGScale() != 1.0f) SetZoom(4);
         if (FCurrNote != 0) MemBmpToCache(FCurrNote);
 
-        // A fresh bitmap of the board's size, filled with the note colour.
+        // A fresh bitmap of the board's size with the paper of the kind.
+        const QImage paper = EmptyNotePicture(Kind);
         CreateMemBmp();
+        MemBMP = paper;
+        BackBmp = MemBMP.copy(); // a deep copy: MemBMP must never share its pixels
         FitPaintBoxToNote();
-        {
-            QImage view = BitmapView(MemBMP);
-            if (Kind == pkPlain) {
-                DrawBGFile(MemBMP);
-            } else {
-                const QString file = PaperFileOfKind(int(Kind), LanguageID);
-                const QString path = vx::FindPathNoCase(vx::ProgramFolder(), QStringLiteral("Paper/") + file);
-                QImageReader reader(path);
-                reader.setDecideFormatFromContent(true);
-                const QImage paper = path.isEmpty() ? QImage() : reader.read();
-                if (paper.isNull())
-                    throw std::runtime_error(
-                        QStringLiteral("Cannot open the paper \"%1\"").arg(file).toStdString());
-                QPainter g(&view);
-                g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                g.drawImage(view.rect(), paper);
-            }
-        }
         CreateSlotPens();
 
         const QString name = UniqueNoteFileName(int(Kind));
@@ -155,6 +141,33 @@ void TfrmCanvas::LoadNote(uint32_t Kind) {
     } catch (const std::exception& e) {
         ShowOperationError(e);
     }
+}
+
+QImage TfrmCanvas::EmptyNotePicture(uint32_t Kind) {
+    // The board's size, filled with the note colour; the background file or the paper on it.
+    QImage note(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+    note.fill(vx::WinColorToQColor(NoteColorOfIndex(ConfigInfo.NoteColor), 255));
+    if (Kind == pkPlain) {
+        DrawBGFile(note);
+    } else {
+        const QString file = PaperFileOfKind(int(Kind), LanguageID);
+        const QString path = vx::FindPathNoCase(vx::ProgramFolder(), QStringLiteral("Paper/") + file);
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QImage paper = path.isEmpty() ? QImage() : reader.read();
+        if (paper.isNull())
+            throw std::runtime_error(QStringLiteral("Cannot open the paper \"%1\"").arg(file).toStdString());
+        QPainter g(&note);
+        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        g.drawImage(note.rect(), paper);
+    }
+    return note;
+}
+
+uint32_t TfrmCanvas::NoteKindOfName(const QString& NoteName) {
+    // Blackboard notes are named "d_...", plain ones "w_..."; the ruled papers carry no sign of
+    // their kind in the name, so such a note comes back plain.
+    return NoteName.startsWith(QLatin1String("d_"), Qt::CaseInsensitive) ? pkBlackboard : pkPlain;
 }
 
 void TfrmCanvas::btnPaperClick() {

@@ -16,6 +16,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -71,8 +74,8 @@ intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
         if (handed.isEmpty() || !info.exists() || !info.isFile()) return 0;
         const QString path = info.canonicalFilePath();
         if (QFileInfo(path).suffix().toUpper() != QLatin1String("QWP")) return 0;
-        if (DocState.Modified && !ConfirmSave(false)) return 0;
-        LoadDoc(path);
+        // Answered at once: the sender must not wait for the question about unsaved work.
+        QTimer::singleShot(0, this, [this, path] { HandOverProject(path); });
         return 1;
     }
     case kCopyDataPrintJob:
@@ -239,4 +242,33 @@ intptr_t TfrmCanvas::WMPointerRegister(uintptr_t WParam, intptr_t) {
 
 void TfrmCanvas::WMCloseRequest() {
     close();
+}
+
+// ---- Hand-overs and document operations -----------------------------------------------------------
+
+TfrmCanvas::TDocumentOperation::TDocumentOperation(TfrmCanvas& Board, bool& Flag)
+    : FBoard(Board), FFlag(Flag) {
+    FFlag = true;
+}
+
+TfrmCanvas::TDocumentOperation::~TDocumentOperation() {
+    FFlag = false;
+    if (!FBoard.DocumentBusy() && !FBoard.FPendingHandOver.isEmpty()) {
+        const QString next = std::exchange(FBoard.FPendingHandOver, QString());
+        TfrmCanvas* board = &FBoard;
+        QTimer::singleShot(0, board, [board, next] { board->HandOverProject(next); });
+    }
+}
+
+void TfrmCanvas::HandOverProject(const QString& Path) {
+    if (DocumentBusy()) {
+        FPendingHandOver = Path;
+        return;
+    }
+    TDocumentOperation operation(*this, FHandingOver);
+    if (DocState.Modified && !ConfirmSave(false)) return;
+    // The save (when there was one) is over; the open is a document operation of its own.
+    FHandingOver = false;
+    LoadDoc(Path);
+    FHandingOver = true;
 }

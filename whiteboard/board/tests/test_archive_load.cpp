@@ -7,9 +7,12 @@
 #include "whiteboard/documents/slot_files.h"
 #include "whiteboard/documents/tests/hand_records.h"
 
+#include "platform/winmsg/copydata.h"
+#include "platform/winmsg/messages.h"
 #include "platform/zipfile.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,6 +21,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace notes_test;
 
@@ -419,4 +423,193 @@ TEST_F(LoadTest, HostileArchivesChangeNothingOutsideTheWorkFolder) {
     // The board still has a usable document.
     EXPECT_GE(NoteList.size(), 1);
     EXPECT_GE(board->CurrNote(), 1);
+}
+
+// ---- Faults: an open never leaves a half-open document -----------------------------------------
+
+namespace {
+// The hand-written project's entries, with some replaced or added.
+std::vector<std::pair<QString, QByteArray>> ProjectEntries(const QString& f) {
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (const QString& n : QDir(f).entryList(QDir::Files)) {
+        QFile x(f + "/" + n);
+        x.open(QIODevice::ReadOnly);
+        entries.emplace_back(n, x.readAll());
+    }
+    return entries;
+}
+void Replace(std::vector<std::pair<QString, QByteArray>>& entries, const QString& name,
+             const QByteArray& bytes) {
+    for (auto& e : entries)
+        if (e.first == name) e.second = bytes;
+}
+} // namespace
+
+TEST_F(LoadTest, UnreadableNotePictureOpensTheRestAndTheProjectSavesAgain) {
+    const QString f = dir.path() + "/bad";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "4.4.0.0", false);
+    // A second note whose picture is damaged, a third whose picture is not in the archive.
+    hand::WriteBytes(f + "/Notes.inx", "n1.jpg\r\nd_n2.jpg\r\nn3.jpg\r\n");
+    auto entries = ProjectEntries(f);
+    entries.emplace_back("d_n2.jpg", QByteArray("\xFF\xD8\xFF garbage", 12));
+    const QString archive = dir.path() + "/bad.qwp";
+    WriteRawArchive(archive, entries);
+
+    ASSERT_TRUE(board->LoadDoc(archive));
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].contains("d_n2.jpg") && Asked[0].contains("n3.jpg")) << Asked[0].toStdString();
+    EXPECT_EQ(NoteList, (QStringList{"n1.bmp", "d_n2.bmp", "n3.bmp"}));
+    EXPECT_EQ(M().EMLists[0].Count(), 2);
+    // The blackboard note comes back as an empty blackboard.
+    board->SetCurrNote(2);
+    board->LoadCurrNote();
+    EXPECT_EQ(Px(500, 400), PaperColour("BlackBoard.gif"));
+
+    // Drawing and saving work after it, and the saved project opens without complaint.
+    Stroke({{100, 300}, {300, 300}});
+    const QString again = dir.path() + "/again.qwp";
+    ASSERT_TRUE(board->SaveDoc(again, 0));
+    Asked.clear();
+    ASSERT_TRUE(board->LoadDoc(again));
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join(" | ").toStdString();
+    EXPECT_EQ(NoteList.size(), 3);
+}
+
+TEST_F(LoadTest, RefusedProjectsLeaveTheOpenDocumentAsItWas) {
+    MakeProject();
+    const QStringList notes = NoteList;
+    const int strokes = M().EMLists[0].Count();
+    const QString f = dir.path() + "/src";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "4.4.0.0", false);
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::pair<QString, QByteArray>>&)> change;
+        const char* message; // a part of the message shown
+    };
+    const Case cases[] = {
+        {"a note list naming one picture 100 000 times",
+         [](auto& e) {
+             QByteArray list;
+             for (int i = 0; i < 100000; ++i)
+                 list += "n1.jpg\r\n";
+             Replace(e, "Notes.inx", list);
+         },
+         "more than once"},
+        {"an empty note list", [](auto& e) { Replace(e, "Notes.inx", ""); }, "no notes"},
+        {"no note list", [](auto& e) { std::erase_if(e, [](auto& x) { return x.first == "Notes.inx"; }); },
+         "Notes.inx"},
+    };
+    for (const Case& c : cases) {
+        auto entries = ProjectEntries(f);
+        c.change(entries);
+        const QString archive = dir.path() + "/refused.qwp";
+        WriteRawArchive(archive, entries);
+        Asked.clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(board->LoadDoc(archive)) << c.what;
+        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        ASSERT_EQ(Asked.size(), 1) << c.what;
+        EXPECT_TRUE(Asked[0].contains(c.message)) << c.what << ": " << Asked[0].toStdString();
+        EXPECT_EQ(NoteList, notes) << c.what;
+        EXPECT_EQ(M().EMLists[0].Count(), strokes) << c.what;
+        QFile::remove(archive);
+    }
+    // The document that stayed open still saves.
+    EXPECT_TRUE(board->SaveDoc(dir.path() + "/kept.qwp", 0));
+}
+
+TEST_F(LoadTest, EntriesTheProjectDoesNotNeedAreNotExtractedAndBombsAreRefused) {
+    const QString f = dir.path() + "/src";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "4.4.0.0", false);
+    // An entry nobody names: left in the archive.
+    auto entries = ProjectEntries(f);
+    entries.emplace_back("bomb.bin", QByteArray(8 << 20, '\0'));
+    const QString archive = dir.path() + "/extra.qwp";
+    WriteRawArchive(archive, entries);
+    ASSERT_TRUE(board->LoadDoc(archive));
+    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(WorkFolder + "bomb.bin"));
+
+    // A record file that states 2 GiB: refused by name before anything is written.
+    const QStringList notes = NoteList;
+    entries = ProjectEntries(f);
+    const QString bomb = dir.path() + "/bomb.qwp";
+    WriteRawArchive(bomb, entries);
+    {
+        QByteArray b;
+        QFile in(bomb);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        b = in.readAll();
+        in.close();
+        // The stated size of "EM_0.dat" in its local and central headers.
+        for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+            const bool central = sig[2] == '\x01';
+            for (qsizetype i = b.indexOf(sig); i >= 0; i = b.indexOf(sig, i + 4)) {
+                const int nameAt = central ? 46 : 30, lenAt = central ? 28 : 26, sizeAt = central ? 24 : 22;
+                const int len = uchar(b[i + lenAt]) | uchar(b[i + lenAt + 1]) << 8;
+                if (b.mid(i + nameAt, len) != "EM_0.dat") continue;
+                b[i + sizeAt + 3] = char(0x80);
+            }
+        }
+        hand::WriteBytes(bomb, b);
+    }
+    Asked.clear();
+    EXPECT_FALSE(board->LoadDoc(bomb));
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].contains("EM_0.dat")) << Asked[0].toStdString();
+    EXPECT_EQ(NoteList, notes);
+    EXPECT_FALSE(QFileInfo::exists(TempFolder + "$tmp_OpenStage")) << "the staging folder goes";
+}
+
+TEST_F(LoadTest, ProjectOfANewerVersionSaysSo) {
+    const QString f = dir.path() + "/src";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "5.0.0.0", false);
+    const QString archive = ZipByHand(f, "newer.qwp");
+    const QStringList notes = NoteList;
+    EXPECT_FALSE(board->LoadDoc(archive));
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].contains("newer version")) << Asked[0].toStdString();
+    EXPECT_EQ(NoteList, notes);
+}
+
+TEST_F(LoadTest, OverlappingHandOversOpenOneCompleteDocument) {
+    MakeProject();
+    const QString a = dir.path() + "/a.qwp", b = dir.path() + "/b.qwp";
+    ASSERT_TRUE(board->SaveDoc(a, 0));
+    board->mnuNewClick();
+    Stroke({{300, 300}, {400, 400}});
+    ASSERT_TRUE(board->SaveDoc(b, 0));
+    Stroke({{500, 300}, {600, 400}}); // unsaved work
+    ASSERT_TRUE(DocState.Modified);
+
+    auto handOver = [&](const QString& path) {
+        vx::msg::CopyData d;
+        d.dwData = 1;
+        d.data = vx::msg::PackCopyDataString(path);
+        return board->WndProc(vx::msg::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&d));
+    };
+    Answers = {vx::IDNO}; // do not save the unsaved work
+    // The second arrives while the first is being handled (its question, its progress loop).
+    handOver(a);
+    handOver(b);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200 ||
+           ((board->DocumentBusy() || !board->FPendingHandOver.isEmpty()) && clock.elapsed() < 10000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    EXPECT_EQ(Asked.size(), 1) << "the question about unsaved work comes once: "
+                               << Asked.join(" | ").toStdString();
+    EXPECT_EQ(DocState.FileName, b);
+    EXPECT_FALSE(DocState.Modified);
+    EXPECT_EQ(NoteList.size(), 1);
+    for (const QString& n : NoteList)
+        EXPECT_TRUE(QFileInfo::exists(WorkFolder + n));
+    EXPECT_TRUE(board->SaveDoc(dir.path() + "/c.qwp", 0));
 }

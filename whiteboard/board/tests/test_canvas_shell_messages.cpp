@@ -69,7 +69,11 @@ TEST_F(ShellMessages, HandOverOpensOnlyAnExistingProjectFile) {
         ++asked;
         return vx::IDCANCEL;
     });
-    EXPECT_EQ(CopyData(1, project), 0);
+    // Taken at once (the sender does not wait for the question), then handled by the board.
+    EXPECT_EQ(CopyData(1, project), 1);
+    EXPECT_EQ(asked, 0);
+    for (int i = 0; i < 10 && asked == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(DocState.Modified);
     EXPECT_NE(DocState.FileName, project);
