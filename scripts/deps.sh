@@ -19,6 +19,8 @@ PACKAGES=(
   ffmpeg ghostscript zip unzip libxml2-utils
   xvfb xauth openbox imagemagick xdotool x11-utils x11-xserver-utils
   fonts-dejavu-core
+  # the lesson page's browser test (headless)
+  chromium
 )
 
 SUDO=""
