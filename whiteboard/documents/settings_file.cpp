@@ -13,6 +13,9 @@ QStringList UserGalleryList;
 namespace {
 
 const QString kConfigFileName = QStringLiteral("Config.ini");
+// Bounds of values without a documented range: list indexes and window positions.
+constexpr int kMaxIndex = 9999;
+constexpr int kFarOff = 100000;
 
 QString WithSlash(const QString& folder) {
     return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
@@ -23,6 +26,11 @@ QString S(const vx::TIniFile& ini, const char* section, const char* key, const Q
 }
 int I(const vx::TIniFile& ini, const char* section, const char* key, int def) {
     return ini.ReadInteger(QLatin1StringView(section), QLatin1StringView(key), def);
+}
+// A number kept to the range its users can handle: a hand-edited or damaged file must not make
+// a stroke a billion pixels wide or index past a table.
+int I(const vx::TIniFile& ini, const char* section, const char* key, int def, int lo, int hi) {
+    return std::clamp(I(ini, section, key, def), lo, hi);
 }
 bool B(const vx::TIniFile& ini, const char* section, const char* key, bool def) {
     return ini.ReadBool(QLatin1StringView(section), QLatin1StringView(key), def);
@@ -56,8 +64,8 @@ void ReadConfigFrom(const QString& ProgramFolder, int ScreenWidth, TInfo& Info, 
     const TInfo d = DefaultConfigInfo(base, ScreenWidth);
     const vx::TIniFile ini(base + kConfigFileName);
 
-    Info.FloatingX = I(ini, "Position", "FloatingX", d.FloatingX);
-    Info.FloatingY = I(ini, "Position", "FloatingY", d.FloatingY);
+    Info.FloatingX = I(ini, "Position", "FloatingX", d.FloatingX, -kFarOff, kFarOff);
+    Info.FloatingY = I(ini, "Position", "FloatingY", d.FloatingY, -kFarOff, kFarOff);
     Info.UseDual = B(ini, "Position", "UseDual", d.UseDual);
 
     Info.UserGallery = S(ini, "Gallery", "User", d.UserGallery);
@@ -69,29 +77,29 @@ void ReadConfigFrom(const QString& ProgramFolder, int ScreenWidth, TInfo& Info, 
     Info.RecFolder = S(ini, "Record", "Folder", d.RecFolder);
     Info.AskRecName = B(ini, "Record", "Nameing", d.AskRecName);
     Info.RecName = S(ini, "Record", "Name", d.RecName);
-    Info.ContentsType = I(ini, "Record", "ContentsType", d.ContentsType);
-    Info.VideoDevice = I(ini, "Record", "VideoDevice", d.VideoDevice);
-    Info.InputType = I(ini, "Record", "InputType", d.InputType);
+    Info.ContentsType = I(ini, "Record", "ContentsType", d.ContentsType, 0, 3);
+    Info.VideoDevice = I(ini, "Record", "VideoDevice", d.VideoDevice, 0, kMaxIndex);
+    Info.InputType = I(ini, "Record", "InputType", d.InputType, 0, kMaxIndex);
     Info.VideoProfile = VideoProfileOrDefault(S(ini, "Record", "VideoProfile", d.VideoProfile));
-    Info.AudioDevice = I(ini, "Record", "AudioDevice", d.AudioDevice);
+    Info.AudioDevice = I(ini, "Record", "AudioDevice", d.AudioDevice, 0, kMaxIndex);
     Info.AudioProfile = S(ini, "Record", "AudioProfile", d.AudioProfile);
-    Info.VideoPos = I(ini, "Record", "VideoPos", d.VideoPos);
+    Info.VideoPos = I(ini, "Record", "VideoPos", d.VideoPos, 0, 3);
     Info.UseDVAudio = B(ini, "Record", "UseDVAudio", d.UseDVAudio);
 
-    Info.NoteColor = I(ini, "Note", "Color", d.NoteColor);
+    Info.NoteColor = I(ini, "Note", "Color", d.NoteColor, 0, 16);
     Info.LogoFile = S(ini, "Note", "LogoFile", d.LogoFile);
-    Info.LogoPos = I(ini, "Note", "LogoPos", d.LogoPos);
-    Info.LogoTrans = I(ini, "Note", "LogoTrans", d.LogoTrans);
+    Info.LogoPos = I(ini, "Note", "LogoPos", d.LogoPos, 1, 9);
+    Info.LogoTrans = I(ini, "Note", "LogoTrans", d.LogoTrans, 0, 255);
     Info.BGFile = S(ini, "Note", "BGFile", d.BGFile);
-    Info.BGTrans = I(ini, "Note", "BGTrans", d.BGTrans);
+    Info.BGTrans = I(ini, "Note", "BGTrans", d.BGTrans, 0, 255);
 
-    Info.PenColor = I(ini, "Pen", "Color", d.PenColor);
-    Info.PenWidth = I(ini, "Pen", "Width", d.PenWidth);
-    Info.FPenWidth1 = I(ini, "Pen", "FPenWidth1", d.FPenWidth1);
-    Info.FPenWidth2 = I(ini, "Pen", "FPenWidth2", d.FPenWidth2);
-    Info.FPenWidth3 = I(ini, "Pen", "FPenWidth3", d.FPenWidth3);
-    Info.FPenWidth4 = I(ini, "Pen", "FPenWidth4", d.FPenWidth4);
-    Info.EraserSize = I(ini, "Pen", "EraserSize", d.EraserSize);
+    Info.PenColor = I(ini, "Pen", "Color", d.PenColor, 0, 0xFFFFFF);
+    Info.PenWidth = I(ini, "Pen", "Width", d.PenWidth, 1, 10);
+    Info.FPenWidth1 = I(ini, "Pen", "FPenWidth1", d.FPenWidth1, 1, 10);
+    Info.FPenWidth2 = I(ini, "Pen", "FPenWidth2", d.FPenWidth2, 1, 10);
+    Info.FPenWidth3 = I(ini, "Pen", "FPenWidth3", d.FPenWidth3, 1, 10);
+    Info.FPenWidth4 = I(ini, "Pen", "FPenWidth4", d.FPenWidth4, 1, 10);
+    Info.EraserSize = I(ini, "Pen", "EraserSize", d.EraserSize, 1, 100);
     Info.MultiInputMode = B(ini, "Pen", "MultiInputMode", d.MultiInputMode);
 
     Info.ConfirmAllEraser = B(ini, "Option", "Eraser", d.ConfirmAllEraser);
@@ -99,19 +107,19 @@ void ReadConfigFrom(const QString& ProgramFolder, int ScreenWidth, TInfo& Info, 
     Info.UsePenOnlyDrawing = B(ini, "Option", "UsePenOnlyDrawing", d.UsePenOnlyDrawing);
     Info.ShowCursor = B(ini, "Option", "ShowCursor", d.ShowCursor);
     PenWidth = Info.PenWidth;
-    Info.ToolPos = I(ini, "Option", "ToolPos", d.ToolPos);
+    Info.ToolPos = I(ini, "Option", "ToolPos", d.ToolPos, 0, 5);
     Info.RememberToolPos = B(ini, "Option", "RememberToolPos", d.RememberToolPos);
     Info.ShowImportMsg = B(ini, "Option", "ShowImportMsg", d.ShowImportMsg);
     Info.MultiPen = B(ini, "Option", "MultiPen", d.MultiPen);
-    Info.Language = I(ini, "Option", "Language", d.Language);
+    Info.Language = I(ini, "Option", "Language", d.Language, 0, 0xFFFF);
 
     Info.ServerIP = S(ini, "Upload", "ServerIP", d.ServerIP);
-    Info.ServerPort = I(ini, "Upload", "ServerPort", d.ServerPort);
+    Info.ServerPort = I(ini, "Upload", "ServerPort", d.ServerPort, 0, 65535);
     Info.SaveID = B(ini, "Upload", "SaveID", d.SaveID);
     Info.SavedID = S(ini, "Upload", "SavedID", d.SavedID);
 
     Info.UseDefaultUpdateServer = B(ini, "UpdateServer", "UseDefaultServer", d.UseDefaultUpdateServer);
-    Info.UpdateServerIndex = I(ini, "UpdateServer", "ServerIndex", d.UpdateServerIndex);
+    Info.UpdateServerIndex = I(ini, "UpdateServer", "ServerIndex", d.UpdateServerIndex, -1, kMaxIndex);
 
     Info.GestureMode = B(ini, "Option", "GestureMode", d.GestureMode);
     // The spotlight and curtain values are written but never read back.

@@ -263,10 +263,10 @@ TEST_F(SettingsFile, OddValuesReadAsTheTableSays) {
     EXPECT_EQ(info_.VideoPos, 1);
     EXPECT_FALSE(info_.AskRecName) << "not a number: the default";
     EXPECT_TRUE(info_.UseDVAudio);
-    EXPECT_EQ(info_.NoteColor, 99) << "the stored value is kept";
+    EXPECT_EQ(info_.NoteColor, 16) << "out of range: kept to the colour table";
     EXPECT_EQ(ConfigNoteColorIndex(info_), 16);
-    EXPECT_EQ(info_.LogoPos, 12);
-    EXPECT_EQ(info_.ToolPos, 9);
+    EXPECT_EQ(info_.LogoPos, 9);
+    EXPECT_EQ(info_.ToolPos, 5);
     EXPECT_EQ(ConfigToolPosition(info_), fpFloating);
     EXPECT_EQ(info_.Language, 1065);
     EXPECT_FALSE(info_.MultiPen);
@@ -282,10 +282,48 @@ TEST_F(SettingsFile, OddValuesReadAsTheTableSays) {
     EXPECT_EQ(ini.ReadString("Gallery", "User", "?"), "Maps|/home/t/maps;Music|/home/t/music");
     EXPECT_EQ(ini.ReadInteger("Spot", "Color", -1), 0);
     EXPECT_EQ(ini.ReadInteger("Spot", "Size", -1), 0);
-    EXPECT_EQ(ini.ReadInteger("Note", "Color", -1), 99);
+    EXPECT_EQ(ini.ReadInteger("Note", "Color", -1), 16);
     EXPECT_EQ(ini.ReadString("Record", "VideoProfile", "?"), "Profile 320x240 300K.prx");
     EXPECT_EQ(ini.ReadString("Record", "AudioProfile", "?"), "");
     EXPECT_EQ(ini.ReadInteger("Record", "ContentsType", -1), 3);
+}
+
+TEST_F(SettingsFile, NumbersAreKeptToTheirRangesWhenRead) {
+    QDir().mkpath(program_);
+    WriteBytes(ConfigPath(), "[Pen]\n"
+                             "Width=2147483647\n"
+                             "FPenWidth1=-5\n"
+                             "FPenWidth4=11\n"
+                             "EraserSize=2000000000\n"
+                             "Color=-1\n"
+                             "[Note]\n"
+                             "LogoTrans=999\n"
+                             "BGTrans=-3\n"
+                             "[Record]\n"
+                             "ContentsType=-7\n"
+                             "VideoPos=4\n"
+                             "AudioDevice=-1\n"
+                             "[Position]\n"
+                             "FloatingX=-2147483648\n"
+                             "[Upload]\n"
+                             "ServerPort=70000\n"
+                             "[Option]\n"
+                             "ToolPos=-1\n");
+    Read();
+    EXPECT_EQ(info_.PenWidth, 10);
+    EXPECT_EQ(penWidth_, 10) << "the board's current width too";
+    EXPECT_EQ(info_.FPenWidth1, 1);
+    EXPECT_EQ(info_.FPenWidth4, 10);
+    EXPECT_EQ(info_.EraserSize, 100);
+    EXPECT_EQ(info_.PenColor, 0);
+    EXPECT_EQ(info_.LogoTrans, 255);
+    EXPECT_EQ(info_.BGTrans, 0);
+    EXPECT_EQ(info_.ContentsType, 0);
+    EXPECT_EQ(info_.VideoPos, 3);
+    EXPECT_EQ(info_.AudioDevice, 0);
+    EXPECT_EQ(info_.FloatingX, -100000);
+    EXPECT_EQ(info_.ServerPort, 65535);
+    EXPECT_EQ(info_.ToolPos, 0);
 }
 
 TEST_F(SettingsFile, ToolPositionAndPenWidthComeFromTheBoardAtClose) {
