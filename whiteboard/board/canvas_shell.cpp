@@ -1,6 +1,7 @@
 // The shell services the board relies on: its message box and the layering of the floating
 // main palette around modal dialogs.
 #include "whiteboard/board/canvas.h"
+#include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/floating_windows.h"
 
 #include "whiteboard/documents/lang_catalogue.h"
@@ -81,6 +82,8 @@ void TfrmCanvas::FormClose() {
     state.ToolPosition = FToolPosition;
     state.PreMultiToolPosition = PrevToolPosition;
     if (!WriteConfig(state)) TraceLine("FormClose: the settings file could not be written");
+    // The document was saved or given up by the close question: its work folders go.
+    RemoveWorkFolders();
 }
 
 bool TfrmCanvas::FormCloseQuery() {

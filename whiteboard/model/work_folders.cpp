@@ -78,6 +78,11 @@ void DeleteFolderFiles(const QString& Folder) {
     }
 }
 
+void RemoveWorkFolders() {
+    for (const char* name : {"tmp_Scribora4", "tmp_Scribora4_save", "tmp_CacheNote", "tmp_OpenStage"})
+        if (!TempFolder.isEmpty()) DeleteFolder(TempFolder + "$" + name);
+}
+
 void CreateWorkFolders() {
     struct Item {
         const char* name;

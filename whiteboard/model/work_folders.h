@@ -13,6 +13,10 @@ void InitTempFolder();
 // (third) when one cannot be made; the folders made so far stay.
 void CreateWorkFolders();
 
+// Deletes the three work folders (and a staging folder of an open) at a normal close, so the
+// note pictures of a closed document do not stay behind. Never throws.
+void RemoveWorkFolders();
+
 // Deletes Folder with everything in it; a trailing "/" is dropped first. Only folders strictly
 // inside the user's private temporary folder (where TempFolder points) are deleted: an empty
 // path, "/", the home folder, the temporary folder itself and anything outside are refused.

@@ -1,5 +1,6 @@
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/documents/lang_catalogue.h"
+#include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,7 +79,10 @@ TEST(MainMenu, LanguageItemStoresTheChoiceAndQuitCloses) {
 
     QAction* quit = board->findChild<QAction*>("mnuClose");
     ASSERT_NE(quit, nullptr);
+    const QString work = WorkFolder;
+    ASSERT_TRUE(QFileInfo::exists(work));
     quit->trigger();
     EXPECT_FALSE(board->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(work)) << "the work folder goes at a normal close";
     vx::SetMessageAnswerer({});
 }
