@@ -97,43 +97,28 @@ void TfrmCanvas::LoadCurrNote(int /*FromImport*/) {
 
 void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
     const int n = int(NoteList.size());
-    // 1. Every note's paper, in note order.
-    Progress(ShowProgress, 0);
-    std::vector<QImage> bitmaps(static_cast<size_t>(n));
     const QString work = WorkFolder;
     const QStringList notes = NoteList;
-    ForEachNoteFile(n, [&](int i) {
-        bitmaps[size_t(i)] = ReadPictureFile(work + notes.at(i));
-        if (bitmaps[size_t(i)].isNull())
-            throw std::runtime_error(
-                QStringLiteral("Cannot open the note picture \"%1\"").arg(notes.at(i)).toStdString());
-    });
-    Progress(ShowProgress, n);
-    // 2. Every object onto the bitmap of its note, slot by slot, in list order.
-    Progress(ShowProgress, 0);
+    // Each object goes onto the note it was drawn on, slot by slot and in list order; a name
+    // standing on several lines belongs to the first.
     QHash<QString, int> noteOfName;
     for (int i = n - 1; i >= 0; --i)
-        noteOfName.insert(NoteList[i], i); // the first line of a name wins
+        noteOfName.insert(NoteList[i], i);
+    std::vector<std::vector<const TEventMaster*>> objectsOfNote(static_cast<size_t>(n));
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        for (const auto& em : Events().EMLists[slot]) {
+            if (em->Kind == ekNone) continue;
+            const int i = noteOfName.value(em->NoteName + QStringLiteral(".bmp"), -1);
+            if (i >= 0) objectsOfNote[size_t(i)].push_back(em.get());
+        }
     // The replay finds each stroke's points through an index built once (as a full redraw
     // does), not by scanning the slot's every point per stroke.
     TStrokePointIndex index;
     for (int slot = 0; slot < kSlotCount; ++slot)
         for (const auto& fp : Events().FreePtsLists[slot])
             index[slot][fp->EventID].push_back(fp.get());
-    fPointIndex = &index;
-    try {
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            for (const auto& em : Events().EMLists[slot]) {
-                if (em->Kind == ekNone) continue;
-                const int i = noteOfName.value(em->NoteName + QStringLiteral(".bmp"), -1);
-                if (i >= 0) DrawObject(*em, bitmaps[size_t(i)], i);
-            }
-    } catch (...) {
-        fPointIndex = nullptr;
-        throw;
-    }
-    fPointIndex = nullptr;
-    // 3. A fresh cache folder.
+
+    // A fresh cache folder.
     Progress(ShowProgress, 0);
     CacheNoteList.clear();
     const QString folder = TempFolder + QStringLiteral("$tmp_CacheNote");
@@ -141,14 +126,40 @@ void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
     if (TempFolder.isEmpty() || mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
         throw std::runtime_error("Cannot Create Cache Area!");
     CacheFolder = folder + QLatin1Char('/');
-    // 4. Each note with the logo as its cache picture.
-    for (int i = 0; i < n; ++i)
-        DrawLogo(bitmaps[size_t(i)]);
     const QString cache = CacheFolder;
-    ForEachNoteFile(n, [&](int i) {
-        SaveNoteBitmap(bitmaps[size_t(i)], cache + notes.at(i));
-        bitmaps[size_t(i)] = QImage();
-    });
+
+    // The notes go through in small batches, so that only a batch's pictures are in memory at
+    // once (a project of hundreds of notes would otherwise need gigabytes): each note's paper,
+    // its objects, the logo, then its cache picture.
+    constexpr int kBatch = 8;
+    fPointIndex = &index;
+    try {
+        for (int first = 0; first < n; first += kBatch) {
+            const int count = std::min(kBatch, n - first);
+            std::vector<QImage> bitmaps(static_cast<size_t>(count));
+            ForEachNoteFile(count, [&](int k) {
+                const int i = first + k;
+                bitmaps[size_t(k)] = ReadPictureFile(work + notes.at(i));
+                if (bitmaps[size_t(k)].isNull())
+                    throw std::runtime_error(
+                        QStringLiteral("Cannot open the note picture \"%1\"").arg(notes.at(i)).toStdString());
+            });
+            for (int k = 0; k < count; ++k) {
+                for (const TEventMaster* em : objectsOfNote[size_t(first + k)])
+                    DrawObject(*em, bitmaps[size_t(k)], first + k);
+                DrawLogo(bitmaps[size_t(k)]);
+            }
+            ForEachNoteFile(count, [&](int k) {
+                SaveNoteBitmap(bitmaps[size_t(k)], cache + notes.at(first + k));
+                bitmaps[size_t(k)] = QImage();
+            });
+            Progress(ShowProgress, first + count);
+        }
+    } catch (...) {
+        fPointIndex = nullptr;
+        throw;
+    }
+    fPointIndex = nullptr;
     CacheNoteList = notes;
     Progress(ShowProgress, n);
 }
