@@ -238,7 +238,9 @@ TEST_F(SaveTest, ConfirmSaveTable) {
         };
         EXPECT_EQ(board->ConfirmSave(c.closing), c.result) << row;
         EXPECT_EQ(Asked.size(), c.answer ? 1 : 0) << row;
-        if (c.answer) EXPECT_EQ(Asked[0], LangText("Messages", 103)) << row;
+        if (c.answer) {
+            EXPECT_EQ(Asked[0], LangText("Messages", 103)) << row;
+        }
         const bool saved = QFileInfo::exists(own) || QFileInfo::exists(picked);
         EXPECT_EQ(saved, c.saved) << row;
         EXPECT_EQ(dialogs > 0, c.kind == 0 && c.answer == vx::IDYES) << row;
