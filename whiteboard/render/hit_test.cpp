@@ -84,10 +84,6 @@ void ShownEnds(const TEventDetail& ED, const TPageBox& B, int W, int H, QPoint& 
     E = ShownPoint(ED.meP, ED, B, W, H);
 }
 
-bool IsLineKind(TEventKind k) {
-    return k == ekLine || k == ekBArrow || k == ekEArrow;
-}
-
 // A free or brush stroke passes within Tolerance of P: the points gathered up to each
 // release point form the stroke tested there.
 bool StrokeNear(const std::vector<TFreePenPoints*>& Pts, const TEventDetail& ED, const TPageBox& B, int W,
@@ -99,6 +95,30 @@ bool StrokeNear(const std::vector<TFreePenPoints*>& Pts, const TEventDetail& ED,
         if (fp->MouseAction == mobUp && NearPolyline(P, shown, Tolerance)) return true;
     }
     return false;
+}
+
+// A picture or figure lies under P: P inside its filled area, within 5 of its outline or
+// within 10 of its line. Strokes and other kinds: false.
+bool FigureUnderPoint(TEventKind Kind, const TEventDetail& ED, const TPageBox& B, int W, int H,
+                      const QPointF& P) {
+    switch (Kind) {
+    case ekImage:
+    case ekFillRect:
+    case ekFillEllipse:
+        return RegionContains(Kind, B, P);
+    case ekRect:
+    case ekEllipse:
+        return OutlineNear(Kind, B, P, 5.0);
+    case ekLine:
+    case ekBArrow:
+    case ekEArrow: {
+        QPoint s, e;
+        ShownEnds(ED, B, W, H, s, e);
+        return NearPolyline(P, {QPointF(s), QPointF(e)}, 10.0);
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -123,32 +143,9 @@ TEventMaster* ObjectAtPoint(const TEventModel& m, QSize Page, const QString* Not
             if (!ED || ED->Deleted || !IsOnNoteEntry(*em, Note)) continue;
             TPageBox B;
             if (!PageBoxOf(*ED, W, H, B)) continue;
-            bool hit = false;
-            switch (em->Kind) {
-            case ekImage:
-            case ekFillRect:
-            case ekFillEllipse:
-                hit = RegionContains(em->Kind, B, P);
-                break;
-            case ekRect:
-            case ekEllipse:
-                hit = OutlineNear(em->Kind, B, P, 5.0);
-                break;
-            case ekFree:
-            case ekBrush:
-                hit = StrokeNear(strokes.Points(slot, em->EventID), *ED, B, W, H, P, 10.0);
-                break;
-            case ekLine:
-            case ekBArrow:
-            case ekEArrow: {
-                QPoint s, e;
-                ShownEnds(*ED, B, W, H, s, e);
-                hit = NearPolyline(P, {QPointF(s), QPointF(e)}, 10.0);
-                break;
-            }
-            default:
-                break;
-            }
+            const bool hit = em->Kind == ekFree || em->Kind == ekBrush
+                                 ? StrokeNear(strokes.Points(slot, em->EventID), *ED, B, W, H, P, 10.0)
+                                 : FigureUnderPoint(em->Kind, *ED, B, W, H, P);
             if (hit) return em;
         }
     }
@@ -264,21 +261,8 @@ void ObjectsUnderEraserSquare(const TEventModel& m, QSize Page, const QString* N
                 }
                 break;
             }
-            case ekImage:
-            case ekFillRect:
-            case ekFillEllipse:
-                hit = RegionContains(em->Kind, B, P);
-                break;
-            case ekRect:
-            case ekEllipse:
-                hit = OutlineNear(em->Kind, B, P, 5.0);
-                break;
             default:
-                if (IsLineKind(em->Kind)) {
-                    QPoint a, c;
-                    ShownEnds(*ED, B, W, H, a, c);
-                    hit = NearPolyline(P, {QPointF(a), QPointF(c)}, 10.0);
-                }
+                hit = FigureUnderPoint(em->Kind, *ED, B, W, H, P);
                 break;
             }
             if (hit) Hits.push_back(em);
