@@ -4,9 +4,9 @@
 // uses are VANTORIX_REDRAW_THREADS (all cores when unset). Also the cost of decoding a note
 // picture against taking it from the picture cache.
 #include "whiteboard/board/canvas.h"
-#include "whiteboard/board/tests/redraw_fixture.h"
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/render/picture_cache.h"
+#include "whiteboard/render/tests/varied_note.h"
 
 #include "platform/testing/qt_app.h"
 
@@ -30,7 +30,7 @@ void BM_DrawBS_VariedNote(benchmark::State& state) {
     auto board = std::make_unique<TfrmCanvas>();
     board->resize(1920 * zoom, 1080 * zoom);
     board->CreateMemBmp();
-    vx::testing::TVariedNote(*board, WorkFolder, 1920, 1080).Build(int(state.range(1)));
+    vx::testing::TVariedNote(board->Events(), WorkFolder, 1920, 1080).Build(int(state.range(1)));
     for (auto _ : state)
         board->DrawBS();
     state.counters["objects"] = board->Events().EMLists[0].Count() + board->Events().EMLists[1].Count() +

@@ -5,6 +5,8 @@
 
 #include "whiteboard/model/event_model.h"
 #include "whiteboard/model/settings_record.h"
+#include "whiteboard/render/note_replay.h"
+#include "whiteboard/render/smart_figure.h"
 #include "whiteboard/render/smooth_pen.h"
 #include "whiteboard/render/spline.h"
 #include "whiteboard/render/tablet_pen.h"
@@ -106,12 +108,6 @@ inline constexpr uint32_t TOUCHEVENTF_MOVE = 0x0001, TOUCHEVENTF_DOWN = 0x0002, 
 
 // Size of the free eraser in pixels (10, 20 or 30).
 extern int32_t CurrEraserSize;
-
-// Euclidean distance of two points to the nearest integer.
-int PointDistance(const QPoint& A, const QPoint& B);
-// The figure a smart-figure stroke stands for: ekLine, ekRect, ekEllipse, or ekNone for none.
-// Pts holds the n recorded points, Min and Max the corners of the stroke's box.
-TEventKind SmartFigureKind(const QPoint* Pts, int n, QPoint Min, QPoint Max);
 
 // Tool of the user whose stroke an input slot carries in the extra-user layout.
 struct TMultiUserSlot {
@@ -399,9 +395,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void FreeEraserUp(int X, int Y, int Slot, TEventKind Kind);
     void DrawHighlightStroke(const TEventDetail& Detail, int Slot);
     void RecognizeSmartFigure();
-    // Draws a line, rectangle, ellipse or arrow (the kinds ekLine..ekEArrow) with pen and brush.
-    static void PaintFigure(QPainter& G, TEventKind Kind, const QRectF& R, QPoint Start, QPoint End,
-                            const QPen& Pen, const QBrush& Brush);
 
     // ==== Tools, tool bars, extra-user panels and zoom: declarations of that feature go here ====
     // ---- Tool state (every change brings cursor, faces, palettes and centre picture in line) ----
@@ -844,16 +837,10 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // Paint devices sharing MemBMP's pixels, one per slot painter and one for BoardGraphics.
     std::array<QImage, kSlotCount> fSlotViews;
     // Stroke points by slot and event, built by a full redraw for its duration.
-    using TStrokePointIndex =
-        std::array<std::unordered_map<uint16_t, std::vector<const TFreePenPoints*>>, kSlotCount>;
     TStrokePointIndex* fPointIndex = nullptr;
     QImage fBoardView;
     std::vector<TPngImageButton*> fButtons;
 };
-
-// Top-left corner of a w x h logo at position 1..9 of a W x H bitmap (10-pixel margin);
-// ok is false for a position outside 1..9.
-QPoint LogoPosition(int LogoPos, int W, int H, int w, int h, bool* ok);
 
 // The board window of the running program (the main form), or null before it exists.
 TfrmCanvas* frmCanvas();

@@ -2,9 +2,9 @@
 // steps, reset), the selection eraser, the three erase-all variants and the clearing of the
 // document's object lists. The clipboard is the board's own list; nothing leaves the program.
 #include "whiteboard/board/canvas.h"
-#include "whiteboard/board/edit_index.h"
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/model/note_list.h"
+#include "whiteboard/render/edit_index.h"
 
 #include "platform/msgbox.h"
 

@@ -1,5 +1,5 @@
-// Rendering of the board: the note bitmap, the note picture, logo and background picture, end
-// dots and the eraser line (the full redraw and the replay of one event: canvas_replay.cpp).
+// Rendering of the board: the note bitmap and its painters, the paint box, the pen dot and the
+// eraser line (the full redraw and the replay of one event: canvas_replay.cpp).
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/model/auto_pen_color.h"
 #include "whiteboard/model/note_list.h"
@@ -7,25 +7,14 @@
 #include "whiteboard/model/wincolor.h"
 #include "whiteboard/render/arrow.h"
 #include "whiteboard/render/erase_steps.h"
+#include "whiteboard/render/page_view.h"
 
 #include "platform/numeric.h"
 
-#include <QFileInfo>
 #include <QPainterPath>
 #include <QScrollBar>
 
 #include <cmath>
-
-namespace {
-
-// A second paint device on the same pixels: several painters (one per input slot) can then
-// draw into one bitmap at once. The bitmap must stay unshared and unresized while views live.
-QImage ViewOf(QImage& img) {
-    if (img.isNull()) return {};
-    return QImage(img.bits(), img.width(), img.height(), img.bytesPerLine(), img.format());
-}
-
-} // namespace
 
 // ---- Note bitmap ---------------------------------------------------------------------------
 
@@ -113,68 +102,7 @@ void TfrmCanvas::pbPaint(QPainter& Canvas, const QRect& Dirty) {
     WriteCurrPaper(Canvas);
 }
 
-// ---- Note picture ---------------------------------------------------------------------------
-
-void TfrmCanvas::DrawBackground(QImage& Bmp, const TEventMaster& EM) {
-    const QImage pic = CachedPicture(WorkFolder + EM.NoteName + ".bmp");
-    if (pic.isNull()) {
-        // A note whose picture is unreadable keeps what the bitmap holds; its strokes still draw.
-        TraceLine("DrawBackground: cannot open note picture " + EM.NoteName + ".bmp");
-        return;
-    }
-    const int w = pic.width(), h = pic.height();
-    const int W = Bmp.width(), H = Bmp.height();
-    const double s = FBGScale;
-    const int c = vx::RoundHalfEven(w * s), r = vx::RoundHalfEven(h * s);
-    QRect dest;
-    if (c <= W && r <= H) {
-        dest = QRect((W - c) / 2, (H - r) / 2, c, r);
-    } else if (c <= W) { // too tall
-        const int c2 = r > 0 ? vx::RoundHalfEven(double(c) * H / r) : 0;
-        dest = QRect((W - c2) / 2, 0, c2, H);
-    } else if (r <= H) { // too wide
-        const int r2 = c > 0 ? vx::RoundHalfEven(double(r) * W / c) : 0;
-        dest = QRect(0, (H - r2) / 2, W, r2);
-    } else { // too large both ways
-        int dw = W, dh = c > 0 ? vx::RoundHalfEven(double(r) * W / c) : 0;
-        if (dh > H) {
-            dw = r > 0 ? vx::RoundHalfEven(double(c) * H / r) : 0;
-            dh = H;
-        }
-        dest = QRect((W - dw) / 2, (H - dh) / 2, dw, dh);
-    }
-    QImage view = ViewOf(Bmp);
-    QPainter g(&view);
-    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.fillRect(view.rect(), Qt::white);
-    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (dest.width() > 0 && dest.height() > 0) g.drawImage(dest, pic);
-}
-
-// ---- Dots, logo, background picture ----------------------------------------------------------
-
-void TfrmCanvas::DrawDetailDot(QImage& Bmp, int X, int Y, const TEventDetail& ED,
-                               const QTransform& Transform) {
-    int w;
-    int alpha;
-    if (ED.Transparent == 255) {
-        w = std::max(1, vx::RoundHalfEven(ED.PenWidth / 2.0));
-        alpha = 255;
-    } else {
-        w = ED.PenWidth;
-        alpha = ED.Transparent;
-    }
-    if (w <= 0) return;
-    QImage view = ViewOf(Bmp);
-    QPainter g(&view);
-    g.setRenderHint(QPainter::Antialiasing, true);
-    // The dot sits where the stroke ends, so it turns with the stroke.
-    g.setTransform(Transform);
-    g.setPen(QPen(vx::WinColorToQColor(uint32_t(ED.PenColor), alpha), w));
-    g.setBrush(Qt::NoBrush);
-    g.drawEllipse(QRect(X - w / 2, Y - w / 2, w, w));
-}
+// ---- Dots ---------------------------------------------------------------------------------------
 
 void TfrmCanvas::DrawPenDot(QImage& Bmp, int X, int Y) {
     const uint32_t colour = ConfigInfo.PenColor == AutoPenColorIndex ? AutoPenColor() : FPenColor;
@@ -193,58 +121,6 @@ void TfrmCanvas::DrawPenDot(QImage& Bmp, int X, int Y) {
     g.setPen(QPen(vx::WinColorToQColor(colour, alpha), w));
     g.setBrush(Qt::NoBrush);
     g.drawEllipse(QRect(X - w / 2, Y - w / 2, w, w));
-}
-
-QPoint LogoPosition(int LogoPos, int W, int H, int w, int h, bool* ok) {
-    *ok = true;
-    switch (LogoPos) {
-    case 1:
-        return {10, 10};
-    case 2:
-        return {(W - w) / 2, 10};
-    case 3:
-        return {W - w - 10, 10};
-    case 4:
-        return {10, (H - h) / 2};
-    case 5:
-        return {(W - w) / 2, (H - h) / 2};
-    case 6:
-        return {W - w - 10, (H - h) / 2};
-    case 7:
-        return {10, H - h - 10};
-    case 8:
-        return {(W - w) / 2, H - h - 10};
-    case 9:
-        return {W - w - 10, H - h - 10};
-    default:
-        *ok = false;
-        return {};
-    }
-}
-
-void TfrmCanvas::DrawLogo(QImage& Bmp) {
-    if (ConfigInfo.LogoFile.isEmpty() || !QFileInfo::exists(ConfigInfo.LogoFile)) return;
-    const QImage logo = CachedPicture(ConfigInfo.LogoFile);
-    if (logo.isNull()) return;
-    bool ok = false;
-    const QPoint at =
-        LogoPosition(ConfigInfo.LogoPos, Bmp.width(), Bmp.height(), logo.width(), logo.height(), &ok);
-    if (!ok) return; // no position is defined outside 1..9
-    QImage view = ViewOf(Bmp);
-    QPainter g(&view);
-    g.setOpacity(std::clamp(ConfigInfo.LogoTrans, 0, 255) / 255.0);
-    g.drawImage(at, logo);
-}
-
-void TfrmCanvas::DrawBGFile(QImage& Bmp) {
-    if (ConfigInfo.BGFile.isEmpty() || !QFileInfo::exists(ConfigInfo.BGFile)) return;
-    const QImage pic = CachedPicture(ConfigInfo.BGFile);
-    if (pic.isNull()) return;
-    QImage view = ViewOf(Bmp);
-    QPainter g(&view);
-    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    g.setOpacity(std::clamp(ConfigInfo.BGTrans, 0, 255) / 255.0);
-    g.drawImage(view.rect(), pic);
 }
 
 // ---- Eraser line ----------------------------------------------------------------------------------

@@ -66,13 +66,6 @@ void PaintMenuHandle(QPainter& G, const QRectF& R) {
 
 } // namespace
 
-bool TfrmCanvas::IsOnCurrentNote(const TEventMaster& EM) const {
-    const int i = FCurrNote - 1;
-    if (i < 0 || i >= NoteList.size()) return false;
-    // The stored name is a short string: the comparison sees at most 25 characters of it.
-    return (EM.NoteName + QStringLiteral(".bmp")).left(25) == NoteList[i];
-}
-
 void TfrmCanvas::ClearSelObjs() {
     Events().SelList.Clear();
     RotateAngle = 0.0f;
@@ -248,12 +241,7 @@ int TfrmCanvas::TrackerAt(int X, int Y) {
         const TSelEMInfo& e = *m.SelList[0];
         const TEventDetail* ED = m.FindDetailOfMaster(e.EM);
         if (!ED) return trNum;
-        for (int k : {1, 3, 5, 7, 9, 11}) {
-            if (PointInTracker(e.Trackers[k - 1], P)) {
-                trNum = k;
-                break;
-            }
-        }
+        trNum = TrackerUnder(e.Trackers, P);
         if (trNum == -1) {
             // The move area is the object's unrotated box.
             TRectF R;
@@ -264,12 +252,10 @@ int TfrmCanvas::TrackerAt(int X, int Y) {
             }
         }
     } else {
-        for (int k : {1, 3, 5, 7, 9, 11}) {
-            if (PointInTracker(ToTRectF(Trackers[k - 1]), P)) {
-                trNum = k;
-                break;
-            }
-        }
+        std::array<TRectF, 11> squares{};
+        for (size_t k = 0; k < squares.size(); ++k)
+            squares[k] = ToTRectF(Trackers[k]);
+        trNum = TrackerUnder(squares, P);
         if (trNum == -1) {
             if (RotateAngle == 0.0f) {
                 QPoint mn(0, 0), mx(0, 0);

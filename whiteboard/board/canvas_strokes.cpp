@@ -6,6 +6,7 @@
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/model/wincolor.h"
 #include "whiteboard/render/arrow.h"
+#include "whiteboard/render/figures.h"
 
 #include "platform/numeric.h"
 
@@ -425,55 +426,6 @@ QRect TfrmCanvas::PreviewBounds(int Slot) const {
     return QRect(SlotDownPts[Slot], SlotLastPts[Slot]).normalized().adjusted(-32, -32, 32, 32);
 }
 
-void TfrmCanvas::PaintFigure(QPainter& G, TEventKind Kind, const QRectF& R, QPoint Start, QPoint End,
-                             const QPen& Pen, const QBrush& Brush) {
-    QPainterPath P;
-    switch (Kind) {
-    case ekLine:
-        P.moveTo(Start);
-        P.lineTo(End);
-        break;
-    case ekRect:
-        G.setPen(Pen);
-        G.setBrush(Qt::NoBrush);
-        G.drawRect(R);
-        break;
-    case ekFillRect:
-        G.fillRect(R, Brush);
-        break;
-    case ekEllipse:
-        G.setPen(Pen);
-        G.setBrush(Qt::NoBrush);
-        G.drawEllipse(R);
-        break;
-    case ekFillEllipse:
-        G.setPen(Qt::NoPen);
-        G.setBrush(Brush);
-        G.drawEllipse(R);
-        break;
-    case ekEArrow:
-    case ekBArrow: {
-        P.moveTo(Start);
-        P.lineTo(End);
-        QPoint p1, p2;
-        CalcArrow(Start, End, p1, p2, true);
-        P.moveTo(p2);
-        P.lineTo(End);
-        P.lineTo(p1);
-        if (Kind == ekBArrow) {
-            CalcArrow(Start, End, p1, p2, false);
-            P.moveTo(p2);
-            P.lineTo(Start);
-            P.lineTo(p1);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    if (!P.isEmpty()) G.strokePath(P, Pen);
-}
-
 void TfrmCanvas::DrawNewFigure(const TEventDetail& ED, TEventKind Kind, int Slot) {
     const int PW = MemBMP.width(), PH = MemBMP.height();
     const QColor c = vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
@@ -564,41 +516,6 @@ void TfrmCanvas::FreeEraserUp(int X, int Y, int Slot, TEventKind Kind) {
 }
 
 // ---- Smart figure -------------------------------------------------------------------------------
-
-int PointDistance(const QPoint& A, const QPoint& B) {
-    const double dx = A.x() - B.x(), dy = A.y() - B.y();
-    return vx::RoundHalfEven(std::sqrt(dx * dx + dy * dy));
-}
-
-TEventKind SmartFigureKind(const QPoint* Pts, int n, QPoint Min, QPoint Max) {
-    // A tap or a single move gives no figure (and nothing is read before the first point).
-    if (n < 2) return ekNone;
-    const QPoint P0 = Pts[0], P1 = Pts[n - 1];
-    const int D = PointDistance(P0, P1);
-    const int B = PointDistance(Min, Max);
-    if (D == 0) return ekNone;
-    auto isLine = [&](double t) {
-        const QPoint d = P1 - P0;
-        const double dd = double(D) * D;
-        const int tol = vx::TruncToInt(D * t);
-        int near = 0;
-        for (int i = 0; i < n; ++i) {
-            const QPoint p = Pts[i];
-            const double s = (double(p.x() - P0.x()) * d.x() + double(p.y() - P0.y()) * d.y()) / dd;
-            const QPoint q(P0.x() + vx::TruncToInt(d.x() * s), P0.y() + vx::TruncToInt(d.y() * s));
-            if (PointDistance(q, p) < tol) ++near;
-        }
-        return near > vx::TruncToInt(0.8 * n);
-    };
-    if (D >= 100) return isLine(0.07) ? ekLine : ekNone;
-    if (B / D < 3) return isLine(0.15) ? ekLine : ekNone;
-    const QPoint corners[4] = {Min, QPoint(Min.x(), Max.y()), QPoint(Max.x(), Min.y()), Max};
-    int m = 10000;
-    for (int i = 0; i < n; ++i)
-        for (const QPoint& c : corners)
-            m = std::min(m, PointDistance(Pts[i], c));
-    return m < 10 ? ekRect : ekEllipse;
-}
 
 void TfrmCanvas::RecognizeSmartFigure() {
     DrawBS();

@@ -2,8 +2,8 @@
 // applied to each object's stored geometry at the release, the move-all tool, and the
 // snapshot of the note that every applied edit records for lesson replay.
 #include "whiteboard/board/canvas.h"
-#include "whiteboard/board/edit_index.h"
 #include "whiteboard/render/edit_geometry.h"
+#include "whiteboard/render/edit_index.h"
 
 namespace {
 

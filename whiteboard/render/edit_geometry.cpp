@@ -145,3 +145,9 @@ bool SegmentTouchesRect(QPointF A, QPointF B, double Left, double Top, double Ri
 uint16_t ToSize16(int64_t V, uint16_t Min) {
     return uint16_t(std::clamp<int64_t>(V, Min, 65535));
 }
+
+int TrackerUnder(const std::array<TRectF, 11>& Trackers, const QPointF& P) {
+    for (int k : {1, 3, 5, 7, 9, 11})
+        if (PointInTracker(Trackers[size_t(k - 1)], P)) return k;
+    return -1;
+}

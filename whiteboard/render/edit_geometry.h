@@ -10,6 +10,7 @@
 #include <QPolygonF>
 #include <QRectF>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,10 @@ TRectF TrackerSquare(const QPointF& Centre);
 // top-left), 9 the rotation handle (30 above the middle of the top edge), 11 the menu handle
 // (35 right of the rotation handle). Kind 10 (the move area) and unknown kinds have none.
 TRectF TrackerRect(int Kind, const TRectF& R);
+
+// The tracker of a selection frame under P: 1, 3, 5, 7 (corners), 9 (rotation) or 11 (menu),
+// the first whose square in Trackers (tracker k at k - 1) holds P; -1 for none.
+int TrackerUnder(const std::array<TRectF, 11>& Trackers, const QPointF& P);
 
 // Direction of (X, Y) seen from C in degrees 0 <= a < 360: 0 straight above, 90 to the right,
 // growing clockwise on screen.

@@ -1,8 +1,8 @@
 #include "whiteboard/board/canvas.h"
-#include "whiteboard/board/tests/redraw_fixture.h"
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/render/picture_cache.h"
 #include "whiteboard/render/replay_graph.h"
+#include "whiteboard/render/tests/varied_note.h"
 
 #include "platform/testing/qt_app.h"
 
@@ -104,7 +104,7 @@ TEST_F(RedrawFixture, FullRedrawGivesTheSerialReplayPixelForPixel) {
     ASSERT_TRUE(logo.save(ConfigInfo.LogoFile));
     for (const Case& c : cases) {
         MakeBoard(c.bitmap);
-        vx::testing::TVariedNote(*board, WorkFolder, 1024, 768).Build(150);
+        vx::testing::TVariedNote(board->Events(), WorkFolder, 1024, 768).Build(150);
         const QImage expected = SerialReplay();
         const QImage got = FullRedraw(c.threads);
         ASSERT_EQ(got.size(), c.bitmap);
@@ -122,7 +122,7 @@ TEST_F(RedrawFixture, FullRedrawGivesTheSerialReplayPixelForPixel) {
 
 TEST_F(RedrawFixture, RedrawLeavesTheLiveStrokesAndEraserAlone) {
     MakeBoard({800, 600});
-    vx::testing::TVariedNote note(*board, WorkFolder, 800, 600);
+    vx::testing::TVariedNote note(board->Events(), WorkFolder, 800, 600);
     note.Build(40);
     // A stroke under way in slot 1 (as the builders drive it) and an eraser position.
     TSmoothPen& live = *board->SlotPens[1];
@@ -153,7 +153,7 @@ TEST_F(RedrawFixture, StrokeWithoutItsDownPointDrawsOnlyItsEndDot) {
     // Points of a stroke whose first point was lost, after a complete stroke of the same slot:
     // nothing of the earlier stroke's renderer may carry over into it.
     MakeBoard({400, 300});
-    vx::testing::TVariedNote note(*board, WorkFolder, 400, 300);
+    vx::testing::TVariedNote note(board->Events(), WorkFolder, 400, 300);
     note.Stroke(ekFree, 20, 40, 60, 3.0, 0.0, 0xFFFFFF, 6);
     TEventDetail* broken = note.Stroke(ekFree, 20, 200, 60, 3.0, 0.0, 0x0000FF, 6);
     TEventModel& m = board->Events();
@@ -169,7 +169,7 @@ TEST_F(RedrawFixture, StrokeWithoutItsDownPointDrawsOnlyItsEndDot) {
 
 TEST_F(RedrawFixture, RewrittenPictureFilesAreReadAgain) {
     MakeBoard({400, 300});
-    vx::testing::TVariedNote note(*board, WorkFolder, 400, 300);
+    vx::testing::TVariedNote note(board->Events(), WorkFolder, 400, 300);
     QImage pic(400, 300, QImage::Format_RGB32);
     pic.fill(Qt::blue);
     ASSERT_TRUE(pic.save(WorkFolder + "1.bmp", "BMP"));

@@ -221,14 +221,6 @@ TEST_F(RenderFixture, MissingInsertedPictureSkipsOnlyThatObject) {
 }
 
 TEST_F(RenderFixture, LogoPositions) {
-    bool ok = false;
-    EXPECT_EQ(LogoPosition(9, 1024, 768, 100, 50, &ok), QPoint(914, 708));
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(LogoPosition(5, 1024, 768, 100, 50, &ok), QPoint(462, 359));
-    EXPECT_EQ(LogoPosition(1, 1024, 768, 100, 50, &ok), QPoint(10, 10));
-    LogoPosition(0, 1024, 768, 100, 50, &ok);
-    EXPECT_FALSE(ok);
-
     ASSERT_TRUE(Solid(100, 50, Qt::yellow).save(dir.path() + "/logo.png"));
     ConfigInfo.LogoFile = dir.path() + "/logo.png";
     board->DrawLogo(board->MemBMP);

@@ -239,10 +239,11 @@ TEST(SlotFiles, EveryStoredFieldSurvivesAndBadSlotsAreRefused) {
     EXPECT_EQ(ErasePointRecord(*back.ErasePtsLists[2][0]), ErasePointRecord(*m.ErasePtsLists[2][0]));
     EXPECT_EQ(DetailSubRecord(*back.EDSubLists[2][0]), DetailSubRecord(*m.EDSubLists[2][0]));
     EXPECT_EQ(back.EDSubLists[2][0]->ErasedSlot, -1); // not in the file
-    for (int s = 0; s < kSlotCount; ++s)
+    for (int s = 0; s < kSlotCount; ++s) {
         if (s != 2) {
             EXPECT_TRUE(back.EMLists[s].IsEmpty());
         }
+    }
 }
 
 TEST(SlotFiles, EarlyMastersHaveShortNames) {

@@ -3,28 +3,29 @@
 // the bitmap's edges, several slots, a deleted object and one of another note.
 #pragma once
 
-#include "whiteboard/board/canvas.h"
+#include "whiteboard/model/event_model.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QString>
 
+#include <array>
 #include <cmath>
 #include <random>
 
 namespace vx::testing {
 
-// Builds note "1" (and a little of note "2") in Board's lists, in note coordinates of
+// Builds note "1" (and a little of note "2") in the model's lists, in note coordinates of
 // NoteW x NoteH; the pictures it needs are written into Folder (which ends with "/").
 class TVariedNote {
   public:
-    TVariedNote(TfrmCanvas& Board, const QString& Folder, int NoteW, int NoteH)
-        : FBoard(Board), FFolder(Folder), FNoteW(NoteW), FNoteH(NoteH) {}
+    TVariedNote(TEventModel& Model, const QString& Folder, int NoteW, int NoteH)
+        : FModel(Model), FFolder(Folder), FNoteW(NoteW), FNoteH(NoteH) {}
 
     // An object (master and detail) in a slot, bounds r in note coordinates.
     TEventDetail* Add(TEventKind Kind, QRect r, uint32_t Colour, int Width = 5, int Slot = 0,
                       uint8_t Alpha = 255, const char* Note = "1") {
-        TEventModel& m = FBoard.Events();
+        TEventModel& m = FModel;
         auto em = std::make_unique<TEventMaster>();
         em->Kind = Kind;
         em->NoteName = Note;
@@ -58,7 +59,7 @@ class TVariedNote {
         TEventDetail* ed =
             Add(Kind, QRect(box.topLeft(), box.size() - QSize(1, 1)), Colour, Width, Slot, Alpha);
         ed->isTablet = Tablet;
-        TEventModel& m = FBoard.Events();
+        TEventModel& m = FModel;
         for (int i = 0; i < n; ++i) {
             TFreePenPoints p;
             p.EventID = ed->EventID;
@@ -76,7 +77,7 @@ class TVariedNote {
         for (const QPoint& p : Path)
             box = box.isNull() ? QRect(p, QSize(1, 1)) : box.united(QRect(p, QSize(1, 1)));
         TEventDetail* eraser = Add(ekFreeEraser, box, 0, Size, 0);
-        TEventModel& m = FBoard.Events();
+        TEventModel& m = FModel;
         for (size_t i = 0; i < Path.size(); ++i) {
             TErasePoints ep;
             ep.EventID = eraser->EventID;
@@ -104,7 +105,7 @@ class TVariedNote {
                     qRgba(x * 255 / pic.width(), y * 255 / pic.height(), (x ^ y) & 255, 200 + (x % 56)));
         QPainter(&pic).drawRect(pic.rect().adjusted(0, 0, -1, -1));
         pic.save(FFolder + Name);
-        TEventModel& m = FBoard.Events();
+        TEventModel& m = FModel;
         m.StrDataList << Name;
         TEventDetail* ed = Add(ekImage, r, 0);
         m.EMLists[0].Last()->StrData = uint16_t(m.StrDataList.size() - 1);
@@ -161,7 +162,7 @@ class TVariedNote {
     }
 
   private:
-    TfrmCanvas& FBoard;
+    TEventModel& FModel;
     QString FFolder;
     int FNoteW, FNoteH;
     std::array<uint16_t, kSlotCount> FNextId{};

@@ -1,0 +1,729 @@
+// The full redraw of a note and the replay of one event. Every drawable event of the note is
+// prepared on the calling thread (its detail, its working box, its points and picture); the
+// replay then draws each onto a snapshot of its working box and puts the snapshot back. A
+// replay reads and writes only the pixels of its box, so events whose boxes do not overlap
+// are replayed side by side on worker threads, and those that overlap keep their list order:
+// the picture is the one the serial replay in list order gives, pixel for pixel.
+#include "whiteboard/render/note_replay.h"
+#include "whiteboard/model/note_list.h"
+#include "whiteboard/model/trace.h"
+#include "whiteboard/model/wincolor.h"
+#include "whiteboard/render/erase_steps.h"
+#include "whiteboard/render/figures.h"
+#include "whiteboard/render/paper.h"
+#include "whiteboard/render/smooth_pen.h"
+
+#include "platform/numeric.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <span>
+
+#include <sys/mman.h>
+
+namespace {
+
+// The largest snapshot the replay of one object may take (pixels); larger boxes come only
+// from damaged records.
+constexpr qint64 kMaxSnapshotPixels = qint64(16384) * 16384;
+
+// Look-ups over the event lists, built once per full redraw (each list is otherwise searched
+// from the front for every object). They answer exactly what the list searches answer.
+struct TReplayLookups {
+    explicit TReplayLookups(const TEventModel& m) {
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            for (const auto& ed : m.EDLists[slot])
+                Details[size_t(slot)].try_emplace(ed->EventID, ed.get()); // the first one counts
+        for (const auto& es : m.EDSubLists[0])
+            Subs[es->EventID].push_back(es.get());
+        int i = 0;
+        for (const auto& ep : m.ErasePtsLists[0])
+            ErasePoints[ep->EventID].emplace_back(i++, ep.get());
+    }
+    const TEventDetail* Detail(int Slot, uint16_t Id) const {
+        const auto& map = Details[size_t(Slot)];
+        const auto it = map.find(Id);
+        return it == map.end() ? nullptr : it->second;
+    }
+
+    std::array<std::unordered_map<uint16_t, const TEventDetail*>, kSlotCount> Details;
+    // Partial-erase records of slot 0 by erased object, and eraser points of slot 0 by eraser
+    // with their places in the list (a run of an eraser's points ends where another's begin).
+    std::unordered_map<uint16_t, std::vector<const TEventDetailSub*>> Subs;
+    std::unordered_map<uint16_t, std::vector<std::pair<int, const TErasePoints*>>> ErasePoints;
+};
+
+// The stroke points of every slot grouped by event, each group in list order: counted by event
+// number, then placed, in two passes without a hash or an allocation per event.
+class TPointGroups {
+  public:
+    explicit TPointGroups(const TEventModel& m) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const auto& list = m.FreePtsLists[size_t(slot)];
+            if (list.IsEmpty()) continue;
+            std::vector<uint32_t>& start = FStart[size_t(slot)];
+            start.assign(kIds + 1, 0);
+            // The event numbers are read once (each point is an object of its own in memory).
+            std::vector<uint16_t> ids;
+            ids.reserve(size_t(list.Count()));
+            for (const auto& fp : list) {
+                ids.push_back(fp->EventID);
+                ++start[size_t(fp->EventID) + 1];
+            }
+            for (size_t id = 0; id < kIds; ++id)
+                start[id + 1] += start[id];
+            std::vector<uint32_t> next(start.begin(), start.end() - 1);
+            std::vector<const TFreePenPoints*>& flat = FFlat[size_t(slot)];
+            flat.resize(ids.size());
+            size_t i = 0;
+            for (const auto& fp : list)
+                flat[next[ids[i++]]++] = fp.get();
+        }
+    }
+    std::span<const TFreePenPoints* const> Of(int Slot, uint16_t Id) const {
+        const std::vector<uint32_t>& start = FStart[size_t(Slot)];
+        if (start.empty()) return {};
+        return std::span<const TFreePenPoints* const>(FFlat[size_t(Slot)])
+            .subspan(start[Id], start[Id + 1] - start[Id]);
+    }
+
+  private:
+    static constexpr size_t kIds = 65536; // event numbers are 16 bits
+    std::array<std::vector<uint32_t>, kSlotCount> FStart;
+    std::array<std::vector<const TFreePenPoints*>, kSlotCount> FFlat;
+};
+
+// One event ready for replay.
+struct TReplayJob {
+    const TEventMaster* EM = nullptr;
+    const TEventDetail* ED = nullptr;
+    QRect Box;      // the snapshot's place on the page: (MinX, MinY) and its size
+    QImage Picture; // an inserted picture
+    std::span<const TFreePenPoints* const> Points; // free and brush strokes
+};
+
+// The per-call state of a replay: the start and end points of figures and plain brush lines,
+// and the last eraser point of a partial erase. (A live stroke keeps its own in the board.)
+struct TReplayContext {
+    QPoint StartPt, EndPt, LastErasePt;
+};
+
+// The rows of the page that one replay writes: all rows of its box (inside the page), or one
+// band of them when a pressure-brush stroke is replayed band by band on several threads. A band
+// replay draws onto a snapshot of the whole box, in the very same coordinates, plots only the
+// dabs that reach its rows, and puts back only its rows: those rows see exactly the blends the
+// whole replay makes there, in the same order, and nothing else.
+struct TPieceRows {
+    int Y0 = 0, Y1 = 0; // page rows [Y0, Y1)
+    bool Band = false;
+};
+
+// The smoothing pen of a band replay of a pressure-brush stroke: a dab that cannot reach the
+// band's rows is not plotted (it would change no pixel that is put back); every other dab is
+// plotted exactly as by the plain pen, which keeps no state from one dab to the next.
+class TBandPen : public TSmoothPen {
+  public:
+    void SetBand(const QTransform& Transform, int Y0, int Y1) {
+        FTransform = Transform;
+        FY0 = Y0;
+        FY1 = Y1;
+        FBand = true;
+    }
+
+  protected:
+    void DrawGDIPoint(bool skip, float x, float y, float q) override {
+        if (FBand && !skip && isTablet) {
+            const float s = TabletDabSize(q);
+            const QRectF reach = FTransform.mapRect(QRectF(x, y, s, s)).adjusted(-2, -2, 2, 2);
+            if (reach.bottom() < FY0 || reach.top() > FY1) return;
+        }
+        TSmoothPen::DrawGDIPoint(skip, x, y, q);
+    }
+
+  private:
+    QTransform FTransform;
+    int FY0 = 0, FY1 = 0;
+    bool FBand = false;
+};
+
+// Reads and writes rows of the page bitmap for the snapshots. The bitmap is detached once, by
+// the thread that makes this object; afterwards only its pixels are touched, so replays on
+// several threads may use it at once as long as their rows and columns do not overlap.
+class TPageAccess {
+  public:
+    explicit TPageAccess(QImage& Bmp)
+        : Width(Bmp.width()), Height(Bmp.height()), FImage(&Bmp),
+          FDirect(Bmp.format() == QImage::Format_ARGB32_Premultiplied) {
+        if (FDirect && !Bmp.isNull()) {
+            FBits = Bmp.bits();
+            FLine = Bmp.bytesPerLine();
+        }
+    }
+    bool Direct() const { return FDirect; }
+
+    // The page's own pixels under R as an image of R's size (no copy), when R lies wholly
+    // inside the page; a null image otherwise.
+    QImage Window(const QRect& R) const {
+        if (!FDirect || !FBits || !QRect(0, 0, Width, Height).contains(R) || R.isEmpty()) return {};
+        return QImage(FBits + R.y() * FLine + qsizetype(R.x()) * 4, R.width(), R.height(), FLine,
+                      QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // T's rows [Y0, Y1): the page's pixels under it where the page has them, transparent
+    // elsewhere. The whole of T when the rows are T's own.
+    void Snapshot(QImage& T, QPoint At, int Y0, int Y1) const {
+        if (!FDirect) {
+            T.fill(Qt::transparent);
+            QPainter cp(&T);
+            cp.setCompositionMode(QPainter::CompositionMode_Source);
+            cp.drawImage(QPoint(0, 0), *FImage, QRect(At, T.size()));
+            return;
+        }
+        const int tw = T.width();
+        const int x0 = std::clamp(At.x(), 0, Width), x1 = std::clamp(At.x() + tw, 0, Width);
+        uchar* tb = T.bits();
+        const qsizetype tl = T.bytesPerLine();
+        for (int y = Y0; y < Y1; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(tb + y * tl);
+            const int py = At.y() + y;
+            if (py < 0 || py >= Height || x0 >= x1) {
+                std::memset(row, 0, size_t(tw) * 4);
+                continue;
+            }
+            const int a = x0 - At.x(), b = x1 - At.x();
+            if (a > 0) std::memset(row, 0, size_t(a) * 4);
+            std::memcpy(row + a, FBits + py * FLine + qsizetype(x0) * 4, size_t(b - a) * 4);
+            if (b < tw) std::memset(row + b, 0, size_t(tw - b) * 4);
+        }
+    }
+
+    // Puts T's rows [Y0, Y1) back where they came from (the part inside the page).
+    void Restore(const QImage& T, QPoint At, int Y0, int Y1) const {
+        if (!FDirect) {
+            QImage view(FImage->bits(), Width, Height, FImage->bytesPerLine(), FImage->format());
+            QPainter out(&view);
+            out.setCompositionMode(QPainter::CompositionMode_Source);
+            out.drawImage(At, T);
+            return;
+        }
+        const int x0 = std::clamp(At.x(), 0, Width), x1 = std::clamp(At.x() + T.width(), 0, Width);
+        if (x0 >= x1) return;
+        const uchar* tb = T.constBits();
+        const qsizetype tl = T.bytesPerLine();
+        for (int y = std::max(Y0, -At.y()); y < Y1 && At.y() + y < Height; ++y)
+            std::memcpy(FBits + (At.y() + y) * FLine + qsizetype(x0) * 4,
+                        tb + y * tl + qsizetype(x0 - At.x()) * 4, size_t(x1 - x0) * 4);
+    }
+
+    const int Width, Height;
+
+  private:
+    QImage* FImage;
+    const bool FDirect;
+    uchar* FBits = nullptr;
+    qsizetype FLine = 0;
+};
+
+// The areas cut out of the object by partial-eraser strokes (records of slot 0), in snapshot
+// coordinates: one rectangle per step of each eraser line. They are whole pixels, so a pixel is
+// either cut out or not; the path of them only says whether anything was cut at all (a path
+// with no rectangle of size, or only empty ones, still leaves the object as it is).
+struct TErasedArea {
+    QPainterPath Path;
+    std::vector<QRect> Rects;
+};
+
+// Without look-ups the lists are searched as they stand.
+TErasedArea ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEventDetail& ED, int Slot,
+                       int PW, int PH, QPoint Min, QSize TSize, TReplayContext& Ctx) {
+    TErasedArea erased;
+    erased.Path.setFillRule(Qt::WindingFill);
+    TMyRect O = ED.OriginRF, B = ED.BoundRF;
+    if (O.Width == 0) O.Width = 1;
+    if (O.Height == 0) O.Height = 1;
+    if (B.Width == 0) B.Width = 1;
+    if (B.Height == 0) B.Height = 1;
+    auto MapX = [&](double x) { return vx::RoundHalfEven((x - O.X) * B.Width / O.Width + B.X); };
+    auto MapY = [&](double y) { return vx::RoundHalfEven((y - O.Y) * B.Height / O.Height + B.Y); };
+    TRectF Rc;
+    ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, Rc);
+    const QPoint TC(TSize.width() / 2, TSize.height() / 2);
+    std::vector<QPoint> pts;
+
+    auto eraseWith = [&](const TEventDetailSub& ES, auto forEachPoint) {
+        if (ES.EventID != ED.EventID) return;
+        if (ES.ErasedSlot >= 0 && ES.ErasedSlot != Slot) return; // a hole of another slot's object
+        const TEventDetail* eraser = L ? L->Detail(0, ES.EraseID) : m.FindEraserDetail(&ES);
+        if (!eraser || eraser->Deleted) return;
+        TRectF Re;
+        ScaleRectToPage(PW, PH, ES.BoundRF, ED.NoteWidth, ED.NoteHeight, Re);
+        const int eh = vx::RoundHalfEven(double(ES.Size) * B.Height / O.Height);
+        const int ew = vx::RoundHalfEven(double(ES.Size) * B.Width / O.Width);
+        bool run = false;
+        // Called for every erase point in list order; Other: a point of another eraser.
+        forEachPoint([&](const TErasePoints* ep, bool Other) {
+            if (Other) {
+                run = false;
+                return;
+            }
+            TMyPoint mapped{MapX(ep->oP.X), MapY(ep->oP.Y)}, page;
+            ScalePointToPage(PW, PH, mapped, ED.NoteWidth, ED.NoteHeight, page);
+            QPoint Q(MapX(vx::RoundHalfEven(Rc.X)) + page.X - MapX(vx::RoundHalfEven(Re.X)) - MapX(Min.x()),
+                     MapY(vx::RoundHalfEven(Rc.Y)) + page.Y - MapY(vx::RoundHalfEven(Re.Y)) - MapY(Min.y()));
+            QPoint rq;
+            RotatePoint(Q, TC, rq, ED.Angle - ES.Angle);
+            if (!run) {
+                Ctx.LastErasePt = rq;
+                run = true;
+            } else {
+                pts.clear();
+                ForEachEraseStep(Ctx.LastErasePt, rq, eh, ew, [&](const QRect& r) {
+                    pts.push_back(r.topLeft());
+                    erased.Path.addRect(r);
+                    erased.Rects.push_back(r);
+                });
+                Ctx.LastErasePt = rq;
+            }
+        });
+    };
+
+    if (L) {
+        const auto subs = L->Subs.find(ED.EventID);
+        if (subs == L->Subs.end()) return erased;
+        for (const TEventDetailSub* es : subs->second) {
+            eraseWith(*es, [&](auto visit) {
+                const auto it = L->ErasePoints.find(es->EraseID);
+                if (it == L->ErasePoints.end()) return;
+                int prev = INT_MIN;
+                for (const auto& [index, ep] : it->second) {
+                    if (index != prev + 1) visit(nullptr, true); // points of other erasers came between
+                    visit(ep, false);
+                    prev = index;
+                }
+            });
+        }
+    } else {
+        for (const auto& es : m.EDSubLists[0]) {
+            eraseWith(*es, [&](auto visit) {
+                for (const auto& ep : m.ErasePtsLists[0])
+                    visit(ep.get(), ep->EventID != es->EraseID);
+            });
+        }
+    }
+    return erased;
+}
+
+// Replays the stroke points of one free-pen or brush event onto the painter of a snapshot,
+// with a renderer of its own: nothing of an earlier stroke or of a live one carries over.
+void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath& P, QPen& pen, int PW, int PH,
+                      TReplayContext& Ctx, const TPieceRows& Rows) {
+    const TEventMaster& EM = *J.EM;
+    const TEventDetail& ED = *J.ED;
+    const int MinX = J.Box.x(), MinY = J.Box.y();
+    const bool normal = ED.Transparent == 255;
+    const bool tabletBrush = EM.Kind == ekBrush && ED.isTablet;
+    std::optional<TBandPen> sp; // only the pen-drawn kinds need one
+    if (EM.Kind == ekFree || tabletBrush) {
+        sp.emplace();
+        if (Rows.Band) sp->SetBand(G.transform(), Rows.Y0 - MinY, Rows.Y1 - MinY);
+        sp->PenKind = EM.Kind == ekFree ? TPenKind::pkNormalPen : TPenKind::pkBrushPen;
+        sp->isTablet = tabletBrush;
+        sp->PenColor = uint32_t(ED.PenColor);
+        sp->PenWidth = ED.PenWidth;
+    }
+    QPoint down(INT_MIN, INT_MIN);
+    bool first = true;
+    for (const TFreePenPoints* fp : J.Points) {
+        TMyPoint q;
+        ScalePointToPage(PW, PH, fp->mP, ED.NoteWidth, ED.NoteHeight, q);
+        const int x = q.X - MinX, y = q.Y - MinY;
+        if (EM.Kind == ekFree) {
+            if (normal) {
+                switch (fp->MouseAction) {
+                case mobDown:
+                    sp->Down_Pen(&G, x, y);
+                    break;
+                case mobMove:
+                    sp->Move_Pen(x, y, true, false);
+                    break;
+                case mobUp:
+                    sp->Up_Pen(x, y, false);
+                    DrawDetailDot(T, x, y, ED, G.transform());
+                    break;
+                default:
+                    break;
+                }
+            } else {
+                // Highlighter: the points form one polyline, stroked at the end.
+                Ctx.StartPt = Ctx.EndPt = QPoint(x, y);
+                if (first)
+                    P.moveTo(x, y);
+                else
+                    P.lineTo(x, y);
+                first = false;
+            }
+        } else if (tabletBrush) {
+            switch (fp->MouseAction) {
+            case mobDown:
+                sp->Down_Pen(&G, x, y);
+                break;
+            case mobMove: {
+                double press = fp->Press;
+                if (press > ED.PenWidth * 2.1) press = ED.PenWidth * 2.1;
+                sp->NewPressLineSize = press;
+                sp->Move_Pen(x, y, true, false);
+                sp->OldPressLineSize = sp->NewPressLineSize;
+                break;
+            }
+            default:
+                break;
+            }
+        } else {
+            switch (fp->MouseAction) {
+            case mobDown:
+                Ctx.StartPt = QPoint(x, y);
+                pen.setWidthF(fp->Press);
+                down = QPoint(x, y);
+                break;
+            case mobMove:
+                Ctx.EndPt = QPoint(x, y);
+                G.setPen(pen);
+                G.drawLine(Ctx.StartPt, Ctx.EndPt);
+                pen.setWidthF(fp->Press);
+                Ctx.StartPt = QPoint(x, y);
+                break;
+            case mobUp:
+                if (QPoint(x, y) == down) DrawDetailDot(T, x, y, ED, G.transform());
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+// An image for a band replay: the whole box is addressed, but only the rows around the band are
+// ever touched, so its memory is mapped on demand (zero, that is transparent, until written)
+// and handed back when the image goes, however large the box.
+QImage BandImage(QSize Size) {
+    if (Size.isEmpty()) return {};
+    const qsizetype line = qsizetype(Size.width()) * 4;
+    const size_t bytes = size_t(line) * size_t(Size.height());
+    void* mem =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mem == MAP_FAILED) return {};
+    struct TMapping {
+        void* Mem;
+        size_t Bytes;
+    };
+    auto* mapping = new TMapping{mem, bytes};
+    return QImage(
+        static_cast<uchar*>(mem), Size.width(), Size.height(), line, QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            auto* m = static_cast<TMapping*>(info);
+            ::munmap(m->Mem, m->Bytes);
+            delete m;
+        },
+        mapping);
+}
+
+// Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
+// its box, the erased parts, the object drawn over the snapshot, the snapshot put back.
+void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& J, const TPageAccess& Page,
+               const TPieceRows& Rows) {
+    const TEventMaster& EM = *J.EM;
+    const TEventDetail& ED = *J.ED;
+    const int slot = EM.TouchIndex;
+    const int PW = Page.Width, PH = Page.Height;
+    const int MinX = J.Box.x(), MinY = J.Box.y();
+    TReplayContext ctx;
+
+    // Snapshot of what lies under the object. A box wholly inside the page is drawn on the
+    // page's own pixels through an image of the box's size: the same pixels, the same
+    // coordinates, without copying them out and back. Otherwise a copy is taken; a band replay
+    // takes only its band's rows, the others stay transparent (scratch, never put back).
+    QImage T = Rows.Band ? QImage() : Page.Window(J.Box);
+    const bool inPlace = !T.isNull();
+    if (!inPlace)
+        T = Rows.Band ? BandImage(J.Box.size()) : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (T.isNull()) return; // no memory for it: the object is left out
+    const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : T.height();
+    if (!inPlace) Page.Snapshot(T, J.Box.topLeft(), ty0, ty1); // a band's other rows are zero
+
+    // Parts cut out by partial-eraser strokes.
+    const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
+
+    // The object, drawn on its own layer when parts of it are erased, so that the erased
+    // areas keep what the snapshot shows.
+    QImage layer;
+    QImage* target = &T;
+    if (!erased.Path.isEmpty()) {
+        if (Rows.Band) {
+            layer = BandImage(T.size()); // transparent as it comes
+        } else {
+            layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+        }
+        if (layer.isNull()) return;
+        target = &layer;
+    }
+    {
+        QPainter G(target);
+        G.setRenderHint(QPainter::Antialiasing, true);
+        G.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QColor colour = vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
+        QPen pen(colour, ED.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        const QBrush brush(colour);
+
+        TRectF Rs;
+        ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, Rs);
+        const QRectF R(Rs.X - MinX, Rs.Y - MinY, Rs.Width, Rs.Height);
+        const QPointF centre = R.center();
+        G.translate(centre);
+        G.rotate(ED.Angle);
+        G.translate(-centre);
+
+        TMyPoint s, e;
+        ScalePointToPage(PW, PH, ED.msP, ED.NoteWidth, ED.NoteHeight, s);
+        ScalePointToPage(PW, PH, ED.meP, ED.NoteWidth, ED.NoteHeight, e);
+        ctx.StartPt = QPoint(s.X - MinX, s.Y - MinY);
+        ctx.EndPt = QPoint(e.X - MinX, e.Y - MinY);
+        QPainterPath P;
+        P.setFillRule(Qt::OddEvenFill);
+
+        switch (EM.Kind) {
+        case ekImage:
+            G.drawImage(R, J.Picture);
+            break;
+        case ekFree:
+        case ekBrush:
+            ReplayFreeStroke(J, *target, G, P, pen, PW, PH, ctx, Rows);
+            break;
+        default:
+            PaintFigure(G, EM.Kind, R, ctx.StartPt, ctx.EndPt, pen, brush);
+            break;
+        }
+        if (!P.isEmpty()) G.strokePath(P, pen);
+    }
+    if (target == &layer) {
+        // Cut out the erased pixels: what clearing with the path does, pixel for pixel, without
+        // rasterizing hundreds of overlapping rectangles.
+        const QRect bounds = layer.rect();
+        for (const QRect& r : erased.Rects) {
+            const QRect c = r.intersected(bounds);
+            for (int y = c.top(); y <= c.bottom() && !c.isEmpty(); ++y)
+                std::memset(layer.scanLine(y) + qsizetype(c.left()) * 4, 0, size_t(c.width()) * 4);
+        }
+        // The layer goes over the snapshot (a band's rows only: no other row is put back).
+        QPainter tp(&T);
+        if (Rows.Band)
+            tp.drawImage(QPoint(0, ty0), layer, QRect(0, ty0, layer.width(), ty1 - ty0));
+        else
+            tp.drawImage(0, 0, layer);
+    }
+
+    // The snapshot goes back, replacing what lay there.
+    if (!inPlace) Page.Restore(T, J.Box.topLeft(), ty0, ty1);
+}
+
+// Whether an object is replayed band by band when it is large: the pressure brush, whose cost
+// is its dabs, each of which reaches only a few rows. (A stroked line costs mostly in building
+// its outline, which every band would repeat; pictures and figures are drawn by the painter in
+// ways whose pixels at a clip's edge depend on the clip, so they are replayed whole.)
+bool ReplayedInBands(const TReplayJob& J) {
+    return J.EM->Kind == ekBrush && J.ED->isTablet;
+}
+
+// Everything of the replay that decides whether and where an event is drawn, done before any
+// drawing: the checks that leave it out and its working box. False: nothing is drawn.
+bool PrepareReplay(const TEventMaster& EM, const TEventDetail* Found, bool OfNote, int PW, int PH,
+                   TReplayJob& Job) {
+    if (!Found || Found->Deleted || !OfNote) return false;
+    if (!IsSlotIndex(EM.TouchIndex)) return false;
+    const TEventDetail& ED = *Found;
+
+    // Working box: the scaled bounds grown by 20, rotated about its centre.
+    TRectF RF;
+    if (!ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, RF)) return false; // zero note size
+    RF.X -= 20;
+    RF.Y -= 20;
+    RF.Width += 40;
+    RF.Height += 40;
+    const QPoint C(vx::RoundHalfEven(RF.X + RF.Width / 2.0), vx::RoundHalfEven(RF.Y + RF.Height / 2.0));
+    const QPoint corners[4] = {
+        {vx::RoundHalfEven(RF.X), vx::RoundHalfEven(RF.Y)},
+        {vx::RoundHalfEven(RF.X + RF.Width), vx::RoundHalfEven(RF.Y)},
+        {vx::RoundHalfEven(RF.X + RF.Width), vx::RoundHalfEven(RF.Y + RF.Height)},
+        {vx::RoundHalfEven(RF.X), vx::RoundHalfEven(RF.Y + RF.Height)},
+    };
+    int MinX = INT_MAX, MinY = INT_MAX, MaxX = INT_MIN, MaxY = INT_MIN;
+    for (const QPoint& p : corners) {
+        QPoint q;
+        RotatePoint(p, C, q, ED.Angle);
+        MinX = std::min(MinX, q.x());
+        MinY = std::min(MinY, q.y());
+        MaxX = std::max(MaxX, q.x());
+        MaxY = std::max(MaxY, q.y());
+    }
+    const qint64 tw = qint64(MaxX) - MinX, th = qint64(MaxY) - MinY;
+    if (tw <= 0 || th <= 0 || tw * th > kMaxSnapshotPixels) return false;
+    Job.EM = &EM;
+    Job.ED = &ED;
+    Job.Box = QRect(MinX, MinY, int(tw), int(th));
+    return true;
+}
+
+// An inserted picture's file, decoded (or taken from the cache). False: it cannot be read, and
+// the object is skipped with the bitmap keeping its pixels.
+bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Pictures, const QString& Folder) {
+    const TEventMaster& EM = *Job.EM;
+    const QString name = EM.StrData < m.StrDataList.size() ? m.StrDataList[EM.StrData] : QString();
+    Job.Picture = name.isEmpty() ? QImage() : Pictures.Get(Folder + name);
+    if (!Job.Picture.isNull()) return true;
+    TraceLine("DrawObject: cannot open picture " + name);
+    return false;
+}
+
+} // namespace
+
+bool IsNoteOf(const TEventMaster& EM, const QString& Entry) {
+    return Entry.size() == EM.NoteName.size() + 4 && Entry.endsWith(QLatin1String(".bmp")) &&
+           QStringView(Entry).left(EM.NoteName.size()) == EM.NoteName;
+}
+
+TNoteRenderer::TNoteRenderer() = default;
+TNoteRenderer::~TNoteRenderer() = default;
+
+// ---- Note picture, background picture, logo ---------------------------------------------------
+
+void TNoteRenderer::DrawBackground(QImage& Bmp, const TEventMaster& EM, const QString& Folder, double Scale) {
+    const QImage pic = CachedPicture(Folder + EM.NoteName + ".bmp");
+    if (pic.isNull()) {
+        // A note whose picture is unreadable keeps what the bitmap holds; its strokes still draw.
+        TraceLine("DrawBackground: cannot open note picture " + EM.NoteName + ".bmp");
+        return;
+    }
+    PaintNotePicture(Bmp, pic, Scale);
+}
+
+void TNoteRenderer::DrawLogo(QImage& Bmp, const QString& LogoFile, int LogoPos, int LogoTrans) {
+    if (LogoFile.isEmpty() || !QFileInfo::exists(LogoFile)) return;
+    const QImage logo = CachedPicture(LogoFile);
+    if (logo.isNull()) return;
+    PaintLogo(Bmp, logo, LogoPos, LogoTrans);
+}
+
+void TNoteRenderer::DrawBGFile(QImage& Bmp, const QString& File, int Trans) {
+    if (File.isEmpty() || !QFileInfo::exists(File)) return;
+    const QImage pic = CachedPicture(File);
+    if (pic.isNull()) return;
+    PaintBGPicture(Bmp, pic, Trans);
+}
+
+// ---- Full replay --------------------------------------------------------------------------------
+
+void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QImage& Bmp,
+                             const TPageLook& Look, int Threads) {
+    if (NoteEntry) {
+        const QString name = NoteNameOf(*NoteEntry);
+        for (const auto& em : m.EMLists[0]) {
+            if (em->NoteName == name) {
+                DrawBackground(Bmp, *em, Look.Folder, Look.Scale);
+                break;
+            }
+        }
+    }
+    if (NoteEntry && !Bmp.isNull()) {
+        // Group the stroke points by event once, so the replay does not scan every slot's whole
+        // point list for each stroke (which made a full redraw quadratic in the note's points).
+        const TPointGroups points(m);
+        const TReplayLookups lookups(m);
+        const QString& entry = *NoteEntry;
+        const int PW = Bmp.width(), PH = Bmp.height();
+
+        std::vector<TReplayJob> jobs;
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            for (const auto& em : m.EMLists[slot]) {
+                TReplayJob job;
+                const TEventDetail* ed =
+                    IsSlotIndex(em->TouchIndex) ? lookups.Detail(em->TouchIndex, em->EventID) : nullptr;
+                if (!PrepareReplay(*em, ed, IsNoteOf(*em, entry), PW, PH, job)) continue;
+                if (em->Kind == ekImage && !AttachPicture(job, m, FPictures, Look.Folder)) continue;
+                if (em->Kind == ekFree || em->Kind == ekBrush)
+                    job.Points = points.Of(em->TouchIndex, job.ED->EventID);
+                jobs.push_back(std::move(job));
+            }
+        }
+
+        const TPageAccess page(Bmp);
+        const int threads = page.Direct() ? Threads : 1;
+        if (threads <= 1 || jobs.size() < 2) {
+            for (const TReplayJob& job : jobs)
+                ReplayJob(m, &lookups, job, page, {0, 0, false});
+        } else {
+            // Large pressure-brush strokes are cut into bands of rows, each its own piece: one
+            // band per thread when the stroke covers the whole note, but several dabs high, so
+            // that few dabs are plotted by two bands, and along the graph's cells, so that the
+            // bands of one stroke do not wait for each other.
+            const int cell = ReplayCellSize(Bmp.size());
+            int bandRows = std::max(64, (PH + threads - 1) / threads);
+            bandRows = (bandRows + cell - 1) / cell * cell;
+            constexpr qint64 kBandedArea = 256 * 256;
+            std::vector<std::pair<int, TPieceRows>> pieces;
+            std::vector<QRect> regions;
+            pieces.reserve(jobs.size());
+            regions.reserve(jobs.size());
+            for (size_t i = 0; i < jobs.size(); ++i) {
+                const QRect r = jobs[i].Box.intersected(Bmp.rect());
+                if (r.isEmpty()) continue; // draws nothing that stays
+                if (r.height() >= 2 * bandRows && qint64(r.width()) * r.height() >= kBandedArea &&
+                    ReplayedInBands(jobs[i])) {
+                    for (int y = r.top(); y <= r.bottom();) {
+                        const int end = std::min((y / bandRows + 1) * bandRows, r.bottom() + 1);
+                        pieces.push_back({int(i), TPieceRows{y, end, true}});
+                        regions.push_back(QRect(r.left(), y, r.width(), end - y));
+                        y = end;
+                    }
+                } else {
+                    pieces.push_back({int(i), TPieceRows{r.top(), r.bottom() + 1, false}});
+                    regions.push_back(r);
+                }
+            }
+            if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
+            const TReplayGraph graph = BuildReplayGraph(regions, Bmp.rect());
+            FPool->Run(graph, [&](int p) {
+                const auto& [job, rows] = pieces[size_t(p)];
+                ReplayJob(m, &lookups, jobs[size_t(job)], page, rows);
+            });
+        }
+    }
+    DrawLogo(Bmp, Look.LogoFile, Look.LogoPos, Look.LogoTrans);
+}
+
+// ---- Replay of one event ------------------------------------------------------------------------------
+
+void TNoteRenderer::DrawObject(const TEventModel& m, const TEventMaster& EM, bool OfNote, QImage& Bmp,
+                               const QString& Folder, const TStrokePointIndex* Index) {
+    TReplayJob job;
+    if (!PrepareReplay(EM, m.FindDetailOfMaster(&EM), OfNote, Bmp.width(), Bmp.height(), job)) return;
+    if (EM.Kind == ekImage && !AttachPicture(job, m, FPictures, Folder)) return;
+    std::vector<const TFreePenPoints*> scanned;
+    if (EM.Kind == ekFree || EM.Kind == ekBrush) {
+        const int slot = EM.TouchIndex;
+        if (Index) {
+            const auto it = (*Index)[size_t(slot)].find(job.ED->EventID);
+            if (it != (*Index)[size_t(slot)].end()) job.Points = it->second;
+        } else {
+            for (const auto& fp : m.FreePtsLists[slot])
+                if (fp->EventID == job.ED->EventID) scanned.push_back(fp.get());
+            job.Points = scanned;
+        }
+    }
+    const TPageAccess page(Bmp);
+    ReplayJob(m, nullptr, job, page, {0, 0, false});
+}

@@ -1,0 +1,154 @@
+// The note replay engine on its own: notes built from hand-made records drawn onto a QImage.
+#include "whiteboard/render/note_replay.h"
+#include "whiteboard/render/paper.h"
+#include "whiteboard/render/tests/varied_note.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kPaper = 0xFF204060;
+
+struct ReplayFixture : ::testing::Test {
+    ReplayFixture() : note(model, dir.path() + "/", 400, 300) { bmp.fill(kPaper); }
+
+    QString Folder() const { return dir.path() + "/"; }
+    void DrawNote(int threads = 1) {
+        const QString entry = "1.bmp";
+        TPageLook look;
+        look.Folder = Folder();
+        renderer.DrawNote(model, &entry, bmp, look, threads);
+    }
+    // A straight free-pen stroke of one point per pixel.
+    TEventDetail* Line(QPoint a, QPoint b, uint32_t colour, int width) {
+        const int n = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) + 1;
+        return note.Stroke(ekFree, a.x(), a.y(), n, double(b.x() - a.x()) / (n - 1), 0.0, colour, width);
+    }
+
+    QTemporaryDir dir;
+    TEventModel model;
+    vx::testing::TVariedNote note;
+    TNoteRenderer renderer;
+    QImage bmp{400, 300, QImage::Format_ARGB32_Premultiplied};
+};
+
+} // namespace
+
+TEST_F(ReplayFixture, ObjectsOfTheNoteDrawWhereTheirRecordsSay) {
+    note.Add(ekFillRect, {20, 20, 60, 40}, 0x0000FF);                   // red (Windows colours)
+    Line({100, 150}, {300, 150}, 0x00FF00, 6);                          // green stroke
+    note.Add(ekRect, {40, 200, 100, 60}, 0xFF0000, 4, 2);               // blue outline, slot 2
+    note.Add(ekFillRect, {300, 20, 80, 80}, 0xFFFFFF)->Deleted = true;  // deleted
+    note.Add(ekFillRect, {300, 200, 80, 80}, 0xFFFFFF, 5, 0, 255, "2"); // of another note
+    DrawNote();
+
+    struct Probe {
+        QPoint at;
+        QRgb expected;
+    } probes[] = {
+        {{50, 40}, qRgb(255, 0, 0)},
+        {{21, 21}, qRgb(255, 0, 0)},
+        {{78, 58}, qRgb(255, 0, 0)},
+        {{18, 40}, kPaper},
+        {{50, 62}, kPaper}, // just outside the rectangle
+        {{150, 150}, qRgb(0, 255, 0)},
+        {{200, 150}, qRgb(0, 255, 0)},
+        {{250, 151}, qRgb(0, 255, 0)},
+        {{200, 140}, kPaper},
+        {{200, 160}, kPaper},
+        {{90, 150}, kPaper}, // beside the stroke
+        {{90, 200}, qRgb(0, 0, 255)},
+        {{40, 230}, qRgb(0, 0, 255)},
+        {{90, 230}, kPaper}, // hollow outline
+        {{340, 60}, kPaper},
+        {{340, 240}, kPaper}, // left out
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(bmp.pixel(p.at), p.expected) << p.at.x() << "," << p.at.y();
+}
+
+TEST_F(ReplayFixture, RotatedObjectTurnsAboutItsCentre) {
+    // 200 x 20 turned a quarter round its centre (200, 110): 20 wide, 200 tall.
+    note.Add(ekFillRect, {100, 100, 200, 20}, 0x0000FF)->Angle = 90.0f;
+    DrawNote();
+    EXPECT_EQ(bmp.pixel(200, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(bmp.pixel(200, 190), qRgb(255, 0, 0));
+    EXPECT_EQ(bmp.pixel(120, 110), kPaper);
+    EXPECT_EQ(bmp.pixel(280, 110), kPaper);
+}
+
+TEST_F(ReplayFixture, PartialEraseCutsTheObjectDownToThePaper) {
+    TEventDetail* rect = note.Add(ekFillRect, {50, 50, 200, 100}, 0x0000FF);
+    note.Erase(rect, {{20, 100}, {280, 100}}, 20);
+    DrawNote();
+    EXPECT_EQ(bmp.pixel(150, 100), kPaper); // on the eraser's path
+    EXPECT_EQ(bmp.pixel(60, 95), kPaper);
+    EXPECT_EQ(bmp.pixel(150, 60), qRgb(255, 0, 0)); // above and below it the rectangle stays
+    EXPECT_EQ(bmp.pixel(150, 140), qRgb(255, 0, 0));
+}
+
+TEST_F(ReplayFixture, NotePictureUnderAndLogoOver) {
+    QImage paper(400, 300, QImage::Format_RGB32);
+    paper.fill(QColor(10, 20, 250));
+    ASSERT_TRUE(paper.save(Folder() + "1.bmp", "BMP"));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::yellow);
+    ASSERT_TRUE(logo.save(Folder() + "logo.png"));
+    note.Add(ekFillRect, {20, 20, 60, 40}, 0x0000FF);
+    const QString entry = "1.bmp";
+    TPageLook look{Folder(), 1.0, Folder() + "logo.png", 9, 255};
+    renderer.DrawNote(model, &entry, bmp, look, 1);
+    EXPECT_EQ(bmp.pixel(200, 150), qRgb(10, 20, 250));                     // the note's picture
+    EXPECT_EQ(bmp.pixel(50, 40), qRgb(255, 0, 0));                         // the object over it
+    EXPECT_EQ(bmp.pixel(400 - 10 - 20, 300 - 10 - 10), qRgb(255, 255, 0)); // logo at position 9
+    EXPECT_EQ(bmp.pixel(400 - 10 - 41, 300 - 10 - 10), qRgb(10, 20, 250));
+
+    // No current note: nothing but the logo.
+    bmp.fill(kPaper);
+    renderer.DrawNote(model, nullptr, bmp, look, 1);
+    EXPECT_EQ(bmp.pixel(50, 40), kPaper);
+    EXPECT_EQ(bmp.pixel(400 - 10 - 20, 300 - 10 - 10), qRgb(255, 255, 0));
+}
+
+TEST_F(ReplayFixture, EveryThreadCountGivesTheSerialReplayPixelForPixel) {
+    TEventModel big;
+    vx::testing::TVariedNote(big, Folder(), 1024, 768).Build(150);
+    const TPageLook look{Folder(), 1.0, {}, 0, 255};
+    const QString entry = "1.bmp";
+    // The plain way: the note picture, then every object on its own in slot and list order.
+    QImage serial(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    serial.fill(kPaper);
+    for (const auto& em : big.EMLists[0])
+        if (em->NoteName == "1") {
+            renderer.DrawBackground(serial, *em, look.Folder, look.Scale);
+            break;
+        }
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        for (const auto& em : big.EMLists[slot])
+            renderer.DrawObject(big, *em, IsNoteOf(*em, entry), serial, look.Folder);
+    QImage blank(serial.size(), serial.format());
+    blank.fill(kPaper);
+    int changed = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            changed += serial.pixel(x, y) != blank.pixel(x, y);
+    EXPECT_GT(changed, 1024 * 768 / 2); // the note really was drawn
+
+    for (int threads : {1, 2, 3, 16}) {
+        QImage got(serial.size(), serial.format());
+        got.fill(kPaper);
+        renderer.DrawNote(big, &entry, got, look, threads);
+        EXPECT_TRUE(got == serial) << threads << " threads";
+    }
+}
+
+TEST(Paper, LogoPositions) {
+    bool ok = false;
+    EXPECT_EQ(LogoPosition(9, 1024, 768, 100, 50, &ok), QPoint(914, 708));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(LogoPosition(5, 1024, 768, 100, 50, &ok), QPoint(462, 359));
+    EXPECT_EQ(LogoPosition(1, 1024, 768, 100, 50, &ok), QPoint(10, 10));
+    LogoPosition(0, 1024, 768, 100, 50, &ok);
+    EXPECT_FALSE(ok);
+}
