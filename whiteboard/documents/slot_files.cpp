@@ -88,7 +88,7 @@ void WritePointRecords(const TOwnedList<TFreePenPoints>& List, const QString& Da
     for (const auto& pt : List) {
         if (InsertUpPoints && pt->MouseAction == mobDown && last != mobNone && last != mobUp && previous) {
             // The stroke before ended without its up point: close it in the file.
-            TFreePenInfo up = PointRecord(*previous);
+            TFreePenInfo up = RecordOf(*previous);
             up.MouseAction = mobUp;
             s.SaveRec(up);
             x.Record(Child, up);

@@ -12,27 +12,6 @@
 // "EM_" + slot + ".dat" and the like.
 QString SlotFileName(const char* Prefix, int Slot, const char* Extension);
 
-// The record of an object: its stored part (the master's Group, the detail's mRPts and the
-// partial erase's ErasedSlot are not stored).
-inline TEMInfo MasterRecord(const TEventMaster& EM) {
-    return EM;
-}
-inline TEDInfo DetailRecord(const TEventDetail& ED) {
-    return ED;
-}
-inline TFreePenInfo PointRecord(const TFreePenPoints& P) {
-    return P;
-}
-inline TModifyEventInfo ModifyRecord(const TModifyEvent& ME) {
-    return ME;
-}
-inline TErasePointsInfo ErasePointRecord(const TErasePoints& P) {
-    return P;
-}
-inline TEDSubInfo DetailSubRecord(const TEventDetailSub& S) {
-    return S;
-}
-
 // A detail saved before its rectangle was known (all four sizes 0) takes its start, end and
 // rectangles from the points of its stroke (list order, up to the first up point). True when
 // it was repaired.

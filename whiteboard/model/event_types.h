@@ -56,6 +56,12 @@ class TEventDetailSub : public TEDSubInfo {
     int8_t ErasedSlot = -1;
 };
 
+// The record of an in-memory event: its stored fields alone (the master's Group, the detail's
+// mRPts and the partial erase's ErasedSlot are not stored).
+template <class Obj> typename Obj::Record RecordOf(const Obj& Event) {
+    return Event;
+}
+
 // One entry of the current selection; EM refers to a master owned by a slot list.
 class TSelEMInfo {
   public:

@@ -271,7 +271,7 @@ TEST(SlotFiles, EveryStoredFieldSurvivesAndBadSlotsAreRefused) {
     {
         TEMStorage s;
         s.LoadRecFromFile(dir.filePath("EM_2.dat"));
-        TEMInfo bad = MasterRecord(*em);
+        TEMInfo bad = RecordOf(*em);
         bad.TouchIndex = 12;
         s.SaveRec(bad);
         s.SaveRecToFile(dir.filePath("EM_2.dat"));
@@ -280,13 +280,13 @@ TEST(SlotFiles, EveryStoredFieldSurvivesAndBadSlotsAreRefused) {
     TEventModel back;
     LoadAll(back, dir.path());
     ASSERT_EQ(back.EMLists[2].Count(), 1);
-    EXPECT_EQ(MasterRecord(*back.EMLists[2][0]), MasterRecord(*em));
+    EXPECT_EQ(RecordOf(*back.EMLists[2][0]), RecordOf(*em));
     ASSERT_EQ(back.EDLists[2].Count(), 1);
-    EXPECT_EQ(DetailRecord(*back.EDLists[2][0]), DetailRecord(*ed));
-    EXPECT_EQ(PointRecord(*back.FreePtsLists[2][0]), PointRecord(*m.FreePtsLists[2][0]));
-    EXPECT_EQ(ModifyRecord(*back.ModifyEventLists[2][0]), ModifyRecord(*m.ModifyEventLists[2][0]));
-    EXPECT_EQ(ErasePointRecord(*back.ErasePtsLists[2][0]), ErasePointRecord(*m.ErasePtsLists[2][0]));
-    EXPECT_EQ(DetailSubRecord(*back.EDSubLists[2][0]), DetailSubRecord(*m.EDSubLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.EDLists[2][0]), RecordOf(*ed));
+    EXPECT_EQ(RecordOf(*back.FreePtsLists[2][0]), RecordOf(*m.FreePtsLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.ModifyEventLists[2][0]), RecordOf(*m.ModifyEventLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.ErasePtsLists[2][0]), RecordOf(*m.ErasePtsLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.EDSubLists[2][0]), RecordOf(*m.EDSubLists[2][0]));
     EXPECT_EQ(back.EDSubLists[2][0]->ErasedSlot, -1); // not in the file
     for (int s = 0; s < kSlotCount; ++s)
         if (s != 2) {
