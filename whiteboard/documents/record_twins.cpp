@@ -61,6 +61,19 @@ void TXmlTwin::RawAttr(const QString& Name, const QByteArray& Value) {
     FBytes += '"';
 }
 
+void TXmlTwin::FieldRaw(const char* Name, const char* Part, const QByteArray& Value) {
+    FBytes += ' ';
+    FBytes += Name;
+    FBytes += Part;
+    FBytes += "=\"";
+    FBytes += Value;
+    FBytes += '"';
+}
+
+void TXmlTwin::FieldInt(const char* Name, const char* Part, int64_t Value) {
+    FieldRaw(Name, Part, QByteArray::number(qlonglong(Value)));
+}
+
 void TXmlTwin::Attr(const QString& Name, const QString& Value) {
     RawAttr(Name, Escaped(Value));
 }

@@ -12,14 +12,6 @@
 // "EM_" + slot + ".dat" and the like.
 QString SlotFileName(const char* Prefix, int Slot, const char* Extension);
 
-// Record <-> object, field by field (the master's Group and the detail's mRPts are not stored).
-TEMInfo MasterRecord(const TEventMaster& EM);
-TEDInfo DetailRecord(const TEventDetail& ED);
-TFreePenInfo PointRecord(const TFreePenPoints& P);
-TModifyEventInfo ModifyRecord(const TModifyEvent& ME);
-TErasePointsInfo ErasePointRecord(const TErasePoints& P);
-TEDSubInfo DetailSubRecord(const TEventDetailSub& S);
-
 // A detail saved before its rectangle was known (all four sizes 0) takes its start, end and
 // rectangles from the points of its stroke (list order, up to the first up point). True when
 // it was repaired.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 using namespace vx::le;
 
@@ -30,75 +31,98 @@ QByteArray ShortStringBytes(const QString& s, int capacity) {
     return IsAscii(value) ? value.toLatin1() : vx::UnicodeToAnsi(value);
 }
 
-TMyPoint GetPoint(const uint8_t* p) {
-    return TMyPoint{GetI32(p), GetI32(p + 4)};
-}
-void PutPoint(uint8_t* p, const TMyPoint& v) {
-    PutI32(p, v.X);
-    PutI32(p + 4, v.Y);
-}
-QPoint GetQPoint(const uint8_t* p) {
-    return QPoint(GetI32(p), GetI32(p + 4));
-}
-void PutQPoint(uint8_t* p, const QPoint& v) {
-    PutI32(p, v.x());
-    PutI32(p + 4, v.y());
-}
-TMyRect GetRect(const uint8_t* p) {
-    return TMyRect{GetI32(p), GetI32(p + 4), GetU16(p + 8), GetU16(p + 10)};
-}
-void PutRect(uint8_t* p, const TMyRect& r) {
-    PutI32(p, r.X);
-    PutI32(p + 4, r.Y);
-    PutU16(p + 8, r.Width);
-    PutU16(p + 10, r.Height);
-}
-TPointF GetPointF(const uint8_t* p) {
-    return TPointF{GetF32(p), GetF32(p + 4)};
-}
-void PutPointF(uint8_t* p, const TPointF& v) {
-    PutF32(p, v.X);
-    PutF32(p + 4, v.Y);
-}
-TRectF GetRectF(const uint8_t* p) {
-    return TRectF{GetF32(p), GetF32(p + 4), GetF32(p + 8), GetF32(p + 12)};
-}
-void PutRectF(uint8_t* p, const TRectF& r) {
-    PutF32(p, r.X);
-    PutF32(p + 4, r.Y);
-    PutF32(p + 8, r.Width);
-    PutF32(p + 12, r.Height);
-}
-bool GetBool(const uint8_t* p) {
-    return p[0] != 0;
-}
-void PutBool(uint8_t* p, bool v) {
-    p[0] = v ? 1 : 0;
+// One field's value from its bytes at p.
+template <class Owner, class T> inline void GetField(const uint8_t* p, const TRecField<Owner, T>& F, T& v) {
+    if constexpr (std::is_same_v<T, bool>)
+        v = p[0] != 0;
+    else if constexpr (std::is_enum_v<T> || std::is_same_v<T, uint8_t>) {
+        static_assert(sizeof(T) == 1);
+        v = static_cast<T>(GetU8(p));
+    } else if constexpr (std::is_same_v<T, uint16_t>)
+        v = GetU16(p);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        v = GetI16(p);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        v = GetI32(p);
+    else if constexpr (std::is_same_v<T, float>)
+        v = GetF32(p);
+    else if constexpr (std::is_same_v<T, double>)
+        v = F.Extended ? vx::ExtendedToDouble(p) : GetF64(p);
+    else if constexpr (std::is_same_v<T, TMyPoint>)
+        v = TMyPoint{GetI32(p), GetI32(p + 4)};
+    else if constexpr (std::is_same_v<T, QPoint>)
+        v = QPoint(GetI32(p), GetI32(p + 4));
+    else if constexpr (std::is_same_v<T, TMyRect>)
+        v = TMyRect{GetI32(p), GetI32(p + 4), GetU16(p + 8), GetU16(p + 10)};
+    else if constexpr (std::is_same_v<T, TPointF>)
+        v = TPointF{GetF32(p), GetF32(p + 4)};
+    else if constexpr (std::is_same_v<T, TRectF>)
+        v = TRectF{GetF32(p), GetF32(p + 4), GetF32(p + 8), GetF32(p + 12)};
+    else if constexpr (std::is_same_v<T, std::array<TPointF, 4>>) {
+        for (int i = 0; i < 4; ++i)
+            v[i] = TPointF{GetF32(p + 8 * i), GetF32(p + 8 * i + 4)};
+    } else if constexpr (std::is_same_v<T, QString>)
+        v = DecodeShortString(p, F.Capacity);
+    else
+        static_assert(!sizeof(T), "no stored form for this field type");
 }
 
-// Offsets 0..17 are shared by both master records; the note name follows at 18.
-template <class Rec> void DecodeMaster(const uint8_t* p, Rec& r) {
-    r.MediaPos = GetF32(p + 0);
-    r.Kind = static_cast<TEventKind>(GetU8(p + 4));
-    r.StrData = GetU16(p + 5);
-    r.EventID = GetU16(p + 7);
-    r.Scale = GetF32(p + 9);
-    r.VScroll = GetU16(p + 13);
-    r.HScroll = GetU16(p + 15);
-    r.TouchIndex = GetU8(p + 17);
-    r.NoteName = DecodeShortString(p + 18, Rec::NoteNameCapacity);
+// One field's value as bytes at p.
+template <class Owner, class T> inline void PutField(uint8_t* p, const TRecField<Owner, T>& F, const T& v) {
+    if constexpr (std::is_same_v<T, bool>)
+        p[0] = v ? 1 : 0;
+    else if constexpr (std::is_enum_v<T> || std::is_same_v<T, uint8_t>)
+        PutU8(p, static_cast<uint8_t>(v));
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        PutU16(p, v);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        PutI16(p, v);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        PutI32(p, v);
+    else if constexpr (std::is_same_v<T, float>)
+        PutF32(p, v);
+    else if constexpr (std::is_same_v<T, double>) {
+        if (F.Extended)
+            vx::DoubleToExtended(v, p);
+        else
+            PutF64(p, v);
+    } else if constexpr (std::is_same_v<T, TMyPoint>) {
+        PutI32(p, v.X);
+        PutI32(p + 4, v.Y);
+    } else if constexpr (std::is_same_v<T, QPoint>) {
+        PutI32(p, v.x());
+        PutI32(p + 4, v.y());
+    } else if constexpr (std::is_same_v<T, TMyRect>) {
+        PutI32(p, v.X);
+        PutI32(p + 4, v.Y);
+        PutU16(p + 8, v.Width);
+        PutU16(p + 10, v.Height);
+    } else if constexpr (std::is_same_v<T, TPointF>) {
+        PutF32(p, v.X);
+        PutF32(p + 4, v.Y);
+    } else if constexpr (std::is_same_v<T, TRectF>) {
+        PutF32(p, v.X);
+        PutF32(p + 4, v.Y);
+        PutF32(p + 8, v.Width);
+        PutF32(p + 12, v.Height);
+    } else if constexpr (std::is_same_v<T, std::array<TPointF, 4>>) {
+        for (int i = 0; i < 4; ++i) {
+            PutF32(p + 8 * i, v[i].X);
+            PutF32(p + 8 * i + 4, v[i].Y);
+        }
+    } else if constexpr (std::is_same_v<T, QString>)
+        EncodeShortString(v, F.Capacity, p);
+    else
+        static_assert(!sizeof(T), "no stored form for this field type");
 }
 
-template <class Rec> void EncodeMaster(const Rec& r, uint8_t* p) {
-    PutF32(p + 0, r.MediaPos);
-    PutU8(p + 4, r.Kind);
-    PutU16(p + 5, r.StrData);
-    PutU16(p + 7, r.EventID);
-    PutF32(p + 9, r.Scale);
-    PutU16(p + 13, r.VScroll);
-    PutU16(p + 15, r.HScroll);
-    PutU8(p + 17, r.TouchIndex);
-    EncodeShortString(r.NoteName, Rec::NoteNameCapacity, p + 18);
+template <class Rec> void DecodeFields(const uint8_t* p, Rec& r) {
+    static_assert(FieldsTileRecord<Rec>(), "the layout must cover each byte of the record once");
+    ForEachField<Rec>([&](const auto& F) { GetField(p + F.Offset, F, r.*F.Member); });
+}
+
+template <class Rec> void EncodeFields(const Rec& r, uint8_t* p) {
+    ForEachField<Rec>([&](const auto& F) { PutField(p + F.Offset, F, r.*F.Member); });
 }
 
 } // namespace
@@ -132,226 +156,56 @@ QString CutShortString(const QString& s, int capacity) {
 }
 
 void DecodeRec(const uint8_t* p, TEMInfo& r) {
-    DecodeMaster(p, r);
+    DecodeFields(p, r);
 }
 void EncodeRec(const TEMInfo& r, uint8_t* p) {
-    EncodeMaster(r, p);
+    EncodeFields(r, p);
 }
 void DecodeRec(const uint8_t* p, TEMInfo432& r) {
-    DecodeMaster(p, r);
+    DecodeFields(p, r);
 }
 void EncodeRec(const TEMInfo432& r, uint8_t* p) {
-    EncodeMaster(r, p);
+    EncodeFields(r, p);
 }
-
 void DecodeRec(const uint8_t* p, TEDInfo& r) {
-    r.EventID = GetU16(p + 0);
-    r.osP = GetPoint(p + 2);
-    r.oeP = GetPoint(p + 10);
-    r.msP = GetPoint(p + 18);
-    r.meP = GetPoint(p + 26);
-    r.OriginRF = GetRect(p + 34);
-    r.BoundRF = GetRect(p + 46);
-    r.PenColor = GetI32(p + 58);
-    r.PenWidth = GetI16(p + 62);
-    r.Angle = GetF32(p + 64);
-    r.Deleted = GetBool(p + 68);
-    r.Transparent = GetU8(p + 69);
-    r.NoteWidth = GetU16(p + 70);
-    r.NoteHeight = GetU16(p + 72);
-    r.isTablet = GetBool(p + 74);
+    DecodeFields(p, r);
 }
-
 void EncodeRec(const TEDInfo& r, uint8_t* p) {
-    PutU16(p + 0, r.EventID);
-    PutPoint(p + 2, r.osP);
-    PutPoint(p + 10, r.oeP);
-    PutPoint(p + 18, r.msP);
-    PutPoint(p + 26, r.meP);
-    PutRect(p + 34, r.OriginRF);
-    PutRect(p + 46, r.BoundRF);
-    PutI32(p + 58, r.PenColor);
-    PutI16(p + 62, r.PenWidth);
-    PutF32(p + 64, r.Angle);
-    PutBool(p + 68, r.Deleted);
-    PutU8(p + 69, r.Transparent);
-    PutU16(p + 70, r.NoteWidth);
-    PutU16(p + 72, r.NoteHeight);
-    PutBool(p + 74, r.isTablet);
+    EncodeFields(r, p);
 }
-
 void DecodeRec(const uint8_t* p, TFreePenInfo& r) {
-    r.EventID = GetU16(p + 0);
-    r.MediaPos = GetF32(p + 2);
-    r.MouseAction = static_cast<TMouseBtn>(GetU8(p + 6));
-    r.Press = GetF32(p + 7);
-    r.oP = GetPoint(p + 11);
-    r.mP = GetPoint(p + 19);
+    DecodeFields(p, r);
 }
-
 void EncodeRec(const TFreePenInfo& r, uint8_t* p) {
-    PutU16(p + 0, r.EventID);
-    PutF32(p + 2, r.MediaPos);
-    PutU8(p + 6, r.MouseAction);
-    PutF32(p + 7, r.Press);
-    PutPoint(p + 11, r.oP);
-    PutPoint(p + 19, r.mP);
+    EncodeFields(r, p);
 }
-
 void DecodeRec(const uint8_t* p, TModifyEventInfo& r) {
-    r.MediaPos = GetF32(p + 0);
-    r.DetailID = GetU16(p + 4);
-    r.Kind = static_cast<TEventKind>(GetU8(p + 6));
-    r.BoundRF = GetRect(p + 7);
-    r.msP = GetPoint(p + 19);
-    r.meP = GetPoint(p + 27);
-    r.StrData = GetU16(p + 35);
-    r.Angle = GetF32(p + 37);
-    r.TouchIndex = GetU8(p + 41);
+    DecodeFields(p, r);
 }
-
 void EncodeRec(const TModifyEventInfo& r, uint8_t* p) {
-    PutF32(p + 0, r.MediaPos);
-    PutU16(p + 4, r.DetailID);
-    PutU8(p + 6, r.Kind);
-    PutRect(p + 7, r.BoundRF);
-    PutPoint(p + 19, r.msP);
-    PutPoint(p + 27, r.meP);
-    PutU16(p + 35, r.StrData);
-    PutF32(p + 37, r.Angle);
-    PutU8(p + 41, r.TouchIndex);
+    EncodeFields(r, p);
 }
-
 void DecodeRec(const uint8_t* p, TErasePointsInfo& r) {
-    r.EventID = GetU16(p + 0);
-    r.MouseAction = static_cast<TMouseBtn>(GetU8(p + 2));
-    r.MediaPos = GetF32(p + 3);
-    r.oP = GetPoint(p + 7);
+    DecodeFields(p, r);
 }
-
 void EncodeRec(const TErasePointsInfo& r, uint8_t* p) {
-    PutU16(p + 0, r.EventID);
-    PutU8(p + 2, r.MouseAction);
-    PutF32(p + 3, r.MediaPos);
-    PutPoint(p + 7, r.oP);
+    EncodeFields(r, p);
 }
-
 void DecodeRec(const uint8_t* p, TEDSubInfo& r) {
-    r.EventID = GetU16(p + 0);
-    r.EraseID = GetU16(p + 2);
-    r.BoundRF = GetRect(p + 4);
-    r.Angle = GetF32(p + 16);
-    r.Size = GetU16(p + 20);
+    DecodeFields(p, r);
 }
-
 void EncodeRec(const TEDSubInfo& r, uint8_t* p) {
-    PutU16(p + 0, r.EventID);
-    PutU16(p + 2, r.EraseID);
-    PutRect(p + 4, r.BoundRF);
-    PutF32(p + 16, r.Angle);
-    PutU16(p + 20, r.Size);
+    EncodeFields(r, p);
 }
-
 void DecodeRec(const uint8_t* p, TDrawInfo& r) {
-    r.Kind = static_cast<TDrawTool>(GetU8(p + 0));
-    r.SubKind = static_cast<TDrawTool>(GetU8(p + 1));
-    r.RecEvent = static_cast<TRecEvent>(GetU8(p + 2));
-    r.SubEventID = GetI32(p + 3);
-    r.EventID = GetI32(p + 7);
-    r.MediaPos = GetF64(p + 11);
-    r.NoteBColor = GetI32(p + 19);
-    r.NoteIndex = GetI32(p + 23);
-    r.NoteWidth = GetI32(p + 27);
-    r.NoteHeight = GetI32(p + 31);
-    r.MouseAction = static_cast<TMouseAction>(GetU8(p + 35));
-    r.isTablet = GetBool(p + 36);
-    r.osP = GetQPoint(p + 37);
-    r.oeP = GetQPoint(p + 45);
-    r.msP = GetQPoint(p + 53);
-    r.meP = GetQPoint(p + 61);
-    r.tmpsP = GetQPoint(p + 69);
-    r.tmpeP = GetQPoint(p + 77);
-    r.OriginRF = GetRectF(p + 85);
-    r.BoundRF = GetRectF(p + 101);
-    for (int i = 0; i < 4; ++i)
-        r.oRPts[i] = GetPointF(p + 117 + 8 * i);
-    for (int i = 0; i < 4; ++i)
-        r.mRPts[i] = GetPointF(p + 149 + 8 * i);
-    r.PenColor = GetI32(p + 181);
-    r.PenWidth = GetI32(p + 185);
-    r.Trans = GetBool(p + 189);
-    r.PrevAngle = GetF32(p + 190);
-    r.Angle = GetF32(p + 194);
-    r.ImageName = DecodeShortString(p + 198, TDrawInfo::NameCapacity);
-    r.Deleted = GetBool(p + 454);
-    r.BGScale = GetF32(p + 455);
-    r.VScroll = GetI32(p + 459);
-    r.HScroll = GetI32(p + 463);
-    r.BGName = DecodeShortString(p + 467, TDrawInfo::NameCapacity);
+    DecodeFields(p, r);
 }
-
 void EncodeRec(const TDrawInfo& r, uint8_t* p) {
-    PutU8(p + 0, r.Kind);
-    PutU8(p + 1, r.SubKind);
-    PutU8(p + 2, r.RecEvent);
-    PutI32(p + 3, r.SubEventID);
-    PutI32(p + 7, r.EventID);
-    PutF64(p + 11, r.MediaPos);
-    PutI32(p + 19, r.NoteBColor);
-    PutI32(p + 23, r.NoteIndex);
-    PutI32(p + 27, r.NoteWidth);
-    PutI32(p + 31, r.NoteHeight);
-    PutU8(p + 35, r.MouseAction);
-    PutBool(p + 36, r.isTablet);
-    PutQPoint(p + 37, r.osP);
-    PutQPoint(p + 45, r.oeP);
-    PutQPoint(p + 53, r.msP);
-    PutQPoint(p + 61, r.meP);
-    PutQPoint(p + 69, r.tmpsP);
-    PutQPoint(p + 77, r.tmpeP);
-    PutRectF(p + 85, r.OriginRF);
-    PutRectF(p + 101, r.BoundRF);
-    for (int i = 0; i < 4; ++i)
-        PutPointF(p + 117 + 8 * i, r.oRPts[i]);
-    for (int i = 0; i < 4; ++i)
-        PutPointF(p + 149 + 8 * i, r.mRPts[i]);
-    PutI32(p + 181, r.PenColor);
-    PutI32(p + 185, r.PenWidth);
-    PutBool(p + 189, r.Trans);
-    PutF32(p + 190, r.PrevAngle);
-    PutF32(p + 194, r.Angle);
-    EncodeShortString(r.ImageName, TDrawInfo::NameCapacity, p + 198);
-    PutBool(p + 454, r.Deleted);
-    PutF32(p + 455, r.BGScale);
-    PutI32(p + 459, r.VScroll);
-    PutI32(p + 463, r.HScroll);
-    EncodeShortString(r.BGName, TDrawInfo::NameCapacity, p + 467);
+    EncodeFields(r, p);
 }
-
 void DecodeRec(const uint8_t* p, TPtsInfo& r) {
-    r.ParentNum = GetI32(p + 0);
-    r.MediaPos = GetF64(p + 4);
-    r.MouseAction = static_cast<TMouseAction>(GetU8(p + 12));
-    r.Press = vx::ExtendedToDouble(p + 13);
-    r.PenWidth = GetF32(p + 23);
-    r.oPX = GetI32(p + 27);
-    r.oPY = GetI32(p + 31);
-    r.mPX = GetI32(p + 35);
-    r.mPY = GetI32(p + 39);
-    r.tmpPX = GetI32(p + 43);
-    r.tmpPY = GetI32(p + 47);
+    DecodeFields(p, r);
 }
-
 void EncodeRec(const TPtsInfo& r, uint8_t* p) {
-    PutI32(p + 0, r.ParentNum);
-    PutF64(p + 4, r.MediaPos);
-    PutU8(p + 12, r.MouseAction);
-    vx::DoubleToExtended(r.Press, p + 13);
-    PutF32(p + 23, r.PenWidth);
-    PutI32(p + 27, r.oPX);
-    PutI32(p + 31, r.oPY);
-    PutI32(p + 35, r.mPX);
-    PutI32(p + 39, r.mPY);
-    PutI32(p + 43, r.tmpPX);
-    PutI32(p + 47, r.tmpPY);
+    EncodeFields(r, p);
 }

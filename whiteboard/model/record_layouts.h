@@ -1,15 +1,18 @@
 // The fixed-size records of the project and lesson files (current format, the early 4.3
-// master record and the two records of the oldest format), each with its byte codec.
+// master record and the two records of the oldest format): each record's fields, their
+// layout (offset and twin name, described once below) and the byte codec that follows from it.
 // Every record is packed and little-endian; fields are encoded one by one at their offsets.
 #pragma once
 
-#include "whiteboard/model/event_types.h"
+#include "whiteboard/model/event_values.h"
+#include "whiteboard/model/record_fields.h"
 
 #include <QPoint>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 
 // Short strings: a length byte followed by `capacity` single-byte characters in the
 // ANSI code page. Decoding clamps a length byte above the capacity to the capacity.
@@ -20,67 +23,61 @@ void EncodeShortString(const QString& s, int capacity, uint8_t* p);
 // into `capacity` bytes (a double-byte character is never split).
 QString CutShortString(const QString& s, int capacity);
 
-// One event master, 40 bytes.
+// One event master, 40 bytes: what happened, when, on which note and from which input slot.
 struct TEMInfo {
     static constexpr int RecSize = 40;
     static constexpr int NoteNameCapacity = 21;
-    float MediaPos = 0.0f;
+    float MediaPos = 0.0f; // seconds on the recording clock; -1 for events from before a recording
     TEventKind Kind = ekNone;
-    uint16_t StrData = 0;
-    uint16_t EventID = 0;
-    float Scale = 0.0f;
+    uint16_t StrData = 0; // index into StrDataList, 65535 for none
+    uint16_t EventID = 0; // number of the event within its slot
+    float Scale = 0.0f;   // zoom factor when the event happened
     uint16_t VScroll = 0;
     uint16_t HScroll = 0;
-    uint8_t TouchIndex = 0;
-    QString NoteName;
+    uint8_t TouchIndex = 0; // input slot 0..9
+    QString NoteName;       // note picture name without extension, at most NoteNameCapacity characters
     friend bool operator==(const TEMInfo&, const TEMInfo&) = default;
 };
 
-// The master record of early 4.3 documents, 36 bytes: a shorter note name.
-struct TEMInfo432 {
+// The master record of early 4.3 documents, 36 bytes: the same fields with a shorter note name.
+struct TEMInfo432 : TEMInfo {
     static constexpr int RecSize = 36;
     static constexpr int NoteNameCapacity = 17;
-    float MediaPos = 0.0f;
-    TEventKind Kind = ekNone;
-    uint16_t StrData = 0;
-    uint16_t EventID = 0;
-    float Scale = 0.0f;
-    uint16_t VScroll = 0;
-    uint16_t HScroll = 0;
-    uint8_t TouchIndex = 0;
-    QString NoteName;
     friend bool operator==(const TEMInfo432&, const TEMInfo432&) = default;
 };
 
-// One event detail, 75 bytes.
+// One event detail, 75 bytes: geometry and pen of one drawable event.
 struct TEDInfo {
     static constexpr int RecSize = 75;
     uint16_t EventID = 0;
-    TMyPoint osP, oeP, msP, meP;
-    TMyRect OriginRF, BoundRF;
-    int32_t PenColor = 0;
+    TMyPoint osP, oeP;    // start and end as first drawn
+    TMyPoint msP, meP;    // start and end after moves and resizes
+    TMyRect OriginRF;     // bounding rectangle as first drawn
+    TMyRect BoundRF;      // current bounding rectangle
+    int32_t PenColor = 0; // Windows colour value, red in the low byte
     int16_t PenWidth = 0;
-    float Angle = 0.0f;
-    bool Deleted = false;
-    uint8_t Transparent = 0;
-    uint16_t NoteWidth = 0;
+    float Angle = 0.0f;      // degrees about the centre of BoundRF
+    bool Deleted = false;    // deleted or undone; kept in the lists
+    uint8_t Transparent = 0; // pen alpha: 255 normal, 127 highlighter
+    uint16_t NoteWidth = 0;  // size of the note bitmap when drawn
     uint16_t NoteHeight = 0;
     bool isTablet = false;
     friend bool operator==(const TEDInfo&, const TEDInfo&) = default;
 };
 
-// One stroke point, 27 bytes.
+// One point of a free-hand or brush stroke, 27 bytes.
 struct TFreePenInfo {
     static constexpr int RecSize = 27;
     uint16_t EventID = 0;
     float MediaPos = 0.0f;
     TMouseBtn MouseAction = mobNone;
-    float Press = 0.0f;
-    TMyPoint oP, mP;
+    float Press = 0.0f; // pressure-derived width of brush strokes, 0 for free strokes
+    TMyPoint oP;        // as drawn
+    TMyPoint mP;        // after moves and resizes
     friend bool operator==(const TFreePenInfo&, const TFreePenInfo&) = default;
 };
 
-// One modify record, 42 bytes.
+// One modify record, 42 bytes: new geometry of one object after a move, resize or rotation.
 struct TModifyEventInfo {
     static constexpr int RecSize = 42;
     float MediaPos = 0.0f;
@@ -94,24 +91,24 @@ struct TModifyEventInfo {
     friend bool operator==(const TModifyEventInfo&, const TModifyEventInfo&) = default;
 };
 
-// One eraser point, 15 bytes.
+// One point of an eraser stroke, 15 bytes.
 struct TErasePointsInfo {
     static constexpr int RecSize = 15;
     uint16_t EventID = 0;
     TMouseBtn MouseAction = mobNone;
     float MediaPos = 0.0f;
-    TMyPoint oP;
+    TMyPoint oP; // the eraser's centre
     friend bool operator==(const TErasePointsInfo&, const TErasePointsInfo&) = default;
 };
 
-// One partial-erase record, 22 bytes.
+// One object cut by one partial-eraser stroke, 22 bytes.
 struct TEDSubInfo {
     static constexpr int RecSize = 22;
-    uint16_t EventID = 0;
-    uint16_t EraseID = 0;
+    uint16_t EventID = 0; // the erased object's detail
+    uint16_t EraseID = 0; // the eraser stroke's event (slot 0)
     TMyRect BoundRF;
     float Angle = 0.0f;
-    uint16_t Size = 0;
+    uint16_t Size = 0; // eraser size in pixels
     friend bool operator==(const TEDSubInfo&, const TEDSubInfo&) = default;
 };
 
@@ -197,7 +194,138 @@ struct TPtsInfo {
     friend bool operator==(const TPtsInfo&, const TPtsInfo&) = default;
 };
 
-// Field-by-field codecs: Decode reads RecSize bytes at p, Encode writes RecSize bytes at p.
+// ---- The layouts: offsets as stored, rows in the order of the XML twin's attributes. ----
+
+// Both master records; the twin lists the kind first and the slot last.
+template <class Rec> constexpr auto MasterFields() {
+    return std::tuple{
+        Field("Kind", 4, &TEMInfo::Kind),
+        Field("MediaPos", 0, &TEMInfo::MediaPos),
+        Field("StrData", 5, &TEMInfo::StrData),
+        Field("EventID", 7, &TEMInfo::EventID),
+        Field("SCale", 9, &TEMInfo::Scale),
+        Field("VScroll", 13, &TEMInfo::VScroll),
+        Field("HScroll", 15, &TEMInfo::HScroll),
+        ShortStringField("NoteName", 18, &TEMInfo::NoteName, Rec::NoteNameCapacity),
+        Field("TouchIndex", 17, &TEMInfo::TouchIndex),
+    };
+}
+template <> struct TRecordLayout<TEMInfo> { static constexpr auto Fields = MasterFields<TEMInfo>(); };
+template <> struct TRecordLayout<TEMInfo432> { static constexpr auto Fields = MasterFields<TEMInfo432>(); };
+
+template <> struct TRecordLayout<TEDInfo> {
+    static constexpr std::tuple Fields{
+        Field("EventID", 0, &TEDInfo::EventID),      Field("osP", 2, &TEDInfo::osP),
+        UntwinnedField("oeP", 10, &TEDInfo::oeP),    Field("msP", 18, &TEDInfo::msP),
+        UntwinnedField("meP", 26, &TEDInfo::meP),    Field("OriginRF", 34, &TEDInfo::OriginRF),
+        Field("BoundRF", 46, &TEDInfo::BoundRF),     Field("PenColor", 58, &TEDInfo::PenColor),
+        Field("PenWidth", 62, &TEDInfo::PenWidth),   Field("Angle", 64, &TEDInfo::Angle),
+        Field("Deleted", 68, &TEDInfo::Deleted),     Field("Transparent", 69, &TEDInfo::Transparent),
+        Field("NoteWidth", 70, &TEDInfo::NoteWidth), Field("NoteHeight", 72, &TEDInfo::NoteHeight),
+        Field("isTablet", 74, &TEDInfo::isTablet),
+    };
+};
+
+template <> struct TRecordLayout<TFreePenInfo> {
+    static constexpr std::tuple Fields{
+        Field("EventID", 0, &TFreePenInfo::EventID),
+        Field("MediaPos", 2, &TFreePenInfo::MediaPos),
+        Field("MouseAction", 6, &TFreePenInfo::MouseAction),
+        Field("Press", 7, &TFreePenInfo::Press),
+        Field("oP", 11, &TFreePenInfo::oP),
+        Field("mP", 19, &TFreePenInfo::mP),
+    };
+};
+
+// No twin is written of modify records.
+template <> struct TRecordLayout<TModifyEventInfo> {
+    static constexpr std::tuple Fields{
+        Field("MediaPos", 0, &TModifyEventInfo::MediaPos),
+        Field("DetailID", 4, &TModifyEventInfo::DetailID),
+        Field("Kind", 6, &TModifyEventInfo::Kind),
+        Field("BoundRF", 7, &TModifyEventInfo::BoundRF),
+        Field("msP", 19, &TModifyEventInfo::msP),
+        Field("meP", 27, &TModifyEventInfo::meP),
+        Field("StrData", 35, &TModifyEventInfo::StrData),
+        Field("Angle", 37, &TModifyEventInfo::Angle),
+        Field("TouchIndex", 41, &TModifyEventInfo::TouchIndex),
+    };
+};
+
+// No twin is written of eraser points.
+template <> struct TRecordLayout<TErasePointsInfo> {
+    static constexpr std::tuple Fields{
+        Field("EventID", 0, &TErasePointsInfo::EventID),
+        Field("MouseAction", 2, &TErasePointsInfo::MouseAction),
+        Field("MediaPos", 3, &TErasePointsInfo::MediaPos),
+        Field("oP", 7, &TErasePointsInfo::oP),
+    };
+};
+
+template <> struct TRecordLayout<TEDSubInfo> {
+    static constexpr std::tuple Fields{
+        Field("EventID", 0, &TEDSubInfo::EventID), Field("EraseID", 2, &TEDSubInfo::EraseID),
+        Field("BoundRF", 4, &TEDSubInfo::BoundRF), Field("Angle", 16, &TEDSubInfo::Angle),
+        Field("Size", 20, &TEDSubInfo::Size),
+    };
+};
+
+// The oldest format is only read: its records have no twin.
+template <> struct TRecordLayout<TDrawInfo> {
+    static constexpr std::tuple Fields{
+        Field("Kind", 0, &TDrawInfo::Kind),
+        Field("SubKind", 1, &TDrawInfo::SubKind),
+        Field("RecEvent", 2, &TDrawInfo::RecEvent),
+        Field("SubEventID", 3, &TDrawInfo::SubEventID),
+        Field("EventID", 7, &TDrawInfo::EventID),
+        Field("MediaPos", 11, &TDrawInfo::MediaPos),
+        Field("NoteBColor", 19, &TDrawInfo::NoteBColor),
+        Field("NoteIndex", 23, &TDrawInfo::NoteIndex),
+        Field("NoteWidth", 27, &TDrawInfo::NoteWidth),
+        Field("NoteHeight", 31, &TDrawInfo::NoteHeight),
+        Field("MouseAction", 35, &TDrawInfo::MouseAction),
+        Field("isTablet", 36, &TDrawInfo::isTablet),
+        Field("osP", 37, &TDrawInfo::osP),
+        Field("oeP", 45, &TDrawInfo::oeP),
+        Field("msP", 53, &TDrawInfo::msP),
+        Field("meP", 61, &TDrawInfo::meP),
+        Field("tmpsP", 69, &TDrawInfo::tmpsP),
+        Field("tmpeP", 77, &TDrawInfo::tmpeP),
+        Field("OriginRF", 85, &TDrawInfo::OriginRF),
+        Field("BoundRF", 101, &TDrawInfo::BoundRF),
+        Field("oRPts", 117, &TDrawInfo::oRPts),
+        Field("mRPts", 149, &TDrawInfo::mRPts),
+        Field("PenColor", 181, &TDrawInfo::PenColor),
+        Field("PenWidth", 185, &TDrawInfo::PenWidth),
+        Field("Trans", 189, &TDrawInfo::Trans),
+        Field("PrevAngle", 190, &TDrawInfo::PrevAngle),
+        Field("Angle", 194, &TDrawInfo::Angle),
+        ShortStringField("ImageName", 198, &TDrawInfo::ImageName, TDrawInfo::NameCapacity),
+        Field("Deleted", 454, &TDrawInfo::Deleted),
+        Field("BGScale", 455, &TDrawInfo::BGScale),
+        Field("VScroll", 459, &TDrawInfo::VScroll),
+        Field("HScroll", 463, &TDrawInfo::HScroll),
+        ShortStringField("BGName", 467, &TDrawInfo::BGName, TDrawInfo::NameCapacity),
+    };
+};
+
+template <> struct TRecordLayout<TPtsInfo> {
+    static constexpr std::tuple Fields{
+        Field("ParentNum", 0, &TPtsInfo::ParentNum),
+        Field("MediaPos", 4, &TPtsInfo::MediaPos),
+        Field("MouseAction", 12, &TPtsInfo::MouseAction),
+        ExtendedField("Press", 13, &TPtsInfo::Press),
+        Field("PenWidth", 23, &TPtsInfo::PenWidth),
+        Field("oPX", 27, &TPtsInfo::oPX),
+        Field("oPY", 31, &TPtsInfo::oPY),
+        Field("mPX", 35, &TPtsInfo::mPX),
+        Field("mPY", 39, &TPtsInfo::mPY),
+        Field("tmpPX", 43, &TPtsInfo::tmpPX),
+        Field("tmpPY", 47, &TPtsInfo::tmpPY),
+    };
+};
+
+// The codecs, walking the layout: Decode reads RecSize bytes at p, Encode writes RecSize bytes at p.
 void DecodeRec(const uint8_t* p, TEMInfo& r);
 void EncodeRec(const TEMInfo& r, uint8_t* p);
 void DecodeRec(const uint8_t* p, TEMInfo432& r);

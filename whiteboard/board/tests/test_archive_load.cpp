@@ -38,17 +38,17 @@ struct Snapshot {
     explicit Snapshot(const TEventModel& m) {
         for (int s = 0; s < kSlotCount; ++s) {
             for (const auto& x : m.EMLists[s])
-                masters.push_back(MasterRecord(*x));
+                masters.push_back(RecordOf(*x));
             for (const auto& x : m.EDLists[s])
-                details.push_back(DetailRecord(*x));
+                details.push_back(RecordOf(*x));
             for (const auto& x : m.FreePtsLists[s])
-                points.push_back(PointRecord(*x));
+                points.push_back(RecordOf(*x));
             for (const auto& x : m.ModifyEventLists[s])
-                modifies.push_back(ModifyRecord(*x));
+                modifies.push_back(RecordOf(*x));
             for (const auto& x : m.ErasePtsLists[s])
-                erasers.push_back(ErasePointRecord(*x));
+                erasers.push_back(RecordOf(*x));
             for (const auto& x : m.EDSubLists[s])
-                subs.push_back(DetailSubRecord(*x));
+                subs.push_back(RecordOf(*x));
         }
     }
 };

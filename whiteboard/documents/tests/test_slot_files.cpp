@@ -1,6 +1,7 @@
 // Record files of the slots: what the writers put into the files and twins, reading them back,
 // fitting to another board size and tying partial-erase records to their object.
 #include "whiteboard/documents/fit_details.h"
+#include "whiteboard/documents/record_twins.h"
 #include "whiteboard/documents/slot_files.h"
 #include "whiteboard/documents/tests/qt_print.h"
 #include "whiteboard/model/record_streams.h"
@@ -99,6 +100,54 @@ void LoadAll(TEventModel& m, const QString& folder, bool early43 = false) {
 }
 
 } // namespace
+
+// The twins as outside tools read them, typed by hand: attribute names and order fixed per
+// record (the master's kind first and "SCale"; the detail without its end points).
+TEST(SlotFiles, TwinsHoldEachRecordInTheirFixedForm) {
+    QTemporaryDir dir;
+    TEventModel m;
+    AddMaster(m, 3, ekRect, "w_1");
+    AddDetail(m, 3, 0, {10, 10, 50, 50});
+    AddPoint(m, 3, 0, mobDown, 10, -4);
+    auto es = std::make_unique<TEventDetailSub>();
+    es->EraseID = 7;
+    es->BoundRF = {-5, 6, 20, 30};
+    es->Angle = 12.5f;
+    es->Size = 16;
+    m.EDSubLists[3].Add(std::move(es));
+    SaveSlot(m, 3, dir.path());
+
+    auto text = [&](const char* name) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(f.readAll());
+    };
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    EXPECT_EQ(text("EM_3.xml"),
+              head + "<EventMaster_3 ClassName=\"lesson.qwp\" makedate=\"" + TwinDateText(QDate(2024, 3, 7)) +
+                  "\">\n"
+                  " <EMInfo_3 Kind=\"6\" MediaPos=\"1.25\" StrData=\"65535\" EventID=\"0\" SCale=\"1\" "
+                  "VScroll=\"0\" HScroll=\"0\" NoteName=\"w_1\" TouchIndex=\"3\"/>\n"
+                  "</EventMaster_3>\n");
+    EXPECT_EQ(text("ED_3.xml"),
+              head + "<EventDetail_3>\n"
+                     " <EDInfo_3 EventID=\"0\" osP.X=\"10\" osP.Y=\"10\" msP.X=\"10\" msP.Y=\"10\" "
+                     "OriginRF.X=\"10\" OriginRF.Y=\"10\" OriginRF.Width=\"50\" OriginRF.Height=\"50\" "
+                     "BoundRF.X=\"10\" BoundRF.Y=\"10\" BoundRF.Width=\"50\" BoundRF.Height=\"50\" "
+                     "PenColor=\"255\" PenWidth=\"3\" Angle=\"0\" Deleted=\"False\" Transparent=\"255\" "
+                     "NoteWidth=\"1024\" NoteHeight=\"768\" isTablet=\"False\"/>\n"
+                     "</EventDetail_3>\n");
+    EXPECT_EQ(text("FreePts_3.xml"),
+              head + "<EventDetail_3>\n"
+                     " <FreePenInfo_3 EventID=\"0\" MediaPos=\"0\" MouseAction=\"1\" Press=\"2.5\" "
+                     "oP.X=\"10\" oP.Y=\"-4\" mP.X=\"10\" mP.Y=\"-4\"/>\n"
+                     "</EventDetail_3>\n");
+    EXPECT_EQ(text("EDSub_3.xml"),
+              head + "<EventDetailSub_3>\n"
+                     " <EDSubInfo_3 EventID=\"0\" EraseID=\"7\" BoundRF.X=\"-5\" BoundRF.Y=\"6\" "
+                     "BoundRF.Width=\"20\" BoundRF.Height=\"30\" Angle=\"12.5\" Size=\"16\"/>\n"
+                     "</EventDetailSub_3>\n");
+}
 
 TEST(SlotFiles, OnlyUsedSlotsAndEmptyListsGiveEmptyFiles) {
     QTemporaryDir dir;
@@ -222,7 +271,7 @@ TEST(SlotFiles, EveryStoredFieldSurvivesAndBadSlotsAreRefused) {
     {
         TEMStorage s;
         s.LoadRecFromFile(dir.filePath("EM_2.dat"));
-        TEMInfo bad = MasterRecord(*em);
+        TEMInfo bad = RecordOf(*em);
         bad.TouchIndex = 12;
         s.SaveRec(bad);
         s.SaveRecToFile(dir.filePath("EM_2.dat"));
@@ -231,13 +280,13 @@ TEST(SlotFiles, EveryStoredFieldSurvivesAndBadSlotsAreRefused) {
     TEventModel back;
     LoadAll(back, dir.path());
     ASSERT_EQ(back.EMLists[2].Count(), 1);
-    EXPECT_EQ(MasterRecord(*back.EMLists[2][0]), MasterRecord(*em));
+    EXPECT_EQ(RecordOf(*back.EMLists[2][0]), RecordOf(*em));
     ASSERT_EQ(back.EDLists[2].Count(), 1);
-    EXPECT_EQ(DetailRecord(*back.EDLists[2][0]), DetailRecord(*ed));
-    EXPECT_EQ(PointRecord(*back.FreePtsLists[2][0]), PointRecord(*m.FreePtsLists[2][0]));
-    EXPECT_EQ(ModifyRecord(*back.ModifyEventLists[2][0]), ModifyRecord(*m.ModifyEventLists[2][0]));
-    EXPECT_EQ(ErasePointRecord(*back.ErasePtsLists[2][0]), ErasePointRecord(*m.ErasePtsLists[2][0]));
-    EXPECT_EQ(DetailSubRecord(*back.EDSubLists[2][0]), DetailSubRecord(*m.EDSubLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.EDLists[2][0]), RecordOf(*ed));
+    EXPECT_EQ(RecordOf(*back.FreePtsLists[2][0]), RecordOf(*m.FreePtsLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.ModifyEventLists[2][0]), RecordOf(*m.ModifyEventLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.ErasePtsLists[2][0]), RecordOf(*m.ErasePtsLists[2][0]));
+    EXPECT_EQ(RecordOf(*back.EDSubLists[2][0]), RecordOf(*m.EDSubLists[2][0]));
     EXPECT_EQ(back.EDSubLists[2][0]->ErasedSlot, -1); // not in the file
     for (int s = 0; s < kSlotCount; ++s) {
         if (s != 2) {

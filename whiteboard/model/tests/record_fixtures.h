@@ -1,9 +1,7 @@
-// Helpers for the record tests: hand-typed hex fixtures and byte comparisons.
+// Helpers for the record tests: hand-typed hex fixtures.
 #pragma once
 
 #include <QByteArray>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -27,15 +25,4 @@ inline QByteArray Patched(int size, std::initializer_list<std::pair<int, const c
 
 inline const uint8_t* U8(const QByteArray& b) {
     return reinterpret_cast<const uint8_t*>(b.constData());
-}
-
-// Decodes the fixture, re-encodes the result and expects the very same bytes.
-template <class Rec> Rec DecodeAndReencode(const QByteArray& fixture) {
-    EXPECT_EQ(fixture.size(), Rec::RecSize);
-    Rec r;
-    DecodeRec(U8(fixture), r);
-    QByteArray again(Rec::RecSize, '\x55');
-    EncodeRec(r, reinterpret_cast<uint8_t*>(again.data()));
-    EXPECT_EQ(again.toHex(' ').toStdString(), fixture.toHex(' ').toStdString());
-    return r;
 }
