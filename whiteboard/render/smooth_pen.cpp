@@ -108,6 +108,35 @@ Segment MakeSegment(QPointF s, float oldx, float oldy) {
     return seg;
 }
 
+// The steps [First, Last) of a segment of Count steps from (X, Y) whose plots (reaching up to
+// Reach around the step) can touch the rectangle Area; the whole range when all can. A segment
+// through a damaged point far off the note then costs its visible length, not its length.
+struct StepRange {
+    int64_t First, Last, Count;
+    bool Whole() const { return First == 0 && Last == Count; }
+};
+StepRange VisibleSteps(const Segment& Seg, float X, float Y, const QRectF& Area, float Reach) {
+    const int64_t count = vx::GuardedToInt64(std::ceil(Seg.n), 0, int64_t{1} << 40);
+    if (Area.isEmpty()) return {0, count, count};
+    double t0 = 0.0, t1 = double(count);
+    auto clip = [&](double p, double step, double lo, double hi) {
+        if (step == 0.0) {
+            if (p < lo || p > hi) t1 = -1.0;
+            return;
+        }
+        double a = (lo - p) / step, b = (hi - p) / step;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+    };
+    clip(X, Seg.stepx, Area.left() - Reach, Area.right() + Reach);
+    clip(Y, Seg.stepy, Area.top() - Reach, Area.bottom() + Reach);
+    if (t1 < t0) return {0, 0, count};
+    const int64_t first = std::clamp<int64_t>(int64_t(std::floor(t0)) - 1, 0, count);
+    const int64_t last = std::clamp<int64_t>(int64_t(std::ceil(t1)) + 2, first, count);
+    return {first, last, count};
+}
+
 // Upper bound of the plots per step for the radius r: trunc(r) + 1, plus one for safety. A
 // float counter stops growing at 2^24, so the radius loop needs an integer bound to stay finite.
 int64_t RadiusLoopBound(float r) {
@@ -116,18 +145,39 @@ int64_t RadiusLoopBound(float r) {
 
 } // namespace
 
+QRectF TSmoothPen::DrawingArea() const {
+    // The device's pixels in the painter's coordinates; none known: no bound.
+    if (!fGraphic || !fGraphic->device()) return {};
+    const QPaintDevice* d = fGraphic->device();
+    bool invertible = false;
+    const QTransform back = fGraphic->worldTransform().inverted(&invertible);
+    return invertible ? back.mapRect(QRectF(0, 0, d->width(), d->height())) : QRectF();
+}
+
 void TSmoothPen::DrawNormalPenSegment() {
     const Segment seg = MakeSegment(EvalSplinePoint(), fOldnx, fOldny);
     const float r = static_cast<float>(PenWidth) / 2.0f;
     const int64_t bound = RadiusLoopBound(r);
     float px = fOldnx;
     float py = fOldny;
-    for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {
-        float q = r - std::trunc(r);
-        for (int64_t k = 0; k < bound && q <= r; ++k, q += 1.0f)
-            DrawGDIPoint(false, px, py, q);
-        px += seg.stepx;
-        py += seg.stepy;
+    const StepRange steps = VisibleSteps(seg, px, py, DrawingArea(), r + 2.0f);
+    if (steps.Whole()) {
+        for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {
+            float q = r - std::trunc(r);
+            for (int64_t k = 0; k < bound && q <= r; ++k, q += 1.0f)
+                DrawGDIPoint(false, px, py, q);
+            px += seg.stepx;
+            py += seg.stepy;
+        }
+    } else {
+        for (int64_t i = steps.First; i < steps.Last; ++i) {
+            const float x = fOldnx + float(i) * seg.stepx, y = fOldny + float(i) * seg.stepy;
+            float q = r - std::trunc(r);
+            for (int64_t k = 0; k < bound && q <= r; ++k, q += 1.0f)
+                DrawGDIPoint(false, x, y, q);
+        }
+        px = fOldnx + float(steps.Count) * seg.stepx;
+        py = fOldny + float(steps.Count) * seg.stepy;
     }
     FinishSegment(seg.n, QPointF(seg.sx, seg.sy), px, py);
 }
@@ -141,14 +191,29 @@ void TSmoothPen::DrawBrushPenSegment(bool skip) {
     float r = static_cast<float>(OldPressLineSize / 2.0);
     float px = fOldnx;
     float py = fOldny;
-    for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {
-        const int64_t bound = RadiusLoopBound(r);
-        float q = r - std::trunc(r);
-        for (int64_t k = 0; k < bound && q <= r; ++k, q += 1.0f)
-            DrawGDIPoint(skip, px, py, q);
-        r += sign * dr;
-        px += seg.stepx;
-        py += seg.stepy;
+    const float reach = static_cast<float>(std::max(OldPressLineSize, NewPressLineSize) / 2.0) + 2.0f;
+    const StepRange steps = VisibleSteps(seg, px, py, DrawingArea(), reach);
+    if (steps.Whole()) {
+        for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {
+            const int64_t bound = RadiusLoopBound(r);
+            float q = r - std::trunc(r);
+            for (int64_t k = 0; k < bound && q <= r; ++k, q += 1.0f)
+                DrawGDIPoint(skip, px, py, q);
+            r += sign * dr;
+            px += seg.stepx;
+            py += seg.stepy;
+        }
+    } else {
+        for (int64_t i = steps.First; i < steps.Last; ++i) {
+            const float x = fOldnx + float(i) * seg.stepx, y = fOldny + float(i) * seg.stepy;
+            const float ri = r + float(i) * sign * dr;
+            const int64_t bound = RadiusLoopBound(ri);
+            float q = ri - std::trunc(ri);
+            for (int64_t k = 0; k < bound && q <= ri; ++k, q += 1.0f)
+                DrawGDIPoint(skip, x, y, q);
+        }
+        px = fOldnx + float(steps.Count) * seg.stepx;
+        py = fOldny + float(steps.Count) * seg.stepy;
     }
     FinishSegment(seg.n, QPointF(seg.sx, seg.sy), px, py);
 }

@@ -98,6 +98,8 @@ class TSmoothPen {
     float fOldny = 0.0f;
 
     QPainter* fGraphic = nullptr;
+    // The painter's device in drawing coordinates (empty: unknown), which bounds the steps drawn.
+    QRectF DrawingArea() const;
     std::optional<QPainterPath> fPath;
     QPen fPen;
     QPointF fPrevMovePos;

@@ -613,3 +613,29 @@ TEST_F(LoadTest, OverlappingHandOversOpenOneCompleteDocument) {
         EXPECT_TRUE(QFileInfo::exists(WorkFolder + n));
     EXPECT_TRUE(board->SaveDoc(dir.path() + "/c.qwp", 0));
 }
+
+TEST_F(LoadTest, StrokeThroughAFarAwayPointOpensAtOnce) {
+    const QString f = dir.path() + "/far";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "4.4.0.0", false);
+    // The stroke of slot 2 runs from the note to y = 2^31 - 1 and back, three times.
+    QByteArray points = hand::Point(0, mobDown, 300, 400);
+    for (int i = 0; i < 3; ++i)
+        points += hand::Point(0, mobMove, 350, 2147483647) + hand::Point(0, mobMove, 400, 400);
+    points += hand::Point(0, mobUp, 450, 400);
+    hand::WriteBytes(f + "/FreePts_2.dat", points);
+    const QString archive = ZipByHand(f, "far.qwp");
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(board->LoadDoc(archive));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(Asked.isEmpty());
+    // The stroke is drawn where its record puts it on the note; the rest of the note is left alone.
+    int blue = 0;
+    for (int y = 390; y < 430; ++y)
+        for (int x = 290; x < 460; ++x)
+            blue += Px(x, y) == qRgb(0, 0, 255);
+    EXPECT_GT(blue, 300);
+    EXPECT_EQ(Px(301, 600), qRgb(255, 255, 255));
+    EXPECT_EQ(Px(700, 600), qRgb(255, 255, 255));
+}
