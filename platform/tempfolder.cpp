@@ -1,9 +1,12 @@
 #include "tempfolder.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QStandardPaths>
+#include <QSysInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,26 +14,51 @@ namespace vx {
 
 namespace {
 
-bool EnsurePrivateDir(const QByteArray& path) {
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+// A folder whose contents only this user controls: its own, nobody else may write in it.
+bool IsClosedBase(const QByteArray& path) {
     struct stat st {};
-    if (lstat(path.constData(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-    if ((st.st_mode & 0077) != 0 && chmod(path.constData(), 0700) != 0) return false;
-    return true;
+    return stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 0022) == 0;
+}
+
+// Creates `path` (mode 0700) or finds it, and says whether it is fit to use. Checked through
+// the opened folder itself, so a link swapped in between cannot fool the check.
+bool EnsurePrivateFolder(const QByteArray& path) {
+    const bool created = mkdir(path.constData(), 0700) == 0;
+    if (!created && errno != EEXIST) return false;
+    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
+    // One made just now may have come out narrower under an unusual umask.
+    if (ok && (st.st_mode & 0777) != 0700) ok = created && fchmod(fd, 0700) == 0;
+    close(fd);
+    return ok;
 }
 
 } // namespace
 
-QString PrivateTempFolder() {
+QString PrivateFolder(const QString& name) {
+    if (name.isEmpty() || name.contains('/')) return {};
+    const QByteArray n = QFile::encodeName(name);
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime)).isDir()) {
-        QByteArray p = runtime + "/vantorix";
-        if (EnsurePrivateDir(p)) return QString::fromLocal8Bit(p) + "/";
+    if (!runtime.isEmpty() && IsClosedBase(runtime) && EnsurePrivateFolder(runtime + '/' + n))
+        return QFile::decodeName(runtime + '/' + n);
+    const QByteArray temp =
+        QFile::encodeName(QDir::tempPath()) + '/' + n + '-' + QByteArray::number(getuid());
+    if (EnsurePrivateFolder(temp)) return QFile::decodeName(temp);
+    const QString cacheBase = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cacheBase.isEmpty() && QDir().mkpath(cacheBase)) {
+        const QByteArray cache = QFile::encodeName(cacheBase) + '/' + n + '-' +
+                                 QFile::encodeName(QSysInfo::machineHostName()).replace('/', '_');
+        if (EnsurePrivateFolder(cache)) return QFile::decodeName(cache);
     }
-    QByteArray p = QDir::tempPath().toLocal8Bit() + "/vantorix-" + QByteArray::number(getuid());
-    if (EnsurePrivateDir(p)) return QString::fromLocal8Bit(p) + "/";
     return {};
+}
+
+QString PrivateTempFolder() {
+    const QString folder = PrivateFolder(QStringLiteral("vantorix"));
+    return folder.isEmpty() ? QString() : folder + '/';
 }
 
 bool IsInsideFolder(const QString& path, const QString& folder) {

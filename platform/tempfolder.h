@@ -1,13 +1,20 @@
-// The user's private temporary folder, under which every work folder is made.
+// The user's private folders: the temporary folder under which every work folder is made, and
+// the one rule by which every private folder of the suite is chosen.
 #pragma once
 
 #include <QString>
 
 namespace vx {
 
-// "$XDG_RUNTIME_DIR/vantorix/" when that exists, else "/tmp/vantorix-<uid>/"; created with
-// mode 0700 and checked to belong to this user and to be a real folder (not a link).
-// Returns an empty string when no safe folder can be had. Always ends in "/".
+// The private folder `name` of this user, created with mode 0700 when missing. Tried in turn:
+// "$XDG_RUNTIME_DIR/<name>" (only when that folder is this user's and nobody else may write in it),
+// "<temp>/<name>-<uid>" and "<cache>/<name>-<host>" (the user's cache folder, one per machine as
+// a home may be shared). A candidate is used only when it is a real folder (not a link) owned by
+// this user with mode 0700: one that another user made first, or that is open to others, may hold
+// what they put there and is passed over. Empty when no candidate is fit. No trailing "/".
+QString PrivateFolder(const QString& name);
+
+// PrivateFolder("vantorix") with a trailing "/"; empty when there is none.
 QString PrivateTempFolder();
 
 // True when `path` names `folder` itself or something inside it (after resolving "." and "..").

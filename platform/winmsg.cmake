@@ -5,6 +5,7 @@ add_library(vx_winmsg STATIC
   winmsg/copydata.h winmsg/copydata.cpp
   winmsg/frame.h winmsg/frame.cpp
   winmsg/msgfolder.h winmsg/msgfolder.cpp
+  winmsg/openfiles.h winmsg/openfiles.cpp
   winmsg/windowregistry.h winmsg/windowregistry.cpp
   winmsg/transport.h winmsg/transport.cpp
   winmsg/messagehost.h winmsg/messagehost.cpp
@@ -12,7 +13,7 @@ add_library(vx_winmsg STATIC
   winmsg/winmsg.h winmsg/winmsg.cpp
 )
 target_include_directories(vx_winmsg PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vx_winmsg PUBLIC Qt6::Core)
+target_link_libraries(vx_winmsg PUBLIC vx_platform Qt6::Core)
 
 # Support tool: find a window and post, send or hand it a string.
 add_executable(vxmsg winmsg/vxmsg.cpp)
@@ -30,6 +31,7 @@ vx_add_test(test_winmsg
     winmsg/tests/test_copydata_frame.cpp
     winmsg/tests/test_registry.cpp
     winmsg/tests/test_exchange.cpp
+    winmsg/tests/test_connections.cpp
     winmsg/tests/winmsg_testutil.h winmsg/tests/winmsg_testutil.cpp
   LIBS vx_winmsg
   TIMEOUT 120)

@@ -1,28 +1,125 @@
 #include "platform/tempfolder.h"
 
 #include <QDir>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Points one environment variable elsewhere (or unsets it) for a test, and back afterwards.
+class EnvSwap {
+  public:
+    EnvSwap(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+        old_ = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toLocal8Bit());
+    }
+    ~EnvSwap() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    lstat(path.toLocal8Bit().constData(), &st);
+    return st.st_mode & 0777;
+}
+
+} // namespace
 
 TEST(TempFolder, PrivateAndReused) {
     QTemporaryDir rt;
-    qputenv("XDG_RUNTIME_DIR", rt.path().toLocal8Bit());
+    EnvSwap runtime("XDG_RUNTIME_DIR", rt.path());
     const QString f = vx::PrivateTempFolder();
     ASSERT_EQ(f, rt.path() + "/vantorix/");
-    struct stat st {};
-    ASSERT_EQ(stat(f.toLocal8Bit().constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    chmod(f.toLocal8Bit().constData(), 0777); // widened by someone else: narrowed again
+    EXPECT_EQ(ModeOf(f), 0700u);
     EXPECT_EQ(vx::PrivateTempFolder(), f);
-    stat(f.toLocal8Bit().constData(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Which private folder is chosen when the better places are taken, open to others or links.
+// The temporary and cache folders are redirected into the test's own folder, so nothing another
+// program uses is touched.
+TEST(PrivateFolder, PassesOverFoldersThatAreNotPrivate) {
+    QTemporaryDir base;
+    const QString rt = base.path() + "/run", tmp = base.path() + "/tmp", cache = base.path() + "/cache";
+    const QString uid = QString::number(getuid());
+    const QString inRuntime = rt + "/vx-test", inTemp = tmp + "/vx-test-" + uid,
+                  inCache = cache + "/vx-test-" + QSysInfo::machineHostName();
+    const bool root = getuid() == 0;
+    const struct Case {
+        const char* what;
+        bool runtimeSet;
+        std::function<bool()> prepare; // false: the case cannot be made here
+        QString expected;
+    } cases[] = {
+        {"runtime folder fit", true, [] { return true; }, inRuntime},
+        {"no runtime folder", false, [] { return true; }, inTemp},
+        {"runtime folder others may write in", true,
+         [&] { return chmod(rt.toLocal8Bit().constData(), 0777) == 0; }, inTemp},
+        {"temp candidate open to others", false,
+         [&] { return QDir().mkpath(inTemp) && chmod(inTemp.toLocal8Bit().constData(), 0755) == 0; },
+         inCache},
+        {"temp candidate a link to a private folder", false,
+         [&] {
+             return QDir().mkpath(base.path() + "/mine") &&
+                    chmod((base.path() + "/mine").toLocal8Bit().constData(), 0700) == 0 &&
+                    symlink((base.path() + "/mine").toLocal8Bit().constData(),
+                            inTemp.toLocal8Bit().constData()) == 0;
+         },
+         inCache},
+        {"temp candidate made by another user", false,
+         [&] {
+             return root && QDir().mkpath(inTemp) && chmod(inTemp.toLocal8Bit().constData(), 0700) == 0 &&
+                    chown(inTemp.toLocal8Bit().constData(), 65534, 65534) == 0;
+         },
+         inCache},
+        {"every candidate taken by another user", false,
+         [&] {
+             return root && QDir().mkpath(inTemp) && QDir().mkpath(inCache) &&
+                    chown(inTemp.toLocal8Bit().constData(), 65534, 65534) == 0 &&
+                    chown(inCache.toLocal8Bit().constData(), 65534, 65534) == 0;
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(base.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(rt) && QDir().mkpath(tmp) && QDir().mkpath(cache));
+        chmod(rt.toLocal8Bit().constData(), 0700);
+        EnvSwap runtime("XDG_RUNTIME_DIR", c.runtimeSet ? rt : QString());
+        EnvSwap temp("TMPDIR", tmp);
+        EnvSwap cacheHome("XDG_CACHE_HOME", cache);
+        if (!c.prepare()) {
+            std::printf("skipped \"%s\": needs root to make a folder of another user\n", c.what);
+            continue;
+        }
+        const QString chosen = vx::PrivateFolder("vx-test");
+        EXPECT_EQ(chosen, c.expected);
+        if (!chosen.isEmpty()) {
+            EXPECT_EQ(ModeOf(chosen), 0700u);
+        }
+    }
 }
 
 TEST(TempFolder, RefusesALinkInItsPlace) {
     QTemporaryDir rt, elsewhere;
-    qputenv("XDG_RUNTIME_DIR", rt.path().toLocal8Bit());
+    EnvSwap runtime("XDG_RUNTIME_DIR", rt.path());
     ASSERT_EQ(symlink(elsewhere.path().toLocal8Bit().constData(),
                       (rt.path() + "/vantorix").toLocal8Bit().constData()),
               0);

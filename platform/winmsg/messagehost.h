@@ -35,11 +35,23 @@ struct Message {
 
 using WindowProc = std::function<LRESULT(const Message&)>;
 
-// What the receiver refused, for tests and support.
+// What the receiver refused or closed, for tests and support.
 struct MessageStats {
-    uint64_t droppedFrames = 0;  // malformed or oversized
-    uint64_t refusedPeers = 0;   // connections of another user
-    uint64_t droppedReplies = 0; // a sender that does not read its replies
+    uint64_t droppedFrames = 0;      // malformed or oversized
+    uint64_t refusedPeers = 0;       // connections of another user
+    uint64_t droppedReplies = 0;     // a sender that does not read its replies
+    uint64_t closedIdle = 0;         // connections closed after the idle time-out or to make room
+    uint64_t refusedConnections = 0; // connections over the limits with nothing idle to close
+    uint64_t acceptErrors = 0;       // accepts that failed for want of descriptors (or memory)
+    size_t openConnections = 0;      // connections from senders open now
+};
+
+// How many connections the senders may hold open. A sender keeps one per sending thread and
+// simply connects again when one was closed, so closing idle ones costs it nothing.
+struct ConnectionLimits {
+    size_t perPeer = 32;       // of one sending process
+    size_t total = 256;        // of all senders together
+    int idleTimeoutMs = 30000; // a connection without traffic for this long is closed
 };
 
 namespace detail {
@@ -47,10 +59,13 @@ struct HostAccess;
 }
 
 // Create one on the GUI thread after the application object; it serves there until destroyed.
-// A reader thread takes every message off the sockets at once, so that a busy window thread
-// does not hold up the programs that post to it; the window thread handles them from a queue.
-// Windows are registered, changed and removed on the host's thread; posts and sends (winmsg.h)
-// work from any thread.
+// The window thread is woken by the sockets themselves and takes its messages off them at once;
+// a reader thread steps in for what it leaves waiting (a busy window thread), so that programs
+// posting to it are not held up, and accepts and limits the connections. Both put the messages
+// into one queue, which the window thread handles in order of arrival; it never waits for the
+// reader. Windows are registered, changed and removed on the host's thread; posts and sends
+// (winmsg.h) work from any thread. Creating a host raises the process's soft limit of open files
+// (see RaiseOpenFileLimit).
 class MessageHost : public QObject, private detail::WaitServer {
     Q_OBJECT
   public:
@@ -58,6 +73,7 @@ class MessageHost : public QObject, private detail::WaitServer {
     static constexpr size_t kMaxQueuedMessages = 10000;
 
     explicit MessageHost(QObject* parent = nullptr);
+    explicit MessageHost(const ConnectionLimits& limits, QObject* parent = nullptr);
     ~MessageHost() override;
 
     // The host of this process (the first one created), or null.
@@ -81,6 +97,7 @@ class MessageHost : public QObject, private detail::WaitServer {
     friend struct detail::HostAccess;
 
     struct Incoming; // a connection from a sending program
+    enum class ReadOutcome { Open, Closed };
     struct LocalSend {
         std::mutex mutex;
         std::condition_variable done;
@@ -100,7 +117,17 @@ class MessageHost : public QObject, private detail::WaitServer {
     bool UpdateWindow(HWND hwnd, const std::function<void(WindowEntry&)>& change);
     void SweepStaleFiles();
     void ReaderLoop();
+    bool AcceptNew();
+    bool AddConnection(int fd, pid_t pid);
+    bool CloseIdle(std::optional<pid_t> of, int64_t idleSinceMs);
+    int64_t CloseTimedOut();
+    std::shared_ptr<Incoming> ConnectionById(uint64_t id);
+    void CloseConnection(const std::shared_ptr<Incoming>& c);
+    bool ReadReady(uint8_t* buffer);
+    ReadOutcome ReadConnection(const std::shared_ptr<Incoming>& c, uint8_t* buffer, bool* took);
+    void ServeSockets();
     bool Enqueue(Queued item);
+    void Push(Queued item);
     size_t QueueSize();
     void Drain(bool sendsOnly);
     void Run(Queued& item);
@@ -114,12 +141,23 @@ class MessageHost : public QObject, private detail::WaitServer {
     void AddWaitFds(std::vector<pollfd>& fds) override;
     void ServeWaitFds(const pollfd* fds, size_t count) override;
 
+    const ConnectionLimits limits_;
     QString folder_;
     QString socketName_;
     QByteArray socketPath_;
     int listenFd_ = -1;
-    int stopFd_ = -1; // wakes the reader thread to end
+    int stopFd_ = -1;  // wakes the reader thread to end
+    int spaceFd_ = -1; // wakes a reader that waits for room in the queue
+    std::atomic<bool> readerWaitsForSpace_{false};
     std::thread reader_;
+
+    // Every connection from a sender, watched by one epoll set that the window thread and the
+    // reader both wait on.
+    int connEpoll_ = -1;
+    QSocketNotifier* connNotifier_ = nullptr;
+    mutable std::mutex connsMutex_;
+    std::map<uint64_t, std::shared_ptr<Incoming>> conns_;
+    uint64_t nextConnId_ = 1;
 
     mutable std::mutex windowsMutex_;
     std::map<HWND, std::pair<WindowEntry, std::shared_ptr<WindowProc>>> windows_;
@@ -133,6 +171,9 @@ class MessageHost : public QObject, private detail::WaitServer {
     std::atomic<uint64_t> droppedFrames_{0};
     std::atomic<uint64_t> refusedPeers_{0};
     std::atomic<uint64_t> droppedReplies_{0};
+    std::atomic<uint64_t> closedIdle_{0};
+    std::atomic<uint64_t> refusedConnections_{0};
+    std::atomic<uint64_t> acceptErrors_{0};
 };
 
 } // namespace vx::msg

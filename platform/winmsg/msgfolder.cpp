@@ -1,5 +1,7 @@
 #include "msgfolder.h"
 
+#include "platform/tempfolder.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -10,32 +12,8 @@
 
 namespace vx::msg {
 
-namespace {
-
-bool EnsurePrivateFolder(const QByteArray& path) {
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
-    // Checked through the opened folder itself, so a link swapped in between cannot fool the check.
-    const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
-    if (ok && (st.st_mode & 0077) != 0) ok = fchmod(fd, 0700) == 0;
-    close(fd);
-    return ok;
-}
-
-} // namespace
-
 QString MessageFolder() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    if (!runtime.isEmpty() && stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        const QByteArray p = runtime + "/vantorix-msg";
-        if (EnsurePrivateFolder(p)) return QString::fromLocal8Bit(p);
-    }
-    const QByteArray p = "/tmp/vantorix-msg-" + QByteArray::number(getuid());
-    if (EnsurePrivateFolder(p)) return QString::fromLocal8Bit(p);
-    return {};
+    return PrivateFolder(QStringLiteral("vantorix-msg"));
 }
 
 uint64_t ProcessStartTime(pid_t pid) {

@@ -8,9 +8,9 @@
 
 namespace vx::msg {
 
-// "$XDG_RUNTIME_DIR/vantorix-msg" when that folder exists, else "/tmp/vantorix-msg-<uid>";
-// created with mode 0700 and accepted only when it is a real folder (not a link) owned by this
-// user, its mode narrowed to 0700 when someone widened it. Empty when no safe folder can be had.
+// The private folder "vantorix-msg" (vx::PrivateFolder): "$XDG_RUNTIME_DIR/vantorix-msg", else
+// "/tmp/vantorix-msg-<uid>", else one in the user's cache folder. Empty when no safe folder can
+// be had; then no window can be found and no named mutex taken.
 QString MessageFolder();
 
 // The start time of a process in clock ticks since boot (0 when it does not run or has ended and

@@ -16,12 +16,16 @@ class NamedMutex {
     NamedMutex& operator=(const NamedMutex&) = delete;
 
     // True when this object holds the mutex. False when another holder has it or when it could
-    // not be created; a caller treats both alike, as "another instance runs".
+    // not be created; a caller that cannot tell them apart treats both as "another instance runs".
     bool IsOwner() const { return fd_ >= 0; }
     bool AlreadyExists() const { return fd_ < 0; }
+    // True when the mutex could not be created at all (no private message folder, no descriptor
+    // left): nobody holds it, and a caller had better say so than take it for another instance.
+    bool Failed() const { return failed_; }
 
   private:
     int fd_ = -1;
+    bool failed_ = false;
 };
 
 } // namespace vx::msg

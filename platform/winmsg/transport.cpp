@@ -131,6 +131,8 @@ std::shared_ptr<OutConn> ConnectAndWrite(const QByteArray& path, const QByteArra
         case WriteOutcome::Ok:
             return c;
         case WriteOutcome::Broken:
+            // A receiver closes connections that were idle or over its limits; one that is
+            // broken again at once says nothing about the program having ended.
             DropConnection(path, c);
             continue;
         case WriteOutcome::TimedOut:
@@ -141,7 +143,7 @@ std::shared_ptr<OutConn> ConnectAndWrite(const QByteArray& path, const QByteArra
             return nullptr;
         }
     }
-    *why = Outcome::PeerGone;
+    *why = Outcome::Failed;
     return nullptr;
 }
 
@@ -220,7 +222,7 @@ Result SendFrame(const QByteArray& socketPath, Frame frame, int timeoutMs, WaitS
             break;
         }
         if (c->fd < 0) {
-            r.outcome = Outcome::PeerGone;
+            r.outcome = Outcome::Failed;
             break;
         }
         if (Clock::now() >= deadline) {
@@ -229,8 +231,9 @@ Result SendFrame(const QByteArray& socketPath, Frame frame, int timeoutMs, WaitS
         }
         const short ev = WaitRound(c->fd, POLLIN, deadline, server);
         if (ev != 0 && c->fd >= 0 && !DrainReplies(*c) && !c->stash.count(frame.id)) {
+            // Only a refused connect proves the program gone; the next message finds out.
             DropConnection(socketPath, c);
-            r.outcome = Outcome::PeerGone;
+            r.outcome = Outcome::Failed;
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/winmsg/msgfolder.h"
 #include "platform/winmsg/transport.h"
 
+#include <chrono>
 #include <mutex>
 #include <unordered_map>
 
@@ -27,15 +28,29 @@ struct Target {
     QString folder;
     QString socketName;
     QByteArray socketPath;
+    std::chrono::steady_clock::time_point postChecked; // when a post last found the entry there
 };
+
+// A post within this time of the last post that found the window's entry skips the check: a
+// stream of pen moves then costs no file look-up per move. (A window removed meanwhile drops
+// those posts, as one removed just after a post would.)
+constexpr std::chrono::milliseconds kPostRecheck{1};
 
 // Where each window's program listens, remembered so that a stream of posts reads no files;
 // the entry file is still checked to exist, so an unregistered window is not reached.
 std::mutex gTargetsMutex;
 std::unordered_map<HWND, Target> gTargets;
 
-std::optional<Target> Resolve(HWND hwnd, const QString& folder) {
+std::optional<Target> Resolve(HWND hwnd, const QString& folder, bool forPost) {
     if (folder.isEmpty()) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    if (forPost) {
+        std::lock_guard lock(gTargetsMutex);
+        auto it = gTargets.find(hwnd);
+        if (it != gTargets.end() && it->second.folder == folder &&
+            now - it->second.postChecked < kPostRecheck)
+            return it->second;
+    }
     const bool exists = WindowEntryExists(folder, hwnd);
     std::lock_guard lock(gTargetsMutex);
     auto it = gTargets.find(hwnd);
@@ -43,12 +58,16 @@ std::optional<Target> Resolve(HWND hwnd, const QString& folder) {
         if (it != gTargets.end()) gTargets.erase(it);
         return std::nullopt;
     }
-    if (it != gTargets.end() && it->second.folder == folder) return it->second;
-    const auto e = ReadWindowEntry(folder, hwnd);
-    if (!e) return std::nullopt;
-    Target t{folder, e->socketName, (folder + '/' + e->socketName).toLocal8Bit()};
-    gTargets[hwnd] = t;
-    return t;
+    if (it == gTargets.end() || it->second.folder != folder) {
+        const auto e = ReadWindowEntry(folder, hwnd);
+        if (!e) return std::nullopt;
+        it = gTargets
+                 .insert_or_assign(
+                     hwnd, Target{folder, e->socketName, (folder + '/' + e->socketName).toLocal8Bit(), {}})
+                 .first;
+    }
+    if (forPost) it->second.postChecked = now;
+    return it->second;
 }
 
 void Forget(HWND hwnd) {
@@ -70,7 +89,7 @@ QString FolderFor(MessageHost* host) {
 std::optional<LRESULT> Send(HWND hwnd, const Message& m, const CopyData* data, int timeoutMs) {
     MessageHost* host = MessageHost::Instance();
     if (host && host->IsLocalWindow(hwnd)) return detail::HostAccess::Send(host, m, timeoutMs);
-    const auto t = Resolve(hwnd, FolderFor(host));
+    const auto t = Resolve(hwnd, FolderFor(host), false);
     if (!t) return std::nullopt;
     Frame f;
     f.target = hwnd;
@@ -98,7 +117,7 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MessageHost* host = MessageHost::Instance();
     const Message m{hwnd, message, wParam, lParam, nullptr};
     if (host && host->IsLocalWindow(hwnd)) return detail::HostAccess::Post(host, m);
-    const auto t = Resolve(hwnd, FolderFor(host));
+    const auto t = Resolve(hwnd, FolderFor(host), true);
     if (!t) return false;
     Frame f;
     f.target = hwnd;

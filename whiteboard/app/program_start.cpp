@@ -4,6 +4,7 @@
 #include "whiteboard/model/resources.h"
 #include "whiteboard/widgets/drawn_faces.h"
 
+#include "platform/msgbox.h"
 #include "platform/winmsg/winmsg.h"
 
 #include <QApplication>
@@ -12,7 +13,8 @@
 
 namespace {
 constexpr int kHandOverCode = 1;
-}
+constexpr int kNoPrivateFolderExit = 1;
+} // namespace
 
 bool HandOverToRunningBoard(const QString& firstArgument) {
     const vx::msg::HWND board = vx::msg::FindWindow(QStringLiteral("TfrmCanvas"));
@@ -56,6 +58,18 @@ int RunScribora(int argc, char** argv) {
 
     // The mutex is held for the life of this process; the system drops it if the process dies.
     vx::msg::NamedMutex instance(QStringLiteral("Scribora 4"));
+    if (instance.Failed()) {
+        // Without a private folder there is no telling whether a board runs already, and none
+        // of the folders where one could be made is safe to use: the teacher learns why.
+        const QString text = QStringLiteral(
+            "Scribora cannot start: it found no private folder of its own for talking to its other "
+            "windows and programs.\n\nPlease make sure that the folder named by XDG_RUNTIME_DIR, the "
+            "temporary folder and the cache folder in your home folder belong to you and are not "
+            "open to other users, then start Scribora again.");
+        qWarning("%s", qPrintable(text));
+        vx::ShowMessageBox(nullptr, QStringLiteral("Scribora"), text, vx::MB_OK | vx::MB_ICONERROR);
+        return kNoPrivateFolderExit;
+    }
     if (instance.AlreadyExists()) {
         // A second start opens nothing itself; without a board window it ends silently.
         HandOverToRunningBoard(firstArgument);

@@ -44,23 +44,24 @@ QString EntryFile(const QString& folder, HWND h) {
 
 } // namespace
 
-TEST(MessageFolder, PrivateLinkRefusedAndModeNarrowed) {
+TEST(MessageFolder, PrivateAndNeverALinkOrAFolderOpenToOthers) {
     QTemporaryDir rt;
     RuntimeDirSwap swap(rt.path());
     const QString f = MessageFolder();
     ASSERT_EQ(f, rt.path() + "/vantorix-msg");
     EXPECT_EQ(ModeOf(f) & 0777, 0700u);
-    chmod(f.toLocal8Bit().constData(), 0755); // widened by someone: narrowed on the next use
-    EXPECT_EQ(MessageFolder(), f);
-    EXPECT_EQ(ModeOf(f) & 0777, 0700u);
+    const QString fallback = QDir::tempPath() + QStringLiteral("/vantorix-msg-%1").arg(getuid());
+    chmod(f.toLocal8Bit().constData(), 0755); // opened by someone: what is in it cannot be trusted
+    EXPECT_EQ(MessageFolder(), fallback);
+    EXPECT_EQ(ModeOf(f) & 0777, 0755u);
 
     QTemporaryDir rt2, elsewhere;
     RuntimeDirSwap swap2(rt2.path());
     ASSERT_EQ(symlink(elsewhere.path().toLocal8Bit().constData(),
                       (rt2.path() + "/vantorix-msg").toLocal8Bit().constData()),
               0);
-    // A link in the folder's place is never followed: the fallback in /tmp is used instead.
-    EXPECT_EQ(MessageFolder(), QStringLiteral("/tmp/vantorix-msg-%1").arg(getuid()));
+    // A link in the folder's place is never followed: the fallback is used instead.
+    EXPECT_EQ(MessageFolder(), fallback);
 }
 
 TEST(WindowRegistry, FindByClassTitleAndVisibility) {

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 using namespace vx::msg;
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     bool visible = true;
     HWND echoTo = 0;
     QString mutexName;
+    ConnectionLimits limits;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--class" && i + 1 < args.size())
             className = args[++i];
@@ -29,13 +31,20 @@ int main(int argc, char** argv) {
             echoTo = args[++i].toUInt();
         else if (args[i] == "--mutex" && i + 1 < args.size())
             mutexName = args[++i];
+        else if (args[i] == "--limits" && i + 3 < args.size()) {
+            limits.perPeer = args[++i].toULong();
+            limits.total = args[++i].toULong();
+            limits.idleTimeoutMs = args[++i].toInt();
+        }
     }
     // Holds the named mutex for the program's life when asked to; READY tells whether it got it.
     std::unique_ptr<NamedMutex> mutex;
     if (!mutexName.isEmpty()) mutex = std::make_unique<NamedMutex>(mutexName);
-    MessageHost host;
+    MessageHost host(limits);
     HWND self = 0;
     int64_t received = 0;
+    bool checkingPen = false;
+    int64_t penIndex = 0, orderErrors = 0;
     self = host.RegisterWindow(className, title, visible, [&](const Message& m) -> LRESULT {
         switch (m.message) {
         case peer::kEcho:
@@ -47,9 +56,11 @@ int main(int argc, char** argv) {
         case peer::kSleep:
             QThread::msleep(static_cast<unsigned long>(m.lParam));
             return 7;
-        case peer::kQueryStats:
-            return static_cast<LRESULT>(m.wParam == 0 ? host.Stats().droppedFrames
-                                                      : host.Stats().refusedPeers);
+        case peer::kQueryStats: {
+            const MessageStats s = host.Stats();
+            const uint64_t values[] = {s.droppedFrames, s.refusedPeers, s.closedIdle, s.acceptErrors};
+            return m.wParam < std::size(values) ? static_cast<LRESULT>(values[m.wParam]) : -1;
+        }
         case peer::kSetVisible:
             return host.SetWindowVisible(self, m.wParam != 0) ? 1 : 0;
         case peer::kUnregister:
@@ -61,6 +72,14 @@ int main(int argc, char** argv) {
             return 1;
         case peer::kQueryCount:
             return received;
+        case peer::kStartPenSequence:
+            checkingPen = true;
+            penIndex = 0;
+            return received;
+        case peer::kQueryOrderErrors:
+            return orderErrors;
+        case peer::kQueryConnections:
+            return static_cast<LRESULT>(host.Stats().openConnections);
         case WM_COPYDATA: {
             if (!m.copyData) return -1;
             if (m.wParam != 0)
@@ -70,6 +89,12 @@ int main(int argc, char** argv) {
         }
         default:
             ++received;
+            if (checkingPen && m.message == WM_POINTER_PEN0) {
+                const int64_t n = penIndex++;
+                if (m.wParam !=
+                    PackScreenPoint(static_cast<uint16_t>(n % 1920), static_cast<uint16_t>(n % 1080)))
+                    ++orderErrors;
+            }
             if (echoTo != 0) PostMessage(echoTo, m.message, m.wParam, m.lParam);
             return 0;
         }

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace vx::msg::test {
 
@@ -31,8 +34,10 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-Peer::Peer(const QStringList& args) : process_(std::make_unique<QProcess>()) {
+Peer::Peer(const QStringList& args, std::function<void()> childSetup)
+    : process_(std::make_unique<QProcess>()) {
     EnsureApp();
+    if (childSetup) process_->setChildProcessModifier(childSetup);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(QStringLiteral(VX_WINMSG_PEER), args);
     if (!process_->waitForStarted(5000)) {
@@ -56,6 +61,17 @@ Peer::~Peer() {
         process_->kill();
         process_->waitForFinished(5000);
     }
+}
+
+int64_t ProcessCpuMs(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = f.readAll();
+    // Fields 14 and 15 (user and system ticks), counted from the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return -1;
+    const int64_t ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 } // namespace vx::msg::test

@@ -23,7 +23,8 @@ bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
 // The helper program with one window; ended (killed) when the object goes.
 class Peer {
   public:
-    explicit Peer(const QStringList& args = {});
+    // `childSetup` runs in the helper's process before it starts (e.g. to lower its limits).
+    explicit Peer(const QStringList& args = {}, std::function<void()> childSetup = {});
     ~Peer();
     HWND hwnd() const { return hwnd_; }
     bool ownsMutex() const { return ownsMutex_; } // with --mutex NAME
@@ -34,5 +35,8 @@ class Peer {
     HWND hwnd_ = 0;
     bool ownsMutex_ = false;
 };
+
+// CPU time (user and system) a process has used so far, in milliseconds.
+int64_t ProcessCpuMs(qint64 pid);
 
 } // namespace vx::msg::test

@@ -5,13 +5,21 @@
 #include "platform/testing/qt_app.h"
 #include "platform/winmsg/winmsg.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,4 +192,83 @@ TEST_F(ShellMessages, SecondStartWithoutABoardWindowEndsSilently) {
     int ms = 0;
     EXPECT_EQ(RunScriboraProcess({"/tmp/x.qwp"}, &ms), 0);
     EXPECT_LT(ms, 3000);
+}
+
+namespace {
+// A Scribora started without XDG_RUNTIME_DIR, with its temporary and cache folders in `base`.
+std::unique_ptr<QProcess> StartScriboraIn(const QString& base, const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", base + "/tmp");
+    env.insert("XDG_CACHE_HOME", base + "/cache");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p->setProcessEnvironment(env);
+    p->start(qEnvironmentVariable("VX_BIN_DIR") + "/Scribora", args);
+    return p;
+}
+
+// Makes `path` a folder another user made first (as root), or else one open to others.
+bool MakeForeign(const QString& path) {
+    if (!QDir().mkpath(path)) return false;
+    const QByteArray p = path.toLocal8Bit();
+    if (getuid() == 0) return chmod(p.constData(), 0700) == 0 && chown(p.constData(), 65534, 65534) == 0;
+    return chmod(p.constData(), 0777) == 0;
+}
+
+void EndProcess(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.kill();
+    p.waitForFinished(5000);
+}
+} // namespace
+
+// Another user who made the board's folder in the temporary folder first neither stops the
+// board nor gets it to use that folder: it runs from a folder of its own, and a second start
+// still hands its file over.
+TEST_F(ShellMessages, AFolderAnotherUserMadeFirstIsPassedOver) {
+    QTemporaryDir base;
+    const QString uid = QString::number(getuid());
+    const QString taken = base.path() + "/tmp/vantorix-msg-" + uid;
+    ASSERT_TRUE(QDir().mkpath(base.path() + "/tmp") && QDir().mkpath(base.path() + "/cache"));
+    ASSERT_TRUE(MakeForeign(taken));
+    auto board = StartScriboraIn(base.path(), {});
+    ASSERT_TRUE(board->waitForStarted(5000));
+    const QString own = base.path() + "/cache/vantorix-msg-" + QSysInfo::machineHostName();
+    QElapsedTimer t;
+    t.start();
+    while (QDir(own).entryList({"w-*.win"}, QDir::Files).isEmpty() && t.elapsed() < 15000 &&
+           board->state() == QProcess::Running)
+        QThread::msleep(50);
+    EXPECT_EQ(board->state(), QProcess::Running) << board->readAllStandardError().constData();
+    EXPECT_FALSE(QDir(own).entryList({"w-*.win"}, QDir::Files).isEmpty()) << "the board registered nowhere";
+    EXPECT_TRUE(QDir(taken).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+
+    auto second = StartScriboraIn(base.path(), {"/tmp/none.qwp"});
+    EXPECT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(board->state(), QProcess::Running); // it took the hand-over and runs on
+    EndProcess(*second);
+    EndProcess(*board);
+}
+
+// With no fit folder anywhere the board says why it cannot start instead of ending silently.
+TEST_F(ShellMessages, AStartWithoutAnyPrivateFolderSaysSo) {
+    QTemporaryDir base;
+    ASSERT_TRUE(QDir().mkpath(base.path() + "/tmp") && QDir().mkpath(base.path() + "/cache"));
+    ASSERT_TRUE(MakeForeign(base.path() + "/tmp/vantorix-msg-" + QString::number(getuid())));
+    ASSERT_TRUE(MakeForeign(base.path() + "/cache/vantorix-msg-" + QSysInfo::machineHostName()));
+    auto board = StartScriboraIn(base.path(), {});
+    ASSERT_TRUE(board->waitForStarted(5000));
+    QByteArray err;
+    QElapsedTimer t;
+    t.start();
+    while (!err.contains("cannot start") && t.elapsed() < 15000) {
+        board->waitForReadyRead(100);
+        err += board->readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("Scribora cannot start: it found no private folder")) << err.constData();
+    // The message box waits for the teacher; the program has not ended with "success".
+    EXPECT_FALSE(board->state() == QProcess::NotRunning && board->exitCode() == 0);
+    EndProcess(*board);
 }
