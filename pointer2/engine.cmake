@@ -1,0 +1,19 @@
+# The engine of the second-generation pointer program: reader thread, mode commands, spot
+# tracking and the calibration flows.
+find_package(Qt6 REQUIRED COMPONENTS Concurrent)
+find_package(OpenCV REQUIRED COMPONENTS core imgproc imgcodecs)
+
+add_library(vx_p2_engine STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/engine/calib_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/spot_finder.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/spot_finder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/spot_tracking.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/spot_tracking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/lucetra2maincontrol.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/maincontrol.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/mode_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/reader_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/calibration_flows.cpp)
+target_include_directories(vx_p2_engine PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vx_p2_engine PUBLIC vx_p2_link vx_p2_calib vx_p2_stream vx_p2_output vx_p2_lang
+  vx_msgbox vx_inject Qt6::Concurrent Qt6::Gui opencv_imgcodecs)
