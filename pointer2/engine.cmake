@@ -17,3 +17,9 @@ add_library(vx_p2_engine STATIC
 target_include_directories(vx_p2_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vx_p2_engine PUBLIC vx_p2_link vx_p2_calib vx_p2_stream vx_p2_output vx_p2_lang
   vx_msgbox vx_inject Qt6::Concurrent Qt6::Gui opencv_imgcodecs)
+
+vx_add_test(test_p2_engine SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/tests/test_engine_tracking.cpp
+  LIBS vx_p2_engine vx_p2_simunit Qt6::Widgets TIMEOUT 120)

@@ -1,5 +1,6 @@
 #include "pointer2/output/smoothing_filter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx::p2 {
@@ -11,7 +12,16 @@ bool SmoothingFilter::addPoint(ScreenPoint p, bool hold) {
         hasPoints_ = true;
         return true;
     }
-    if (p == lastInput_) return false;
+    // A pen at rest repeats its point. It still enters the window, or the output would stay
+    // wherever the smoothing had got to when the pen stopped, short of the pen.
+    if (p == lastInput_) {
+        if (std::all_of(window_.begin(), window_.end(), [&](const ScreenPoint& q) { return q == p; }))
+            return false;
+        for (int i = 0; i + 1 < kWindow; ++i)
+            window_[i] = window_[i + 1];
+        window_[kWindow - 1] = p;
+        return true;
+    }
     // The window slides by one; with `hold` the previous input stays as the second newest point
     // (it is already there after the slide), without it the newest slot alone is replaced.
     if (hold) {

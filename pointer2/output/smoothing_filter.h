@@ -16,7 +16,7 @@ class SmoothingFilter {
   public:
     static constexpr int kWindow = 10;
 
-    // Adds a point; false (nothing changed) when it equals the last point added.
+    // Adds a point; false (nothing changed) when the window holds nothing but this point.
     bool addPoint(ScreenPoint p, bool hold);
     // The smoothed point at parameter t (0..1); remembered as the last output point.
     ScreenPoint evaluate(double t);

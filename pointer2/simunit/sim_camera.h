@@ -12,11 +12,12 @@
 namespace simunit {
 
 struct CameraPose {
-    double focal = 250.0;                         // pixels
-    double cx = 320.0, cy = 240.0;                // principal point
-    double k1 = -0.03;                            // radial distortion on normalised coordinates
-    cv::Vec3d rotation{-0.4458, -0.0217, 0.0017}; // axis * angle
-    cv::Vec3d translation{-705.8, -1184.1, 1366.8};
+    double focal = 250.0;          // pixels
+    double cx = 320.0, cy = 240.0; // principal point
+    double k1 = -0.03;             // radial distortion on normalised coordinates
+    // Tilted 17 degrees down onto the board from 900 pixels in front of its centre.
+    cv::Vec3d rotation{-0.3, -0.0217, 0.0017}; // axis * angle
+    cv::Vec3d translation{-640.5, -385.3, 1004.7};
     int screenWidth = 1280, screenHeight = 800; // the projected screen, in screen pixels
 };
 

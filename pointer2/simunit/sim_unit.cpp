@@ -62,7 +62,8 @@ void SimUnit::produceFrame() {
     }
     scene_->render(frames_, regs_[0], frame_);
     ++frames_;
-    for (int i = 0; i < faults.garbageBytes; ++i) {
+    const bool garbage = faults.garbageEvery > 0 && frames_ % faults.garbageEvery == 0;
+    for (int i = 0; garbage && i < faults.garbageBytes; ++i) {
         rng_ = rng_ * 1103515245u + 12345u;
         output_.push_back(static_cast<uint8_t>(rng_ >> 16));
     }

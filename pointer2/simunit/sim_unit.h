@@ -41,8 +41,9 @@ struct Faults {
     uint16_t productId = 0x6014; // what the bridge reports as its product
     int failUserAreaReads = 0;   // this many of the next user-area reads fail
     // Stream faults.
-    bool unplugged = false;      // every read and write fails, the bus lists no unit
-    int garbageBytes = 0;        // random bytes before every frame
+    bool unplugged = false; // every read and write fails, the bus lists no unit
+    int garbageBytes = 0;   // random bytes before every garbageEvery-th frame
+    int garbageEvery = 1;
     int shortFrameEvery = 0;     // every n-th image frame loses its last 100 bytes
     int dropEndOfFrameEvery = 0; // every n-th run-record frame has no end-of-frame record
     int readChunkMax = 0;        // reads return 1..n bytes at random (0: all that was asked)

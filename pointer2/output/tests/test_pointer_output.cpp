@@ -57,6 +57,11 @@ TEST(SmoothingFilter, OnePointAndTheWeightOfTheNewest) {
     g.addPoint({2000, 0}, true);
     // Newest 0.1342, second newest 9 * 0.2 * 0.8^8 = 0.3020.
     EXPECT_EQ(g.evaluate(0.8).x, static_cast<int>(2000 * 0.134217728 + 1000 * 0.301989888));
+    // A pen that comes to rest pulls the output onto itself.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(g.addPoint({2000, 0}, true)) << i;
+    EXPECT_EQ(g.evaluate(0.8), (ScreenPoint{2000, 0}));
+    EXPECT_FALSE(g.addPoint({2000, 0}, true));
 }
 
 TEST(PointerOutput, ContactNumbersAboveThreeAreRefused) {
