@@ -22,4 +22,5 @@ vx_add_test(test_p2_engine SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/test_engine_tracking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/tests/test_engine_calibration.cpp
   LIBS vx_p2_engine vx_p2_simunit Qt6::Widgets TIMEOUT 120)

@@ -350,7 +350,7 @@ void lucetra2maincontrol::stopAutoCalibration(int unit) {
         retryCount_ = 0;
         return;
     }
-    if (retryCount_ < 4) {
+    if (retryCount_ < 5) {
         modeCommand(14, unit);
         return;
     }

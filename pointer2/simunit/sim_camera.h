@@ -13,11 +13,11 @@ namespace simunit {
 
 struct CameraPose {
     double focal = 250.0;          // pixels
-    double cx = 320.0, cy = 240.0; // principal point
+    double cx = 320.0, cy = 150.0; // principal point: the board lies in the lower part of the picture
     double k1 = -0.03;             // radial distortion on normalised coordinates
-    // Tilted 17 degrees down onto the board from 900 pixels in front of its centre.
-    cv::Vec3d rotation{-0.3, -0.0217, 0.0017}; // axis * angle
-    cv::Vec3d translation{-640.5, -385.3, 1004.7};
+    // Tilted 14 degrees down onto the board from 800 pixels in front of its centre.
+    cv::Vec3d rotation{-0.25, -0.0217, 0.0017}; // axis * angle
+    cv::Vec3d translation{-640.3, -390.4, 885.4};
     int screenWidth = 1280, screenHeight = 800; // the projected screen, in screen pixels
 };
 

@@ -175,8 +175,9 @@ TEST(EngineStartUp, TheStoredCalibrationMapsTheBoard) {
     startCalibrated(rig);
     double worst = 0, sum = 0;
     int n = 0;
-    for (int y = 40; y <= 760; y += 40)
-        for (int x = 40; x <= 1240; x += 40) {
+    // Over the area the targets span, where the fit is held by its points.
+    for (int y = 70; y <= 730; y += 30)
+        for (int x = 70; x <= 1210; x += 30) {
             const cv::Point2d s = rig.camera.sensorPoint({double(x), double(y)});
             const auto p = rig.engine->mapCameraPoint(639 - s.x, 479 - s.y, 0);
             ASSERT_TRUE(p);
@@ -188,6 +189,7 @@ TEST(EngineStartUp, TheStoredCalibrationMapsTheBoard) {
     RecordProperty("worst", std::to_string(worst));
     std::printf("mapping error over the board: mean %.2f px, worst %.2f px\n", sum / n, worst);
     EXPECT_LT(worst, 3.0);
+    EXPECT_LT(sum / n, 1.5);
 }
 
 } // namespace
