@@ -27,3 +27,8 @@ vx_add_test(test_p2_engine SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/test_engine_calibration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/test_pointer_messages.cpp
   LIBS vx_p2_engine vx_p2_simunit Qt6::Widgets TIMEOUT 120)
+
+vx_add_bench(bench_p2_tracking SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_p2_tracking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.cpp
+  LIBS vx_p2_engine vx_p2_simunit Qt6::Widgets)

@@ -46,6 +46,11 @@ void SimUnit::setFramePeriodMs(int ms) {
     framePeriodMs_ = ms;
 }
 
+std::chrono::steady_clock::time_point SimUnit::lastFrameAt() const {
+    std::lock_guard lock(mu_);
+    return lastFrameAt_;
+}
+
 int64_t SimUnit::framesSent() const {
     std::lock_guard lock(mu_);
     return frames_;
@@ -77,6 +82,7 @@ void SimUnit::produceFrame() {
         encodeRunFrame(frame_, map_.data(), kMapWidth, encoded_, !dropEnd);
     }
     output_.insert(output_.end(), encoded_.begin(), encoded_.end());
+    lastFrameAt_ = std::chrono::steady_clock::now();
 }
 
 uint16_t SimUnit::computeChecksum() const {

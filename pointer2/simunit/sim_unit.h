@@ -9,6 +9,7 @@
 #include "pointer2/simunit/sim_scene.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -74,6 +75,8 @@ class SimUnit {
     // Real milliseconds between frames (0: a new frame whenever the last one was read).
     void setFramePeriodMs(int ms);
     int64_t framesSent() const;
+    // When the last frame was made (for latency measurements).
+    std::chrono::steady_clock::time_point lastFrameAt() const;
 
     // What arrived.
     std::vector<Packet> packets() const;
@@ -151,6 +154,7 @@ class SimUnit {
     SimScene* scene_ = nullptr;
     int framePeriodMs_ = 0;
     int64_t frames_ = 0;
+    std::chrono::steady_clock::time_point lastFrameAt_{};
     int64_t nextFrameDueUs_ = 0;
     cv::Mat frame_;
     std::vector<uint8_t> encoded_;
