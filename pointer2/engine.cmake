@@ -1,6 +1,5 @@
 # The engine of the second-generation pointer program: reader thread, mode commands, spot
 # tracking and the calibration flows.
-find_package(Qt6 REQUIRED COMPONENTS Concurrent)
 find_package(OpenCV REQUIRED COMPONENTS core imgproc imgcodecs)
 
 add_library(vx_p2_engine STATIC
@@ -18,7 +17,7 @@ add_library(vx_p2_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/engine/pointer_messages.cpp)
 target_include_directories(vx_p2_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vx_p2_engine PUBLIC vx_p2_link vx_p2_calib vx_p2_stream vx_p2_output vx_p2_lang
-  vx_msgbox vx_inject vx_winmsg Qt6::Concurrent Qt6::Gui opencv_imgcodecs)
+  vx_msgbox vx_inject vx_winmsg Qt6::Gui opencv_imgcodecs)
 
 vx_add_test(test_p2_engine SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.h

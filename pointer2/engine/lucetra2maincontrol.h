@@ -17,7 +17,6 @@
 #include "pointer2/output/pointer_output.h"
 #include "pointer2/stream/frame_buffer.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -25,9 +24,11 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace vx::p2 {
 
@@ -173,11 +174,15 @@ class lucetra2maincontrol : public QObject {
     void uploadThresholdMap(int unit);
     bool isOnScreen(double x, double y, bool tolerance, int unit) const;
 
-    // The calibration window, always driven on the window thread.
+    // The calibration window, always driven on the window thread: calls from the reader wait
+    // in a queue that the window thread empties.
     void onWindow(std::function<void(CalibWindow&)> call);
+    Q_INVOKABLE void runWindowCalls();
 
     PointerConfig& config_;
     Environment env_;
+    std::mutex windowCallsMutex_;
+    std::deque<std::function<void(CalibWindow&)>> windowCalls_;
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<PointerOutput> output_;
     AlignmentStreamState alignmentStream_;
@@ -206,7 +211,7 @@ class lucetra2maincontrol : public QObject {
     std::atomic<int> readerUnit_{0};
     std::atomic<bool> runFlag_{false};
     std::atomic<bool> running_{false};
-    QFuture<void> reader_;
+    std::thread reader_;
     std::array<uint8_t, 65536> readBuffer_{};
 
     // Tracking.

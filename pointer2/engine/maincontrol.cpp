@@ -41,7 +41,7 @@ lucetra2maincontrol::~lucetra2maincontrol() {
     disconnect(this, nullptr, this, nullptr);
     runFlag_ = false;
     // The reader uses the units and the output: it ends before they go.
-    reader_.waitForFinished();
+    if (reader_.joinable()) reader_.join();
 }
 
 void lucetra2maincontrol::sleepMs(int ms) {
@@ -53,12 +53,28 @@ void lucetra2maincontrol::sleepMs(int ms) {
 
 void lucetra2maincontrol::onWindow(std::function<void(CalibWindow&)> call) {
     if (!env_.calibWindow) return;
-    CalibWindow* w = env_.calibWindow;
-    if (QThread::currentThread() == thread())
-        call(*w);
-    else
-        QMetaObject::invokeMethod(
-            this, [w, call] { call(*w); }, Qt::QueuedConnection);
+    if (QThread::currentThread() == thread()) {
+        call(*env_.calibWindow);
+        return;
+    }
+    {
+        std::lock_guard lock(windowCallsMutex_);
+        windowCalls_.push_back(std::move(call));
+    }
+    QMetaObject::invokeMethod(this, "runWindowCalls", Qt::QueuedConnection);
+}
+
+void lucetra2maincontrol::runWindowCalls() {
+    for (;;) {
+        std::function<void(CalibWindow&)> call;
+        {
+            std::lock_guard lock(windowCallsMutex_);
+            if (windowCalls_.empty()) return;
+            call = std::move(windowCalls_.front());
+            windowCalls_.pop_front();
+        }
+        call(*env_.calibWindow);
+    }
 }
 
 QRect lucetra2maincontrol::unitScreen(int unit) const {

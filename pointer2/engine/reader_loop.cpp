@@ -3,7 +3,6 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <opencv2/core.hpp>
 
@@ -18,18 +17,19 @@ FtdiHandle* lucetra2maincontrol::handle(int unit) const {
 void lucetra2maincontrol::startReader(int unit, int mode) {
     readerUnit_ = unit;
     readerMode_ = mode;
+    if (reader_.joinable()) reader_.join(); // a loop that ended by itself
     runFlag_ = true;
-    reader_ = QtConcurrent::run([this] { readerLoop(); });
+    reader_ = std::thread([this] { readerLoop(); });
 }
 
 void lucetra2maincontrol::stopReader() {
-    if (runFlag_ || running_ || reader_.isRunning()) {
+    if (reader_.joinable()) {
         runFlag_ = false;
-        // The loop polls with short reads, so it ends within a pass; it is always waited for,
+        // The loop polls with short reads, so it ends within a pass; it is always joined,
         // because the next state reuses the buffers and the units it works on.
         QElapsedTimer t;
         t.start();
-        reader_.waitForFinished();
+        reader_.join();
         if (t.elapsed() > 3000) qWarning() << "reader took" << t.elapsed() << "ms to stop";
     }
     if (readerMode_ == readermode::Tracking) {

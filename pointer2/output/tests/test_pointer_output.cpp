@@ -113,7 +113,9 @@ TEST(PointerOutput, DoubleTapClicksOnlyWhileTheBoardIsHidden) {
     for (int f = 0; f < 27; ++f)
         late.out.releaseContact(2);
     late.out.moveContact(2, {300, 300});
-    EXPECT_EQ(std::count(late.codes(1140).begin(), late.codes(1140).end(), 70), 0);
+    const auto lateCodes = late.codes(1140);
+    EXPECT_EQ(std::count(lateCodes.begin(), lateCodes.end(), 70), 0);
+    EXPECT_EQ(std::count(lateCodes.begin(), lateCodes.end(), 50), 2);
 }
 
 TEST(PointerOutput, LongPressGivesOneRightClick) {
