@@ -225,20 +225,24 @@ void lucetra2maincontrol::automaticFrame(int unit, const FrameBuffer& frame) {
     }
 }
 
+bool lucetra2maincontrol::finishMedianTrial(int unit, cv::Mat& result, std::array<cv::Mat, 4>& trials,
+                                            int restartStep) {
+    cvu::cvMedianImageMono(medianSlots_, result);
+    result.copyTo(trials[static_cast<size_t>(trial_)]);
+    ++trial_;
+    if (trial_ >= 4) return true;
+    link_->lowerAutoCalGain(unit);
+    result.setTo(0);
+    units_[static_cast<size_t>(unit)].subStep = restartStep;
+    return false;
+}
+
 void lucetra2maincontrol::automaticDark(int unit) {
     UnitState& u = units_[static_cast<size_t>(unit)];
     const int s = ++u.subStep;
     if (s >= 10 && s <= 17) work_.copyTo(medianSlots_[static_cast<size_t>(s - 10)]);
     if (s != 18) return;
-    cvu::cvMedianImageMono(medianSlots_, background_);
-    background_.copyTo(darkTrials_[static_cast<size_t>(trial_)]);
-    ++trial_;
-    if (trial_ < 4) {
-        link_->lowerAutoCalGain(unit);
-        background_.setTo(0);
-        u.subStep = 6;
-        return;
-    }
+    if (!finishMedianTrial(unit, background_, darkTrials_, 6)) return;
     link_->resetAutoCalGain(unit);
     trial_ = 0;
     onWindow([](CalibWindow& w) { w.showState(calibdisplay::White); });
@@ -280,15 +284,7 @@ void lucetra2maincontrol::automaticLit(int unit) {
     }
     if (s >= 40 && s <= 47) work_.copyTo(medianSlots_[static_cast<size_t>(s - 40)]);
     if (s != 48) return;
-    cvu::cvMedianImageMono(medianSlots_, lit_);
-    lit_.copyTo(litTrials_[static_cast<size_t>(trial_)]);
-    ++trial_;
-    if (trial_ < 4) {
-        link_->lowerAutoCalGain(unit);
-        lit_.setTo(0);
-        u.subStep = 36;
-        return;
-    }
+    if (!finishMedianTrial(unit, lit_, litTrials_, 36)) return;
     static constexpr int kSteps[4] = {55, 39, 23, 7};
     int chosen = -1;
     double bestMax = 0;

@@ -154,6 +154,11 @@ class lucetra2maincontrol : public QObject {
     void alignmentRunPass();
     void trackingPass();
     void laserCheckPass();
+    // One byte of the unit's run records into its run mask; true when a frame ended.
+    bool readRunFrame(int unit);
+    // The eighth of eight frames of a median capture makes `result` and keeps it as the trial's;
+    // true when the fourth trial is done, else the gain goes one step down for the next trial.
+    bool finishMedianTrial(int unit, cv::Mat& result, std::array<cv::Mat, 4>& trials, int restartStep);
     void handleFrame(int mode, int unit, const FrameBuffer& frame);
     void alignmentFrame(const FrameBuffer& frame);
     void resetStream(int unit);

@@ -156,22 +156,26 @@ void lucetra2maincontrol::alignmentFrame(const FrameBuffer& frame) {
     emit updateAlignImage(toImage(colour));
 }
 
+bool lucetra2maincontrol::readRunFrame(int unit) {
+    UnitState& u = units_[static_cast<size_t>(unit)];
+    uint32_t got = 0;
+    if (link_->readBlock(handle(unit), readBuffer_.data(), 1, &got) != ft::OK || got == 0) return false;
+    if (!u.runParser.feed(readBuffer_[0])) return false;
+    const RunRecord& r = u.runParser.record();
+    if (r.type != kRunLit) return true;
+    applyRun(r, u.runMask);
+    return false;
+}
+
 void lucetra2maincontrol::alignmentRunPass() {
     const int unit = readerUnit_;
     UnitState& u = units_[static_cast<size_t>(unit)];
-    FtdiHandle* h = handle(unit);
-    uint32_t got = 0;
     if (u.warmup <= 9) {
-        if (link_->readBlock(h, readBuffer_.data(), 65536, &got) == ft::OK) ++u.warmup;
+        uint32_t got = 0;
+        if (link_->readBlock(handle(unit), readBuffer_.data(), 65536, &got) == ft::OK) ++u.warmup;
         return;
     }
-    if (link_->readBlock(h, readBuffer_.data(), 1, &got) != ft::OK || got == 0) return;
-    if (!u.runParser.feed(readBuffer_[0])) return;
-    const RunRecord& r = u.runParser.record();
-    if (r.type == kRunLit) {
-        applyRun(r, u.runMask);
-        return;
-    }
+    if (!readRunFrame(unit)) return;
     emit updateAlignImage(toImage(u.runMask));
     u.runMask.setTo(0);
 }
@@ -216,19 +220,11 @@ void lucetra2maincontrol::contactStepNow() {
 }
 
 void lucetra2maincontrol::laserCheckPass() {
-    UnitState& u = units_[0];
-    uint32_t got = 0;
-    if (link_->readBlock(handle(0), readBuffer_.data(), 1, &got) != ft::OK || got == 0) return;
-    if (!u.runParser.feed(readBuffer_[0])) return;
-    const RunRecord& r = u.runParser.record();
-    if (r.type == kRunLit) {
-        applyRun(r, u.runMask);
-        return;
-    }
+    if (!readRunFrame(0)) return;
     // The check looks for a spot as the manual calibration does; only the unit's lamp shows it.
     Spot spot;
-    findCalibrationSpot(u.runMask, calibScratch_, spot);
-    u.runMask.setTo(0);
+    findCalibrationSpot(units_[0].runMask, calibScratch_, spot);
+    units_[0].runMask.setTo(0);
 }
 
 } // namespace vx::p2
