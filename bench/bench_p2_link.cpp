@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "pointer2/config/pointer_config.h"
 #include "pointer2/link/device_link.h"
-#include "pointer2/tests/support/sim_unit.h"
+#include "pointer2/simunit/sim_unit.h"
 
 #include <benchmark/benchmark.h>
 

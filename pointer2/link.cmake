@@ -21,11 +21,6 @@ add_library(vx_p2_link STATIC
 target_include_directories(vx_p2_link PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vx_p2_link PUBLIC vx_p2_packet vx_p2_config vx_ftdi PRIVATE vx_msgbox)
 
-# The simulated camera unit: test and benchmark support only, sharing no code with the link.
-add_library(vx_p2_simunit STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/tests/support/sim_unit.h
-  ${CMAKE_CURRENT_LIST_DIR}/tests/support/sim_unit.cpp)
-target_include_directories(vx_p2_simunit PUBLIC ${CMAKE_SOURCE_DIR})
 
 vx_add_test(test_p2_link SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_p2_link.cpp

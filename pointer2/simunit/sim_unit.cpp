@@ -1,6 +1,8 @@
-#include "pointer2/tests/support/sim_unit.h"
+#include "pointer2/simunit/sim_unit.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace simunit {
 
@@ -21,6 +23,66 @@ SimUnit::SimUnit(SimClock* clock, std::string serial) : clock_(clock), serial_(s
     for (int i = 4; i < kUserAreaWord; ++i)
         eeprom_[i] = static_cast<uint16_t>(0x1100 + i);
     eeprom_[127] = computeChecksum();
+    map_.fill(255); // nothing lit until a threshold map arrives
+}
+
+void SimUnit::attachScene(SimScene* scene) {
+    std::lock_guard lock(mu_);
+    scene_ = scene;
+}
+
+void SimUnit::changeFaults(const std::function<void(Faults&)>& change) {
+    std::lock_guard lock(mu_);
+    change(faults);
+}
+
+bool SimUnit::isUnplugged() const {
+    std::lock_guard lock(mu_);
+    return faults.unplugged;
+}
+
+void SimUnit::setFramePeriodMs(int ms) {
+    std::lock_guard lock(mu_);
+    framePeriodMs_ = ms;
+}
+
+std::chrono::steady_clock::time_point SimUnit::lastFrameAt() const {
+    std::lock_guard lock(mu_);
+    return lastFrameAt_;
+}
+
+int64_t SimUnit::framesSent() const {
+    std::lock_guard lock(mu_);
+    return frames_;
+}
+
+// Appends the next frame of the scene, as the output format asks, with the faults asked for.
+void SimUnit::produceFrame() {
+    if (framePeriodMs_ > 0) {
+        const auto nowUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (nowUs < nextFrameDueUs_) return;
+        nextFrameDueUs_ = std::max(nextFrameDueUs_ + framePeriodMs_ * 1000, nowUs);
+    }
+    scene_->render(frames_, regs_[0], frame_);
+    ++frames_;
+    const bool garbage = faults.garbageEvery > 0 && frames_ % faults.garbageEvery == 0;
+    for (int i = 0; garbage && i < faults.garbageBytes; ++i) {
+        rng_ = rng_ * 1103515245u + 12345u;
+        output_.push_back(static_cast<uint8_t>(rng_ >> 16));
+    }
+    encoded_.clear();
+    if (outputFormat_ == 1) {
+        encodeImageFrame(frame_, encoded_);
+        if (faults.shortFrameEvery > 0 && frames_ % faults.shortFrameEvery == 0)
+            encoded_.resize(encoded_.size() - 100);
+    } else {
+        const bool dropEnd = faults.dropEndOfFrameEvery > 0 && frames_ % faults.dropEndOfFrameEvery == 0;
+        encodeRunFrame(frame_, map_.data(), kMapWidth, encoded_, !dropEnd);
+    }
+    output_.insert(output_.end(), encoded_.begin(), encoded_.end());
+    lastFrameAt_ = std::chrono::steady_clock::now();
 }
 
 uint16_t SimUnit::computeChecksum() const {
@@ -237,6 +299,7 @@ int SimUnit::write(const uint8_t* data, uint32_t size, uint32_t* written) {
     std::lock_guard lock(mu_);
     ++writeCalls_;
     *written = 0;
+    if (faults.unplugged) return kIoError;
     if (faults.failWrites > 0) {
         --faults.failWrites;
         return kIoError;
@@ -253,6 +316,13 @@ int SimUnit::write(const uint8_t* data, uint32_t size, uint32_t* written) {
 
 int SimUnit::read(uint8_t* data, uint32_t size, uint32_t* got) {
     std::lock_guard lock(mu_);
+    *got = 0;
+    if (faults.unplugged) return kIoError;
+    if (streaming_ && scene_ && output_.size() < size) produceFrame();
+    if (faults.readChunkMax > 0 && size > 0) {
+        rng_ = rng_ * 1103515245u + 12345u;
+        size = std::min<uint32_t>(size, 1 + (rng_ >> 8) % static_cast<uint32_t>(faults.readChunkMax));
+    }
     const uint32_t n = std::min<uint32_t>(size, static_cast<uint32_t>(output_.size()));
     std::copy_n(output_.begin(), n, data);
     output_.erase(output_.begin(), output_.begin() + n);
@@ -474,6 +544,10 @@ int SimBus::listDevices(std::vector<vx::FtdiDeviceEntry>* entries) {
     entries->clear();
     uint32_t location = 0x101;
     for (const Slot& s : slots_) {
+        if (s.unit && s.unit->isUnplugged()) {
+            ++location;
+            continue;
+        }
         vx::FtdiDeviceEntry e;
         e.idsKnown = reportIds_;
         if (reportIds_) {
@@ -488,8 +562,12 @@ int SimBus::listDevices(std::vector<vx::FtdiDeviceEntry>* entries) {
 
 int SimBus::open(uint32_t index, std::unique_ptr<vx::FtdiHandle>* handle) {
     handle->reset();
-    if (index >= slots_.size()) return 2; // device not found
-    const Slot& s = slots_[index];
+    // Positions count the bridges that are plugged in, as the listing shows them.
+    std::vector<const Slot*> present;
+    for (const Slot& s : slots_)
+        if (!s.unit || !s.unit->isUnplugged()) present.push_back(&s);
+    if (index >= present.size()) return 2; // device not found
+    const Slot& s = *present[index];
     if (s.unit) {
         s.unit->noteOpen();
         *handle = std::make_unique<UnitHandle>(s.unit);

@@ -1,14 +1,18 @@
 // A simulated second-generation camera unit behind the bridge port: it decodes the command
 // packets it receives by itself, keeps a register file, an EEPROM image with its user area
 // and checksum, the threshold map built from upload packets, answers the firmware query,
-// and logs every packet with the virtual time at which it arrived.
+// logs every packet with the virtual time at which it arrived, and, while it streams, sends
+// the frames of its scene in the output format it was set to.
 #pragma once
 
 #include "platform/ftdi_port.h"
+#include "pointer2/simunit/sim_scene.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,6 +41,13 @@ struct Faults {
     bool noFirmwareReply = false;
     uint16_t productId = 0x6014; // what the bridge reports as its product
     int failUserAreaReads = 0;   // this many of the next user-area reads fail
+    // Stream faults.
+    bool unplugged = false; // every read and write fails, the bus lists no unit
+    int garbageBytes = 0;   // random bytes before every garbageEvery-th frame
+    int garbageEvery = 1;
+    int shortFrameEvery = 0;     // every n-th image frame loses its last 100 bytes
+    int dropEndOfFrameEvery = 0; // every n-th run-record frame has no end-of-frame record
+    int readChunkMax = 0;        // reads return 1..n bytes at random (0: all that was asked)
 };
 
 class SimUnit {
@@ -56,6 +67,16 @@ class SimUnit {
     // Bytes the unit has sent but nobody read yet.
     void queueOutput(const std::vector<uint8_t>& bytes);
     void setUserArea(const std::array<uint8_t, kUserAreaBytes>& bytes);
+    // The scene the unit streams while its stream is on (none: it streams nothing).
+    void attachScene(SimScene* scene);
+    // Changes the faults while the unit may be read from another thread.
+    void changeFaults(const std::function<void(Faults&)>& change);
+    bool isUnplugged() const;
+    // Real milliseconds between frames (0: a new frame whenever the last one was read).
+    void setFramePeriodMs(int ms);
+    int64_t framesSent() const;
+    // When the last frame was made (for latency measurements).
+    std::chrono::steady_clock::time_point lastFrameAt() const;
 
     // What arrived.
     std::vector<Packet> packets() const;
@@ -105,6 +126,7 @@ class SimUnit {
     uint16_t computeChecksum() const;
     void takeByte(uint8_t b);
     void execute(const Packet& p);
+    void produceFrame();
 
     mutable std::mutex mu_;
     SimClock* clock_;
@@ -128,6 +150,15 @@ class SimUnit {
 
     std::array<uint16_t, 128> eeprom_{};
     int wordWrites_ = 0, uaWrites_ = 0;
+
+    SimScene* scene_ = nullptr;
+    int framePeriodMs_ = 0;
+    int64_t frames_ = 0;
+    std::chrono::steady_clock::time_point lastFrameAt_{};
+    int64_t nextFrameDueUs_ = 0;
+    cv::Mat frame_;
+    std::vector<uint8_t> encoded_;
+    uint32_t rng_ = 12345;
 
     uint32_t baud_ = 9600, readTimeout_ = 0, writeTimeout_ = 0, transfer_ = 4096;
     uint8_t latency_ = 16;
