@@ -5,4 +5,4 @@ add_library(vx_p2_screen STATIC
 target_include_directories(vx_p2_screen PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vx_p2_screen PUBLIC vx_platform Qt6::Gui)
 
-vx_add_test(test_p2_screen SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_p2_screen.cpp LIBS vx_p2_screen TIMEOUT 60)
+vx_add_test(test_p2_screen SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_p2_screen.cpp LIBS vx_p2_screen Qt6::Widgets TIMEOUT 60)

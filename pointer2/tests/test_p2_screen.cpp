@@ -1,5 +1,7 @@
 #include "pointer2/screen/screen_geometry.h"
 
+#include "platform/testing/qt_app.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -44,10 +46,7 @@ TEST(ScreenGeometry, RectanglesAreOrderedByTheirLeftEdge) {
     EXPECT_EQ(r[0], primary);
     EXPECT_EQ(r[1], primary);
 
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv); // offscreen platform: one screen
+    vx::testing::TestApp(); // offscreen platform: one screen
     vx::p2::screenRectsByLeft(r);
     EXPECT_EQ(r[0], QGuiApplication::primaryScreen()->geometry());
     EXPECT_EQ(r[1], r[0]);
