@@ -193,7 +193,7 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
     TDocumentOperation operation(*this, FOpening);
     TWaitCursor wait;
     bool prepared = false, opened = false, floated = false;
-    QString stage;
+    QString stage, notice;
     try {
         QString converted;
         FConvertedCopy.clear();
@@ -292,14 +292,9 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             SetCurrNote(1);
             LoadCurrNote();
             opened = true;
-            if (!staged.UnreadablePictures.isEmpty()) {
-                wait.Pause();
-                DisplayMsg(
-                    QStringLiteral("These note pictures could not be read; their notes open empty:\n%1")
-                        .arg(staged.UnreadablePictures.join(QLatin1Char('\n'))),
-                    vx::MB_ICONWARNING, vx::MB_OK);
-                wait.Resume();
-            }
+            if (!staged.UnreadablePictures.isEmpty())
+                notice = QStringLiteral("These note pictures could not be read; their notes open empty:\n%1")
+                             .arg(staged.UnreadablePictures.join(QLatin1Char('\n')));
         }
     } catch (const std::exception& e) {
         delete frmProgress;
@@ -320,6 +315,11 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
     frmProgress = nullptr;
     if (floated) UnSetFormFloat();
     if (opened) UpdateCanvas(false, true);
+    // Told once the progress window is gone and the opened note is on screen.
+    if (!notice.isEmpty()) {
+        wait.Pause();
+        DisplayMsg(notice, vx::MB_ICONWARNING, vx::MB_OK);
+    }
     return opened;
 }
 
