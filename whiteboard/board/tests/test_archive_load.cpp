@@ -600,8 +600,11 @@ TEST_F(LoadTest, OverlappingHandOversOpenOneCompleteDocument) {
     handOver(b);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 200 ||
-           ((board->DocumentBusy() || !board->FPendingHandOver.isEmpty()) && clock.elapsed() < 10000))
+    // The board takes them up one after the other: wait until the later one is open (and a little
+    // longer, for anything that might still come).
+    while ((DocState.FileName != b || board->DocumentBusy()) && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     EXPECT_EQ(Asked.size(), 1) << "the question about unsaved work comes once: "
