@@ -601,7 +601,7 @@ TEST_F(LoadTest, OverlappingHandOversOpenOneCompleteDocument) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 200 ||
-           ((board->DocumentBusy() || !board->FPendingHandOver.isEmpty()) && clock.elapsed() < 10000))
+           ((board->DocumentBusy() || !board->PendingHandOver().isEmpty()) && clock.elapsed() < 10000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     EXPECT_EQ(Asked.size(), 1) << "the question about unsaved work comes once: "
