@@ -726,8 +726,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void btnNextMouseUp();
     void btnPrevMouseUp();
     void ZoomToRect();
-    // Sets the current tool (the full tool change with faces and cursors is the tool state's).
-    void SetEventKindValue(TEventKind Kind);
 
   protected:
     void showEvent(QShowEvent* e) override;

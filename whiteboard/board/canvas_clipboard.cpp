@@ -126,7 +126,7 @@ void TfrmCanvas::mnuPasteClick() {
     TEventModel& m = Events();
     ++fClipboard.PasteCount;
     const int o = 10 * fClipboard.PasteCount;
-    SetEventKindValue(ekSelect);
+    SetEventKind(ekSelect);
     ClearSelObjs();
     for (const TCopiedMaster& C : fClipboard.CopyList) {
         // Read the source first: the new records may go into the same lists.

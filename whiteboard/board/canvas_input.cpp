@@ -385,7 +385,7 @@ void TfrmCanvas::pbGesture(int GestureID) {
 void TfrmCanvas::pbDragDrop(const QString& Folder, const QString& Caption, int X, int Y) {
     fNotes.strClipArt = Folder + "/" + Caption;
     AddImageFile(X, Y, fNotes.strClipArt);
-    SetEventKindValue(ekSelect);
+    SetEventKind(ekSelect);
     if (TEventMaster* em = Events().EMLists[0].Last())
         Events().AddSelEMInfo(MemBMP.width(), MemBMP.height(), em);
     if (fToolBars.InvalidateNavigator) fToolBars.InvalidateNavigator();

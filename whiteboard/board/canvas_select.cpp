@@ -76,7 +76,7 @@ void TfrmCanvas::ClearSelObjs() {
 
 void TfrmCanvas::mnuSelectAllClick() {
     ClearSelObjs();
-    SetEventKindValue(ekSelect);
+    SetEventKind(ekSelect);
     TEventModel& m = Events();
     bool any = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {

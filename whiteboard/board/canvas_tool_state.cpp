@@ -214,10 +214,6 @@ void TfrmCanvas::SetEventKind(TEventKind Value) {
     }
 }
 
-void TfrmCanvas::SetEventKindValue(TEventKind Kind) {
-    SetEventKind(Kind);
-}
-
 void TfrmCanvas::SetPenColor(uint32_t Value) {
     fTool.FPenColor = Value;
     for (const char* b : kColorButtons)
