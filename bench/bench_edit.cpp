@@ -48,13 +48,13 @@ struct Scene {
         board->show();
         board->CreateMemBmp();
         board->pb->resize(board->MemBMP.size());
-        board->FCurrNote = 1;
-        board->FPenColor = 0x0000FF;
+        board->SetCurrNote(1);
+        board->SetPenColor(0x0000FF);
 
         std::mt19937 rng(11);
         std::uniform_int_distribution<int> x(100, 1700), y(100, 900), d(20, 150);
         auto drag = [&](TEventKind tool, QPoint a, QPoint b, int steps) {
-            board->FEventKind = tool;
+            board->SetEventKind(tool);
             board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, a.x(), a.y());
             for (int i = 1; i <= steps; ++i) {
                 const QPoint p = a + (b - a) * i / steps + QPoint(0, (i % 7) - 3);
@@ -86,7 +86,7 @@ void BM_MoveOnAFullNote(benchmark::State& state) {
     Scene scene;
     TfrmCanvas& b = *scene.board;
     TEventModel& m = b.Events();
-    b.FEventKind = ekSelect;
+    b.SetEventKind(ekSelect);
     const int recordsBefore = m.ModifyEventLists[0].Count();
     malloc_trim(0);
     const size_t heapBefore = mallinfo2().uordblks;

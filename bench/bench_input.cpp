@@ -21,8 +21,8 @@ void BM_FreePenStroke(benchmark::State& state) {
     board.resize(1920, 1080);
     board.CreateMemBmp();
     board.pb->resize(board.MemBMP.size());
-    board.FEventKind = state.range(1) ? ekBrush : ekFree;
-    board.FPenColor = 0xFFFFFF;
+    board.SetEventKind(state.range(1) ? ekBrush : ekFree);
+    board.SetPenColor(0xFFFFFF);
     CurrPenWidth = int(state.range(0));
     constexpr int kPoints = 1000;
     for (auto _ : state) {

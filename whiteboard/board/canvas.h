@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -218,26 +219,62 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     QImage MemBMP;  // the note bitmap that strokes are drawn into
     QImage BackBmp; // the picture under the strokes, for erasing
     TTabletPen TabletPen;
-    bool SelCaptured = false;
-    bool FirstShow = true;
     // The board's handle in the message layer (0 while other programs cannot reach it).
     uint32_t WindowHandle = 0;
     // The project file named on the command line; opened at the end of the first showing.
     QString StartupProject;
 
     // ---- Properties ---------------------------------------------------------------------------
-    TEventKind EventKind() const { return FEventKind; }
-    TToolPosition ToolPosition() const override { return FToolPosition; }
-    int32_t CurrNote() const override { return FCurrNote; }
-    TClassState ClassState() const { return FClassState; }
-    uint32_t PenColor() const { return FPenColor; }
-    TRecState RecState() const override { return FRecState; }
-    TPenTransparency PenTrans() const { return FPenTrans; }
-    float BGScale() const override { return FBGScale; }
-    uint32_t User1PenColor() const { return FUser1PenColor; }
-    uint32_t User2PenColor() const { return FUser2PenColor; }
-    uint32_t User3PenColor() const { return FUser3PenColor; }
-    uint32_t User4PenColor() const { return FUser4PenColor; }
+    TEventKind EventKind() const { return fTool.FEventKind; }
+    TToolPosition ToolPosition() const override { return fToolBars.FToolPosition; }
+    int32_t CurrNote() const override { return fNotes.FCurrNote; }
+    TClassState ClassState() const { return fShell.FClassState; }
+    uint32_t PenColor() const { return fTool.FPenColor; }
+    TRecState RecState() const override { return fRecording.FRecState; }
+    TPenTransparency PenTrans() const { return fTool.FPenTrans; }
+    float BGScale() const override { return fZoom.FBGScale; }
+    uint32_t User1PenColor() const { return fUsers.FUser1PenColor; }
+    uint32_t User2PenColor() const { return fUsers.FUser2PenColor; }
+    uint32_t User3PenColor() const { return fUsers.FUser3PenColor; }
+    uint32_t User4PenColor() const { return fUsers.FUser4PenColor; }
+    // True until the first showing has finished.
+    bool FirstShow() const { return fShell.FirstShow; }
+    // The board size the note data was made for.
+    int32_t OldFormWidth() const { return fShell.OldFormWidth; }
+    int32_t OldFormHeight() const { return fShell.OldFormHeight; }
+    // A mouse press is drawing (or a press over the object menu is pending its release).
+    bool bMouseDrawing() const { return fInput.bMouseDrawing; }
+    // Selection tracker under the pointer (1..11, 10 the move area), -1 none.
+    int32_t trNum() const { return fSelection.trNum; }
+    bool SelCaptured() const { return fShell.SelCaptured; }
+    bool ViewPreviewVideo() const { return fRecording.ViewPreviewVideo; }
+    // The RecState write accessor: the recording state (the recording feature changes it).
+    void SetRecState(TRecState Value);
+    // The ClassState write accessor: note drawing, desktop mode (whose tool bar takes the
+    // desktop style, the Tag of btnSwapMode) or presentation drawing.
+    void SetClassState(TClassState Value);
+
+    // ---- What the features show of their state (read only) ---------------------------------------
+    int PaintBoxCursor() const { return fTool.PaintBoxCursor; }
+    TToolPosition PrevToolPosition() const { return fToolBars.PrevToolPosition; }
+    const std::array<TEventKind, 4>& UserKinds() const { return fUsers.UserKinds; }
+    const std::array<int, 4>& UserPenWidths() const { return fUsers.UserPenWidths; }
+    const std::array<QRect, 4>& UserAreaRects() const { return fUsers.UserAreaRects; }
+    const std::array<QRect, 24>& UserButtonRects() const { return fUsers.UserButtonRects; }
+    const QRect& NoteRect() const { return fZoom.NoteRect; }
+    const std::array<int32_t, kSlotCount>& VTouchIndex() const { return fInput.VTouchIndex; }
+    // Where the current press of slot 0 went down and where it is now (page coordinates).
+    QPoint SlotDownPt() const { return fStrokes.SlotDownPts[0]; }
+    QPoint SlotLastPt() const { return fStrokes.SlotLastPts[0]; }
+    QPoint LastErasePt() const { return fStrokes.LastErasePt; }
+    // Selection: the object under the last press, the drag in progress, its trackers and outlines.
+    const TEventMaster* TempSelObj() const { return fSelection.TempSelObj; }
+    TAppDragMode DragMode() const { return fSelection.FDragMode; }
+    int32_t OnSelNum() const { return fSelection.OnSelNum; }
+    const std::array<QRectF, 11>& Trackers() const { return fSelection.Trackers; }
+    float RotateAngle() const { return fSelection.RotateAngle; }
+    float RotateAngle2() const { return fSelection.RotateAngle2; }
+    const std::vector<QPolygon>& DragOutlines() const { return fSelection.DragOutlines; }
 
     // ---- Input slots --------------------------------------------------------------------------
     // The event lists of all ten slots and the program-wide lists (selection, undo, redo).
@@ -251,31 +288,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     QWidget* BoardWindow() override { return this; }
     void PopoutMenuChosen(int MenuKind, int Tag) override;
     bool PopoutChoiceAvailable(int MenuKind, int Tag) const override;
-    std::array<std::unique_ptr<TSmoothPen>, kSlotCount> SlotPens;
-    std::array<std::unique_ptr<QPainter>, kSlotCount> SlotGraphics;
-    std::array<std::unique_ptr<TSpline>, kSlotCount> SlotSplines;
-    std::array<std::unique_ptr<QPainter>, kSlotCount> BrushGraphics;
-    std::array<QPen, kSlotCount> BrushPens;
-    std::array<std::unique_ptr<QPainter>, kSlotCount> FreePenGraphics;
-    std::array<QPen, kSlotCount> FreePenPens;
-    std::array<std::unique_ptr<QPainter>, kSlotCount> HighlightGraphics;
-    std::array<QPen, kSlotCount> HighlightPens;
-    std::array<QPoint, kSlotCount> SlotDownPts{}, SlotLastPts{}, SlotMaxPts{}, SlotMinPts{}, SlotStartPts{},
-        SlotEndPts{}, HighlightDownPts{};
-    std::array<uint32_t, kSlotCount> SlotAutoColors{};
-    std::array<int32_t, kSlotCount> SlotMoveCounts{};
-    std::array<float, kSlotCount> BrushPress{}, BrushMaxWidth{};
-    std::array<long double, kSlotCount> BrushSegLen{};
-    std::array<TMultiUserSlot, kSlotCount> MultiUserSlots{};
-    std::array<int32_t, kSlotCount> VTouchIndex{};
-    QPoint LastErasePt;
-    std::unique_ptr<QPainter> fBoardGraphics; // BoardGraphics: one-off drawing on MemBMP
-
-    // Pointer program pen state and the extra-user layout.
-    bool PointerPenActive = false;
-    std::array<QRect, 4> UserAreaRects{};
-    std::array<QRect, 24> UserButtonRects{};
-    TToolPosition PrevToolPosition = fpNone;
 
     // ---- Rendering ----------------------------------------------------------------------------
     void CreateMemBmp();
@@ -299,9 +311,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // Scroll positions of the scroll box (along the width and along the height).
     int HScrollPos() const override;
     int VScrollPos() const override;
-
-    // The navigator window's picture is repainted from the note bitmap after a refresh.
-    std::function<void()> InvalidateNavigator;
 
     // ---- Life cycle (the shell's part of the board window) --------------------------------------
     // Reads the settings and chooses the language (while the window is created).
@@ -336,21 +345,12 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     intptr_t WMPointerRegister(uintptr_t WParam, intptr_t LParam);
     void WMCloseRequest();
 
-    // The desktop tool bar's style while the board is in desktop mode: with the intelligent
-    // style the tool bar keeps its own conversation with the pointer program.
-    bool IntelligentDesktopBar = false;
-    // Set when an accepted update closes the board (the close then starts the updater).
-    bool CloseForUpdate = false;
-    bool UpdateAccepted = false;
     // Re-fits the open project to a new screen size (notes, strokes and pictures).
     void RescaleToDisplay();
 
     // Closes the floating palettes (note, colour, pen, figure, eraser, recording and zoom),
     // leaving the round main menu.
     void CloseFloatingPalettes();
-    std::function<void(int)> OnCloseUserMenu;                       // user 1..4
-    std::function<void(const QString&, const QPoint&)> OnMenuPress; // menu window class, screen point
-    std::function<void(int, int)> OnUserPanelButton;                // button group 0..5, user 1..4
 
     // ---- Input: paint box, gestures, scroll box (coordinates are page coordinates) ---------------
     void pbMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, Qt::MouseButtons Held, int X, int Y,
@@ -365,6 +365,9 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void AddRect_Move(int X, int Y);
     void mnuGestureClick();
     uint8_t DominantDirection() const;
+    // The direction (1..4) most of a gesture's steps took, entry 0 not counted; 0 when the
+    // other codes are as frequent.
+    static uint8_t DominantDirection(std::span<const uint8_t> Dirs);
     void tmrGestureTimer();
     void tmrGesture2Timer();
     void AddScrollEvent();
@@ -406,7 +409,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void SetSelect(int Kind);     // 1 select, 2 move all
     void ChangePenWidthRes();     // shows CurrPenWidth on the width buttons
     void btnFigureClick(TPngImageButton* Sender = nullptr);
-    int PaintBoxCursor = 0; // cursor number last given to the paint box (1 pen, -1 none, -3 cross ...)
 
     // ---- Tool bars and pop-out menus ------------------------------------------------------------
     void btnPaperMouseDown(TPngImageButton* Sender, Qt::MouseButton Button);
@@ -438,7 +440,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void LayoutToolBars();
     void mnuPositionClick(TToolPosition Value); // mnuBottom, mnuTop, mnuLeft, mnuRight, mnuFloating
     void mnuMultiUserClick(int Users);          // mnuMultiUser2..4
-    int16_t UserCount = 2;
     // Applies the tools of the settings at the first showing: cursors, colour, width, position.
     void ApplyToolStart();
 
@@ -460,14 +461,15 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void SetZoom(int Kind); // 1 in, 2 out, 3 zoom-rectangle tool, 4..7 scale 1, 2, 3, 4
     void SetBGScale(float Value);
     bool IsCorrectZoom(float Scale);
+    // A note of size Base can be shown at Scale: a finite, positive scale whose bitmap stays
+    // within the memory budget and can be had from the system.
+    static bool IsCorrectZoom(float Scale, QSize Base);
     void ApplyZoom();
     void RecordZoom();
     void ShowNavigator();
     void FreeNavigator();
     void EnableZoomLayoutItems(bool On);
     class TfrmNavi* Navigator() const;
-    QRect NoteRect;                    // the note bitmap's rectangle at scale 1.0
-    TEventKind PrevEventKind = ekFree; // the tool in force before a zoom step
     // Largest note bitmap a zoom may make (bytes).
     static constexpr qint64 kZoomMemoryBudget = qint64(256) * 1024 * 1024;
 
@@ -582,11 +584,7 @@ class TfrmCanvas : public QWidget, public TBoardLink {
         TEventMaster EM;
         const TEventMaster* Source = nullptr;
     };
-    std::vector<TCopiedMaster> CopyList;
-    int32_t PasteCount = 0;
-    float RotateDragAngle = 0.0f;       // snapped angle of the current single-object rotation drag
-    std::vector<QPolygon> DragOutlines; // drag outlines shown over the paint box
-    QPolygonF SelFrame;                 // the laid-out selection frame (page coordinates)
+    const std::vector<TCopiedMaster>& CopyList() const { return fClipboard.CopyList; }
 
   private:
     void ConnectEditCommands();
@@ -635,6 +633,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void ScaleRectToBitmap(const QImage& Bmp, const TRectF& R, TRectF& Q, int BoardHeight,
                            int BoardWidth) const;
     void OpenClipart();
+    // The clip-art picture the picture tool places at its next press (the gallery's choice).
+    void SetClipArt(const QString& FileName) { fNotes.strClipArt = FileName; }
     // Repaints the paper of every plain note with the current note colour and background.
     void RepaintPlainNotes();
     // The page number over the paint box (drawn by pbPaint) and its removal.
@@ -694,13 +694,11 @@ class TfrmCanvas : public QWidget, public TBoardLink {
 
     // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).
     static std::function<QStringList(QFileDialog*)> FileDialogAnswerer;
-    // The clip-art browser (none until the gallery is part of the board).
-    QPointer<QWidget> frmGallery;
     // A save, an open or a hand-over is running. None of them is entered while another runs;
     // a hand-over that arrives meanwhile waits (the newest is kept) and is taken up afterwards.
-    bool FSaving = false, FOpening = false, FHandingOver = false;
-    QString FPendingHandOver;
-    bool DocumentBusy() const { return FSaving || FOpening || FHandingOver; }
+    bool DocumentBusy() const { return fDocument.FSaving || fDocument.FOpening || fDocument.FHandingOver; }
+    // A handed-over project waiting for the running document operation ('' when none).
+    const QString& PendingHandOver() const { return fDocument.FPendingHandOver; }
     // Marks a save, open or hand-over for its scope; at its end a waiting hand-over is taken up.
     class TDocumentOperation {
       public:
@@ -720,8 +718,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // notes); and the kind a note's file name tells.
     QImage EmptyNotePicture(uint32_t Kind);
     static uint32_t NoteKindOfName(const QString& NoteName);
-    // The "upgrade_" copy of a converted old project, which the opened document is tied to.
-    QString FConvertedCopy;
     // ==== (end of notes block) ====
 
     // ---- Notes, pictures and zoom used by the input -------------------------------------------------
@@ -730,8 +726,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void btnNextMouseUp();
     void btnPrevMouseUp();
     void ZoomToRect();
-    // Sets the current tool (the full tool change with faces and cursors is the tool state's).
-    void SetEventKindValue(TEventKind Kind);
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -778,61 +772,161 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void ReleaseSlotPainters();
 
   public:
-    // Private state of the board (public for the features spread over several files and tests).
-    TPngImageButton* ClickedBtn = nullptr;
-    bool bBtnClick = false;
-    uint32_t FTimerID = 0, Fms = 0;
-    int32_t FCounter = 0, FTime = 0;
-    int64_t TotalSize1 = 0, TotalProgress1 = 0;
-    TEventMaster* TempSelObj = nullptr;
-    QPoint OldPt;
-    TAppDragMode FDragMode = dmNone;
-    int32_t trNum = -1;
-    std::array<QPoint, 4> ModifyRPts{}, oSelsObjPts{}, mSelsObjPts{}, tmpSelsObjPts{};
-    int32_t OnSelNum = -1;
-    std::array<QRectF, 11> Trackers{};
-    float RotateAngle = 0.0f, RotateAngle2 = 0.0f;
-    TToolPosition FToolPosition = fpNone;
-    int32_t FCurrNote = 1;
-    TClassState FClassState = csNone;
-    uint32_t FPenColor = 0;
-    TRecState FRecState = rcNone;
-    TPenTransparency FPenTrans = ptNormal;
-    float FBGScale = 1.0f;
-    uint32_t FUser1PenColor = 0, FUser2PenColor = 0, FUser3PenColor = 0, FUser4PenColor = 0;
-    TEventKind FEventKind = ekFree;
-    bool ViewPreviewVideo = false;
-    int32_t OldFormWidth = 0, OldFormHeight = 0;
-    bool bMouseDrawing = false;
-    int32_t PlayerFindCount = 0;
-    QString strClipArt;
-
-    // Input and builder state.
-    bool RubberBand = false;  // a rubber band from SlotDownPts[0] to SlotLastPts[0] is shown
-    int PressMasterCount = 0; // masters of slot 0 before the current press
-    std::array<QPoint, 1000> GesturePts{};
-    int GestureCount = 0;
-    std::array<uint8_t, 1000> GestureDirs{};
-    uint8_t GestureDir = 0;
-    TSpline GestureSpline;
-    bool GestureScrolled = false;
-    QPoint GestureLastPt;
-    std::array<QPoint, 1000> SmartPts{};
-    int SmartPtCount = 0;
-    std::array<TEventKind, kSlotCount> SlotKinds{};        // the tool each slot's stroke started with
-    std::array<TPenTransparency, kSlotCount> SlotTrans{};  // the transparency it started with
-    std::array<QPainterPath, kSlotCount> HighlightPreview; // live highlighter over the paint box
-    std::array<bool, kSlotCount> FigurePreview{};          // a figure preview is shown for the slot
-    uint32_t LastTabletPressure = 0;
-    // The extra users' tools (kind and width), kept by the user panels.
-    std::array<TEventKind, 4> UserKinds{ekFree, ekFree, ekFree, ekFree};
-    std::array<int, 4> UserPenWidths{1, 1, 1, 1};
-
     // Answers which window class lies at a screen point: the board's own widgets answer
     // "TScrollBox", "TPanel", "TfrmMenu" ... as the pointer-pen dispatch expects.
     QString WindowClassAt(const QPoint& screenPt) const;
 
   private:
+    // ---- Each feature's own state ------------------------------------------------------------
+    // The tool in force and its pen (tool state).
+    struct TToolState {
+        TEventKind FEventKind = ekFree;
+        uint32_t FPenColor = 0;
+        TPenTransparency FPenTrans = ptNormal;
+        int PaintBoxCursor = 0; // cursor number last given to the paint box (1 pen, -1 none, -3 cross ...)
+    } fTool;
+
+    // Where the tool bars are and the long press on their buttons (tool bars and tool position).
+    struct TToolBarState {
+        TToolPosition FToolPosition = fpNone;
+        TToolPosition PrevToolPosition = fpNone; // the single-user position before the extra-user layout
+        TPngImageButton* ClickedBtn = nullptr;
+        bool bBtnClick = false;
+        int16_t UserCount = 2;
+        // The navigator window's picture is repainted from the note bitmap after a refresh.
+        std::function<void()> InvalidateNavigator;
+        std::function<void(int)> OnCloseUserMenu;                       // user 1..4
+        std::function<void(const QString&, const QPoint&)> OnMenuPress; // menu window class, screen point
+        std::function<void(int, int)> OnUserPanelButton;                // button group 0..5, user 1..4
+    } fToolBars;
+
+    // The extra users' pens and the rectangles of their panels (extra-user panels).
+    struct TUserState {
+        uint32_t FUser1PenColor = 0, FUser2PenColor = 0, FUser3PenColor = 0, FUser4PenColor = 0;
+        std::array<TEventKind, 4> UserKinds{ekFree, ekFree, ekFree, ekFree};
+        std::array<int, 4> UserPenWidths{1, 1, 1, 1};
+        std::array<QRect, 4> UserAreaRects{};
+        std::array<QRect, 24> UserButtonRects{};
+    } fUsers;
+
+    // Zoom.
+    struct TZoomState {
+        float FBGScale = 1.0f;
+        QRect NoteRect;                    // the note bitmap's rectangle at scale 1.0
+        TEventKind PrevEventKind = ekFree; // the tool in force before a zoom step
+    } fZoom;
+
+    // Notes and pictures.
+    struct TNoteState {
+        int32_t FCurrNote = 1;
+        QString strClipArt;           // the clip-art picture the picture tool inserts
+        QPointer<QWidget> frmGallery; // the clip-art browser (none until the gallery is part of the board)
+    } fNotes;
+
+    // The shell: class state, first showing, display size, update hand-over.
+    struct TShellState {
+        TClassState FClassState = csNone;
+        bool FirstShow = true;
+        bool SelCaptured = false;
+        int32_t OldFormWidth = 0, OldFormHeight = 0;
+        // The desktop tool bar's style while the board is in desktop mode: with the intelligent
+        // style the tool bar keeps its own conversation with the pointer program.
+        bool IntelligentDesktopBar = false;
+        // Set when an accepted update closes the board (the close then starts the updater).
+        bool CloseForUpdate = false;
+        bool UpdateAccepted = false;
+    } fShell;
+
+    // Lesson recording and the lesson player.
+    struct TRecordingState {
+        TRecState FRecState = rcNone;
+        uint32_t FTimerID = 0, Fms = 0;
+        int32_t FCounter = 0, FTime = 0;
+        bool ViewPreviewVideo = false;
+        int32_t PlayerFindCount = 0;
+    } fRecording;
+
+    // Selection, its trackers and the move, resize and rotate drags.
+    struct TSelectionState {
+        TEventMaster* TempSelObj = nullptr;
+        QPoint OldPt;
+        TAppDragMode FDragMode = dmNone;
+        int32_t trNum = -1;
+        std::array<QPoint, 4> ModifyRPts{}, oSelsObjPts{}, mSelsObjPts{}, tmpSelsObjPts{};
+        int32_t OnSelNum = -1;
+        std::array<QRectF, 11> Trackers{};
+        float RotateAngle = 0.0f, RotateAngle2 = 0.0f;
+        float RotateDragAngle = 0.0f;       // snapped angle of the current single-object rotation drag
+        std::vector<QPolygon> DragOutlines; // drag outlines shown over the paint box
+        QPolygonF SelFrame;                 // the laid-out selection frame (page coordinates)
+    } fSelection;
+
+    // The board's own clipboard.
+    struct TClipboardState {
+        std::vector<TCopiedMaster> CopyList;
+        int32_t PasteCount = 0;
+    } fClipboard;
+
+    // The gesture path of a swipe.
+    struct TGestureState {
+        std::array<QPoint, 1000> GesturePts{};
+        int GestureCount = 0;
+        std::array<uint8_t, 1000> GestureDirs{};
+        uint8_t GestureDir = 0;
+        TSpline GestureSpline;
+        bool GestureScrolled = false;
+        QPoint GestureLastPt;
+    } fGesture;
+
+    // Mouse, touch and pointer-pen input.
+    struct TInputState {
+        bool bMouseDrawing = false;
+        bool RubberBand = false;  // a rubber band from SlotDownPts[0] to SlotLastPts[0] is shown
+        int PressMasterCount = 0; // masters of slot 0 before the current press
+        std::array<int32_t, kSlotCount> VTouchIndex{};
+        bool PointerPenActive = false;
+    } fInput;
+
+    // The stroke builders: each slot's pens, painters and points of the stroke being drawn.
+    struct TStrokeState {
+        std::array<std::unique_ptr<TSmoothPen>, kSlotCount> SlotPens;
+        std::array<std::unique_ptr<QPainter>, kSlotCount> SlotGraphics;
+        std::array<std::unique_ptr<TSpline>, kSlotCount> SlotSplines;
+        std::array<std::unique_ptr<QPainter>, kSlotCount> BrushGraphics;
+        std::array<QPen, kSlotCount> BrushPens;
+        std::array<std::unique_ptr<QPainter>, kSlotCount> FreePenGraphics;
+        std::array<QPen, kSlotCount> FreePenPens;
+        std::array<std::unique_ptr<QPainter>, kSlotCount> HighlightGraphics;
+        std::array<QPen, kSlotCount> HighlightPens;
+        std::array<QPoint, kSlotCount> SlotDownPts{}, SlotLastPts{}, SlotMaxPts{}, SlotMinPts{},
+            SlotStartPts{}, SlotEndPts{}, HighlightDownPts{};
+        std::array<uint32_t, kSlotCount> SlotAutoColors{};
+        std::array<int32_t, kSlotCount> SlotMoveCounts{};
+        std::array<float, kSlotCount> BrushPress{}, BrushMaxWidth{};
+        std::array<long double, kSlotCount> BrushSegLen{};
+        std::array<TMultiUserSlot, kSlotCount> MultiUserSlots{};
+        QPoint LastErasePt;
+        std::unique_ptr<QPainter> fBoardGraphics; // BoardGraphics: one-off drawing on MemBMP
+        std::array<QPoint, 1000> SmartPts{};
+        int SmartPtCount = 0;
+        std::array<TEventKind, kSlotCount> SlotKinds{};        // the tool each slot's stroke started with
+        std::array<TPenTransparency, kSlotCount> SlotTrans{};  // the transparency it started with
+        std::array<QPainterPath, kSlotCount> HighlightPreview; // live highlighter over the paint box
+        std::array<bool, kSlotCount> FigurePreview{};          // a figure preview is shown for the slot
+        uint32_t LastTabletPressure = 0;
+    } fStrokes;
+
+    // Saving, opening and hand-over of documents.
+    struct TDocumentState {
+        // A save, an open or a hand-over is running. None of them is entered while another runs;
+        // a hand-over that arrives meanwhile waits (the newest is kept) and is taken up afterwards.
+        bool FSaving = false, FOpening = false, FHandingOver = false;
+        QString FPendingHandOver;
+        // The "upgrade_" copy of a converted old project, which the opened document is tied to.
+        QString FConvertedCopy;
+        int64_t TotalSize1 = 0, TotalProgress1 = 0;
+    } fDocument;
+
     std::unique_ptr<TEventModel> fEvents;
     // Paint devices sharing MemBMP's pixels, one per slot painter and one for BoardGraphics.
     std::array<QImage, kSlotCount> fSlotViews;

@@ -190,17 +190,17 @@ void MoveStagedFiles(const QString& Stage, const QString& Folder) {
 
 bool TfrmCanvas::LoadDoc(const QString& FileName) {
     if (DocumentBusy()) return false;
-    TDocumentOperation operation(*this, FOpening);
+    TDocumentOperation operation(*this, fDocument.FOpening);
     TWaitCursor wait;
     bool prepared = false, opened = false, floated = false;
     QString stage, notice;
     try {
         QString converted;
-        FConvertedCopy.clear();
+        fDocument.FConvertedCopy.clear();
         if (CheckDocVersion(FileName, converted)) {
             const bool early = converted == QStringLiteral("1");
             const QString archive = converted.isEmpty() || early ? FileName : converted;
-            const QString copy = FConvertedCopy;
+            const QString copy = fDocument.FConvertedCopy;
 
             SetFormFloat();
             floated = true;
@@ -227,7 +227,7 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             // temporary archive that the next conversion deletes.
             if (!copy.isEmpty()) {
                 DocState.FileName = copy;
-                FConvertedCopy = copy;
+                fDocument.FConvertedCopy = copy;
             }
             MoveStagedFiles(stage, WorkFolder);
             if (early)
@@ -385,5 +385,5 @@ void TfrmCanvas::ConvertOldDoc(const QString& FileName, QString& ConvertedName) 
     const QString copy = original.absolutePath() + QLatin1Char('/') + newName;
     if (!CopyFileReplacing(archive, copy)) Fail(QStringLiteral("Cannot write \"%1\"").arg(copy));
     ConvertedName = archive;
-    FConvertedCopy = copy;
+    fDocument.FConvertedCopy = copy;
 }

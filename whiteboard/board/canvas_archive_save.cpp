@@ -154,7 +154,7 @@ bool TfrmCanvas::SaveDoc(const QString& FileName, int iType) {
     // The progress display lets the board take input while the archive is built; a second save
     // (or a new or opened document) must wait for this one.
     if (DocumentBusy()) return false;
-    TDocumentOperation operation(*this, FSaving);
+    TDocumentOperation operation(*this, fDocument.FSaving);
     TWaitCursor wait;
 
     const QSet<QString> before = [] {
@@ -250,16 +250,17 @@ void TfrmCanvas::ZipProgress(int ProgrType, const QString& /*FileName*/, int64_t
     case vx::ZipProgressKind::TotalSize2Process:
         bar->setRange(0, 10001);
         bar->setValue(1);
-        TotalSize1 = FileSize;
-        TotalProgress1 = 0;
+        fDocument.TotalSize1 = FileSize;
+        fDocument.TotalProgress1 = 0;
         break;
     case vx::ZipProgressKind::ProgressUpdate:
-        TotalProgress1 += FileSize;
-        bar->setValue(TotalSize1 == 0
-                          ? 10001
-                          : int(vx::RoundHalfEvenClamped(
-                                double(TotalProgress1) * 10000.0 / double(TotalSize1), 0, 10000)) +
-                                1);
+        fDocument.TotalProgress1 += FileSize;
+        bar->setValue(
+            fDocument.TotalSize1 == 0
+                ? 10001
+                : int(vx::RoundHalfEvenClamped(
+                      double(fDocument.TotalProgress1) * 10000.0 / double(fDocument.TotalSize1), 0, 10000)) +
+                      1);
         break;
     case vx::ZipProgressKind::EndOfBatch:
         bar->setValue(1);

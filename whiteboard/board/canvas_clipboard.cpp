@@ -63,7 +63,7 @@ void TfrmCanvas::mnuPopupPopup() {
     const bool selected = !m.SelList.IsEmpty();
     for (QAction* a : {mnuCut, mnuCopy, mnuDelete, mnuBtF, mnuStB, mnuBF, mnuSB, mnuReset})
         a->setEnabled(selected);
-    mnuPaste->setEnabled(!CopyList.empty());
+    mnuPaste->setEnabled(!fClipboard.CopyList.empty());
     mnuGroup->setEnabled(m.SelList.Count() >= 2);
     mnuUngroup->setEnabled(m.SelList.Count() >= 2);
     bool anyObject = false;
@@ -78,7 +78,7 @@ void TfrmCanvas::mnuPopupPopup() {
     }
     mnuSelectAll->setEnabled(anyObject);
     // The release that follows the menu is no drawing action.
-    bMouseDrawing = false;
+    fInput.bMouseDrawing = false;
 }
 
 // ---- Clipboard ------------------------------------------------------------------------------------
@@ -110,7 +110,7 @@ void TfrmCanvas::CopySelection(bool Cut) {
         c.EM.TouchIndex = src.TouchIndex;
         c.EM.NoteName = src.NoteName;
         c.Source = e->EM;
-        CopyList.push_back(c);
+        fClipboard.CopyList.push_back(c);
         if (Cut) {
             if (TEventDetail* ED = m.FindDetailOfMaster(e->EM)) ED->Deleted = true;
             // A cut object must not come back through undo and redo.
@@ -118,17 +118,17 @@ void TfrmCanvas::CopySelection(bool Cut) {
         }
     }
     ClearSelObjs();
-    PasteCount = 0;
+    fClipboard.PasteCount = 0;
 }
 
 void TfrmCanvas::mnuPasteClick() {
-    if (CopyList.empty()) return;
+    if (fClipboard.CopyList.empty()) return;
     TEventModel& m = Events();
-    ++PasteCount;
-    const int o = 10 * PasteCount;
-    SetEventKindValue(ekSelect);
+    ++fClipboard.PasteCount;
+    const int o = 10 * fClipboard.PasteCount;
+    SetEventKind(ekSelect);
     ClearSelObjs();
-    for (const TCopiedMaster& C : CopyList) {
+    for (const TCopiedMaster& C : fClipboard.CopyList) {
         // Read the source first: the new records may go into the same lists.
         const TEventDetail* D = C.Source ? m.FindDetailOfMaster(C.Source) : nullptr;
         std::vector<TFreePenPoints> points;
@@ -173,7 +173,7 @@ void TfrmCanvas::mnuPasteClick() {
 }
 
 void TfrmCanvas::ClearCopyObjs() {
-    CopyList.clear();
+    fClipboard.CopyList.clear();
 }
 
 // ---- Delete and erase ------------------------------------------------------------------------------
@@ -386,7 +386,7 @@ void TfrmCanvas::mnuResetClick() {
         if (e->EM->Kind == ekFree || e->EM->Kind == ekBrush)
             for (TFreePenPoints* p : strokes.Points(e->EM->TouchIndex, ED->EventID))
                 p->mP = p->oP;
-        RotateAngle = 0;
+        fSelection.RotateAngle = 0;
     }
     ClearSelObjs();
     UpdateCanvas(true, true);

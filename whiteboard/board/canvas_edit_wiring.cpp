@@ -38,13 +38,13 @@ void TfrmCanvas::EditMastersRemoved(const std::vector<const TEventMaster*>& Remo
     };
     // A copy whose source is gone pastes as a master without a detail, never as the detail
     // of whichever object later takes the source's event number.
-    for (TCopiedMaster& c : CopyList)
+    for (TCopiedMaster& c : fClipboard.CopyList)
         if (gone(c.Source)) c.Source = nullptr;
-    if (gone(TempSelObj)) TempSelObj = nullptr;
+    if (gone(fSelection.TempSelObj)) fSelection.TempSelObj = nullptr;
     // The model took the removed masters out of the selection; an emptied selection starts
     // the next group afresh.
     if (Events().SelList.IsEmpty()) {
-        RotateAngle = 0.0f;
-        RotateAngle2 = 0.0f;
+        fSelection.RotateAngle = 0.0f;
+        fSelection.RotateAngle2 = 0.0f;
     }
 }

@@ -16,18 +16,18 @@ const QString* CurrentNoteEntry(int CurrNote) {
 } // namespace
 
 bool TfrmCanvas::IsOnCurrentNote(const TEventMaster& EM) const {
-    return IsOnNoteEntry(EM, CurrentNoteEntry(FCurrNote));
+    return IsOnNoteEntry(EM, CurrentNoteEntry(fNotes.FCurrNote));
 }
 
 TEventMaster* TfrmCanvas::ObjectAt(int X, int Y) {
-    return ObjectAtPoint(Events(), MemBMP.size(), CurrentNoteEntry(FCurrNote), X, Y);
+    return ObjectAtPoint(Events(), MemBMP.size(), CurrentNoteEntry(fNotes.FCurrNote), X, Y);
 }
 
 void TfrmCanvas::SelectOrEraseInRect(QPoint P1, QPoint P2, bool Select) {
     TEventModel& m = Events();
     const int W = MemBMP.width(), H = MemBMP.height();
     bool erased = false;
-    ForEachObjectInRect(m, MemBMP.size(), CurrentNoteEntry(FCurrNote), P1, P2, Select,
+    ForEachObjectInRect(m, MemBMP.size(), CurrentNoteEntry(fNotes.FCurrNote), P1, P2, Select,
                         [&](TEventMaster& em, TEventDetail& ED) {
                             if (Select) {
                                 m.AddSelEMInfo(W, H, &em);
@@ -57,6 +57,6 @@ void TfrmCanvas::SelectOrEraseInRect(QPoint P1, QPoint P2, bool Select) {
 }
 
 void TfrmCanvas::ObjectsUnderEraser(int X, int Y, std::vector<TEventMaster*>& Hits) {
-    ObjectsUnderEraserSquare(Events(), MemBMP.size(), CurrentNoteEntry(FCurrNote), X, Y, CurrEraserSize,
-                             Hits);
+    ObjectsUnderEraserSquare(Events(), MemBMP.size(), CurrentNoteEntry(fNotes.FCurrNote), X, Y,
+                             CurrEraserSize, Hits);
 }

@@ -28,7 +28,7 @@ bool TfrmCanvas::InputLocked() const {
     if (tmrGesture->isActive()) return true;
     // A touch contact is down: its strokes come through the touch path, and the mouse events
     // the system derives from it must not draw a second time.
-    for (int id : VTouchIndex)
+    for (int id : fInput.VTouchIndex)
         if (id != -1) return true;
     return false;
 }
@@ -57,35 +57,36 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
     if (InputLocked()) return;
     TEventModel& m = Events();
     if (Button == Qt::RightButton) {
-        PointerPenActive = false;
+        fInput.PointerPenActive = false;
         // Ends a stroke in progress as a left release at this point.
         pbMouseUp(Qt::LeftButton, Shift, X, Y, false);
     }
-    if (FToolPosition == fpMulti) {
-        if (!PointerPenActive) {
-            bMouseDrawing = true;
+    if (fToolBars.FToolPosition == fpMulti) {
+        if (!fInput.PointerPenActive) {
+            fInput.bMouseDrawing = true;
             PointerPenMulti(QPoint(X, Y), 50, 0);
         }
         return;
     }
     const bool left = Button == Qt::LeftButton || (Held & Qt::LeftButton) || Touch;
     if (left) {
-        SlotDownPts[0] = QPoint(X, Y);
-        if (FRecState != rcRecording) MarkModified();
+        fStrokes.SlotDownPts[0] = QPoint(X, Y);
+        if (fRecording.FRecState != rcRecording) MarkModified();
         m.SlotDrawing[0] = true;
-        bMouseDrawing = true;
-        SlotKinds[0] = FEventKind;
-        PressMasterCount = m.EMLists[0].Count();
-        switch (FEventKind) {
+        fInput.bMouseDrawing = true;
+        fStrokes.SlotKinds[0] = fTool.FEventKind;
+        fInput.PressMasterCount = m.EMLists[0].Count();
+        switch (fTool.FEventKind) {
         case ekImage:
-            AddClipArt(SlotDownPts[0]);
+            AddClipArt(fStrokes.SlotDownPts[0]);
             break;
         case ekFree:
         case ekSmartFigure:
-            if (!PointerPenActive) FreePenDown(X, Y, FPenColor, CurrPenWidth, 0, FEventKind);
+            if (!fInput.PointerPenActive)
+                FreePenDown(X, Y, fTool.FPenColor, CurrPenWidth, 0, fTool.FEventKind);
             break;
         case ekBrush:
-            if (!PointerPenActive) BrushDown(X, Y, FPenColor, CurrPenWidth, 0, ekBrush);
+            if (!fInput.PointerPenActive) BrushDown(X, Y, fTool.FPenColor, CurrPenWidth, 0, ekBrush);
             break;
         case ekSelect:
             SelectPress(X, Y, Shift);
@@ -95,11 +96,11 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
             break;
         case ekAreaEraser:
         case ekZoomRect:
-            SlotLastPts[0] = SlotDownPts[0];
-            RubberBand = true;
+            fStrokes.SlotLastPts[0] = fStrokes.SlotDownPts[0];
+            fInput.RubberBand = true;
             break;
         case ekMoveAll:
-            OldPt = QPoint(X, Y);
+            fSelection.OldPt = QPoint(X, Y);
             ClearSelObjs();
             UpdateCanvas(false, true);
             SelectMoveAllObjects();
@@ -108,7 +109,8 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
             FreeEraserDown(X, Y, 0, ekFreeEraser);
             break;
         default:
-            if (IsFigureKind(FEventKind) && !PointerPenActive) FigureDown(X, Y, 0, FEventKind);
+            if (IsFigureKind(fTool.FEventKind) && !fInput.PointerPenActive)
+                FigureDown(X, Y, 0, fTool.FEventKind);
             break;
         }
     } else if (Button == Qt::RightButton || (Held & Qt::RightButton)) {
@@ -118,40 +120,40 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift
 
 void TfrmCanvas::SelectPress(int X, int Y, Qt::KeyboardModifiers Shift) {
     TEventModel& m = Events();
-    trNum = TrackerAt(X, Y);
-    if (trNum >= 1 && trNum <= 8) {
-        FDragMode = dmSize;
-        OldPt = SlotDownPts[0];
+    fSelection.trNum = TrackerAt(X, Y);
+    if (fSelection.trNum >= 1 && fSelection.trNum <= 8) {
+        fSelection.FDragMode = dmSize;
+        fSelection.OldPt = fStrokes.SlotDownPts[0];
         DrawDragOutline();
-    } else if (trNum == 9) {
-        FDragMode = dmRotate;
+    } else if (fSelection.trNum == 9) {
+        fSelection.FDragMode = dmRotate;
         DrawDragOutline();
-    } else if (trNum == 10) {
-        FDragMode = dmMove;
-        OldPt = SlotDownPts[0];
+    } else if (fSelection.trNum == 10) {
+        fSelection.FDragMode = dmMove;
+        fSelection.OldPt = fStrokes.SlotDownPts[0];
         DrawDragOutline();
-    } else if (trNum == 11) {
+    } else if (fSelection.trNum == 11) {
         mnuPopup->popup(QCursor::pos());
-        trNum = -1;
+        fSelection.trNum = -1;
         m.SlotDrawing[0] = false;
     } else {
-        TempSelObj = ObjectAt(SlotDownPts[0].x(), SlotDownPts[0].y());
-        if (TempSelObj) {
+        fSelection.TempSelObj = ObjectAt(fStrokes.SlotDownPts[0].x(), fStrokes.SlotDownPts[0].y());
+        if (fSelection.TempSelObj) {
             if (Shift == Qt::ShiftModifier) return; // adds nothing and starts no drag
             ClearSelObjs();
-            m.AddSelEMInfo(MemBMP.width(), MemBMP.height(), TempSelObj);
-            AddSelGroupedEM(TempSelObj);
+            m.AddSelEMInfo(MemBMP.width(), MemBMP.height(), fSelection.TempSelObj);
+            AddSelGroupedEM(fSelection.TempSelObj);
             UpdateCanvas(false, true);
-            FDragMode = dmMove;
-            OldPt = SlotDownPts[0];
+            fSelection.FDragMode = dmMove;
+            fSelection.OldPt = fStrokes.SlotDownPts[0];
             DrawDragOutline();
         } else {
             if (!m.SelList.IsEmpty()) {
                 ClearSelObjs();
                 UpdateCanvas(false, true);
             }
-            SlotLastPts[0] = SlotDownPts[0];
-            RubberBand = true;
+            fStrokes.SlotLastPts[0] = fStrokes.SlotDownPts[0];
+            fInput.RubberBand = true;
         }
     }
 }
@@ -167,9 +169,11 @@ void TfrmCanvas::AddSelGroupedEM(TEventMaster* EM) {
 }
 
 void TfrmCanvas::AddRect_Move(int X, int Y) {
-    const QRect old = QRect(SlotDownPts[0], SlotLastPts[0]).normalized();
-    SlotLastPts[0] = QPoint(X, Y);
-    if (pb) pb->update(old.united(QRect(SlotDownPts[0], SlotLastPts[0]).normalized()).adjusted(-2, -2, 2, 2));
+    const QRect old = QRect(fStrokes.SlotDownPts[0], fStrokes.SlotLastPts[0]).normalized();
+    fStrokes.SlotLastPts[0] = QPoint(X, Y);
+    if (pb)
+        pb->update(old.united(QRect(fStrokes.SlotDownPts[0], fStrokes.SlotLastPts[0]).normalized())
+                       .adjusted(-2, -2, 2, 2));
 }
 
 // ---- Move -----------------------------------------------------------------------------------
@@ -177,24 +181,24 @@ void TfrmCanvas::AddRect_Move(int X, int Y) {
 void TfrmCanvas::pbMouseMove(Qt::MouseButtons Held, Qt::KeyboardModifiers Shift, int X, int Y, bool Touch) {
     if (InputLocked()) return;
     TEventModel& m = Events();
-    if (FToolPosition == fpMulti) {
-        if (!PointerPenActive) PointerPenMulti(QPoint(X, Y), 10, 0);
+    if (fToolBars.FToolPosition == fpMulti) {
+        if (!fInput.PointerPenActive) PointerPenMulti(QPoint(X, Y), 10, 0);
         return;
     }
-    if (!m.SlotDrawing[0] && FToolPosition == fpFloating) CloseFloatingPalettes();
+    if (!m.SlotDrawing[0] && fToolBars.FToolPosition == fpFloating) CloseFloatingPalettes();
     if (((Held & Qt::LeftButton) || Touch) && m.SlotDrawing[0]) {
         if (isGesture(X, Y, 0)) return;
-        const TEventKind kind = SlotKinds[0];
+        const TEventKind kind = fStrokes.SlotKinds[0];
         switch (kind) {
         case ekFree:
         case ekSmartFigure:
-            if (!PointerPenActive) FreePenMove(X, Y, 0, kind);
+            if (!fInput.PointerPenActive) FreePenMove(X, Y, 0, kind);
             break;
         case ekBrush:
-            if (!PointerPenActive) BrushMove(X, Y, 0, ekBrush);
+            if (!fInput.PointerPenActive) BrushMove(X, Y, 0, ekBrush);
             break;
         case ekSelect:
-            switch (FDragMode) {
+            switch (fSelection.FDragMode) {
             case dmMove:
                 MoveTrack(X, Y);
                 break;
@@ -202,7 +206,8 @@ void TfrmCanvas::pbMouseMove(Qt::MouseButtons Held, Qt::KeyboardModifiers Shift,
                 ResizeTrack(X, Y);
                 break;
             case dmRotate:
-                if (std::abs(X - SlotDownPts[0].x()) > 10 || std::abs(Y - SlotDownPts[0].y()) > 10)
+                if (std::abs(X - fStrokes.SlotDownPts[0].x()) > 10 ||
+                    std::abs(Y - fStrokes.SlotDownPts[0].y()) > 10)
                     RotateTrack(X, Y);
                 break;
             default:
@@ -221,11 +226,11 @@ void TfrmCanvas::pbMouseMove(Qt::MouseButtons Held, Qt::KeyboardModifiers Shift,
             FreeEraserMove(X, Y, 0, ekFreeEraser);
             break;
         default:
-            if (IsFigureKind(kind) && !PointerPenActive) FigureMove(X, Y, 0, kind);
+            if (IsFigureKind(kind) && !fInput.PointerPenActive) FigureMove(X, Y, 0, kind);
             break;
         }
     } else {
-        trNum = TrackerAt(X, Y);
+        fSelection.trNum = TrackerAt(X, Y);
     }
 }
 
@@ -235,27 +240,28 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
     if (InputLocked()) return;
     TEventModel& m = Events();
     if (X == -1 && Y == -1) {
-        X = SlotLastPts[0].x();
-        Y = SlotLastPts[0].y();
+        X = fStrokes.SlotLastPts[0].x();
+        Y = fStrokes.SlotLastPts[0].y();
     }
-    if (!bMouseDrawing) {
+    if (!fInput.bMouseDrawing) {
         m.SlotDrawing[0] = false;
         return;
     }
-    if (FToolPosition == fpMulti) {
-        if (!PointerPenActive) PointerPenMulti(QPoint(X, Y), 60, 0);
+    if (fToolBars.FToolPosition == fpMulti) {
+        if (!fInput.PointerPenActive) PointerPenMulti(QPoint(X, Y), 60, 0);
         return;
     }
     if (!(Button == Qt::LeftButton || Touch) || !m.SlotDrawing[0]) return;
-    if (!PointerPenActive) m.SlotDrawing[0] = false;
+    if (!fInput.PointerPenActive) m.SlotDrawing[0] = false;
 
     // A swipe across the note pages through the notes.
-    if (GestureCount > 1 && PointDistance(GesturePts[0], GesturePts[GestureCount - 1]) > 50) {
+    if (fGesture.GestureCount > 1 &&
+        PointDistance(fGesture.GesturePts[0], fGesture.GesturePts[fGesture.GestureCount - 1]) > 50) {
         const uint8_t dir = DominantDirection();
-        const bool hasNext = NoteList.size() > FCurrNote;
-        const bool hasPrev = FCurrNote > 1;
+        const bool hasNext = NoteList.size() > fNotes.FCurrNote;
+        const bool hasPrev = fNotes.FCurrNote > 1;
         if ((dir == 3 && hasNext) || (dir == 4 && hasPrev)) {
-            if (!tmrGesture->isActive() && FBGScale == 1.0f) {
+            if (!tmrGesture->isActive() && fZoom.FBGScale == 1.0f) {
                 RemoveStrokeOfThisPress();
                 DrawBS();
                 tmrGesture->start();
@@ -268,44 +274,45 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
             RemoveStrokeOfThisPress();
             UpdateCanvas(true, true);
         }
-        GestureCount = 0;
-        if (GestureScrolled) {
+        fGesture.GestureCount = 0;
+        if (fGesture.GestureScrolled) {
             RemoveStrokeOfThisPress();
             UpdateCanvas(true, true);
-            GestureScrolled = false;
+            fGesture.GestureScrolled = false;
         }
         FinishRelease();
         return;
     }
 
-    const TEventKind kind = SlotKinds[0];
+    const TEventKind kind = fStrokes.SlotKinds[0];
     switch (kind) {
     case ekFree:
     case ekSmartFigure:
         // A stroke interrupted by a gesture scroll is still finished, so it keeps its
         // release point and bounds.
-        if (!PointerPenActive && bMouseDrawing) {
+        if (!fInput.PointerPenActive && fInput.bMouseDrawing) {
             FreePenUp(X, Y, CurrPenWidth, 0, kind);
-            bMouseDrawing = false;
+            fInput.bMouseDrawing = false;
             if (kind == ekSmartFigure) RecognizeSmartFigure();
         }
         break;
     case ekBrush:
-        if (!PointerPenActive) {
+        if (!fInput.PointerPenActive) {
             BrushUp(X, Y, CurrPenWidth, 0, ekBrush);
             PushUndo(m.EMLists[0].Last());
         }
         break;
     case ekSelect:
         if (m.SelList.IsEmpty()) {
-            RubberBand = false;
+            fInput.RubberBand = false;
             if (pb) pb->update();
-            SelectOrEraseInRect(SlotDownPts[0], SlotLastPts[0], true);
+            SelectOrEraseInRect(fStrokes.SlotDownPts[0], fStrokes.SlotLastPts[0], true);
         } else {
-            const bool far = std::abs(X - SlotDownPts[0].x()) > 10 || std::abs(Y - SlotDownPts[0].y()) > 10;
-            if (FDragMode == dmMove || FDragMode == dmRotate) {
+            const bool far = std::abs(X - fStrokes.SlotDownPts[0].x()) > 10 ||
+                             std::abs(Y - fStrokes.SlotDownPts[0].y()) > 10;
+            if (fSelection.FDragMode == dmMove || fSelection.FDragMode == dmRotate) {
                 if (far) {
-                    if (FDragMode == dmMove)
+                    if (fSelection.FDragMode == dmMove)
                         EndMove(X, Y);
                     else
                         EndRotate(X, Y);
@@ -313,22 +320,22 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
                 } else {
                     UpdateCanvas(false, false);
                 }
-            } else if (FDragMode == dmSize) {
+            } else if (fSelection.FDragMode == dmSize) {
                 EndResize(X, Y);
                 UpdateCanvas(true, true);
             }
-            FDragMode = dmNone;
+            fSelection.FDragMode = dmNone;
         }
         break;
     case ekAreaEraser:
-        RubberBand = false;
+        fInput.RubberBand = false;
         if (pb) pb->update();
-        SelectOrEraseInRect(SlotDownPts[0], SlotLastPts[0], false);
+        SelectOrEraseInRect(fStrokes.SlotDownPts[0], fStrokes.SlotLastPts[0], false);
         break;
     case ekZoomRect:
-        RubberBand = false;
+        fInput.RubberBand = false;
         if (pb) pb->update();
-        SlotLastPts[0] = QPoint(X, Y);
+        fStrokes.SlotLastPts[0] = QPoint(X, Y);
         ZoomToRect();
         m.SlotDrawing[0] = false;
         break;
@@ -340,10 +347,10 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
         PushUndo(m.EMLists[0].Last());
         break;
     default:
-        if (IsFigureKind(kind) && !PointerPenActive) {
+        if (IsFigureKind(kind) && !fInput.PointerPenActive) {
             // Only a figure that was made goes on the undo list; a flick that made none must
             // not put an older object there.
-            if (FigureUp(X, Y, FPenColor, CurrPenWidth, 0, kind)) PushUndo(m.EMLists[0].Last());
+            if (FigureUp(X, Y, fTool.FPenColor, CurrPenWidth, 0, kind)) PushUndo(m.EMLists[0].Last());
         }
         break;
     }
@@ -351,37 +358,37 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, 
 }
 
 void TfrmCanvas::FinishRelease() {
-    if (InvalidateNavigator) InvalidateNavigator();
-    GestureScrolled = false;
+    if (fToolBars.InvalidateNavigator) fToolBars.InvalidateNavigator();
+    fGesture.GestureScrolled = false;
 }
 
 void TfrmCanvas::RemoveStrokeOfThisPress() {
     // Only the master that this same press created may go; a tool that created nothing
     // leaves the lists alone.
     TEventModel& m = Events();
-    if (m.EMLists[0].Count() > PressMasterCount) m.DeletePrevEvent(0);
+    if (m.EMLists[0].Count() > fInput.PressMasterCount) m.DeletePrevEvent(0);
 }
 
 // ---- Operating-system gesture and clip-art drop -------------------------------------------------
 
 void TfrmCanvas::pbGesture(int GestureID) {
-    if (FToolPosition == fpMulti) return;
+    if (fToolBars.FToolPosition == fpMulti) return;
     const bool known = (GestureID >= 1 && GestureID <= 4) || GestureID == 23 || GestureID == 27 ||
                        (GestureID >= -32 && GestureID <= -29) || GestureID == -15 ||
                        (GestureID >= -6 && GestureID <= -1);
-    if (known && FEventKind == ekSmartFigure) {
+    if (known && fTool.FEventKind == ekSmartFigure) {
         RecognizeSmartFigure();
         PushUndo(Events().EMLists[0].Last());
     }
 }
 
 void TfrmCanvas::pbDragDrop(const QString& Folder, const QString& Caption, int X, int Y) {
-    strClipArt = Folder + "/" + Caption;
-    AddImageFile(X, Y, strClipArt);
-    SetEventKindValue(ekSelect);
+    fNotes.strClipArt = Folder + "/" + Caption;
+    AddImageFile(X, Y, fNotes.strClipArt);
+    SetEventKind(ekSelect);
     if (TEventMaster* em = Events().EMLists[0].Last())
         Events().AddSelEMInfo(MemBMP.width(), MemBMP.height(), em);
-    if (InvalidateNavigator) InvalidateNavigator();
+    if (fToolBars.InvalidateNavigator) fToolBars.InvalidateNavigator();
     UpdateCanvas(true, true);
 }
 
@@ -396,73 +403,79 @@ void TfrmCanvas::mnuGestureClick() {
 }
 
 void TfrmCanvas::WMGesturePoint(uintptr_t WParam) {
-    if (!mnuGesture->isChecked() || FToolPosition == fpMulti) return;
-    if (GestureCount >= int(GesturePts.size())) return;
+    if (!mnuGesture->isChecked() || fToolBars.FToolPosition == fpMulti) return;
+    if (fGesture.GestureCount >= int(fGesture.GesturePts.size())) return;
     int x = int((WParam >> 16) & 0xFFFF), y = int(WParam & 0xFFFF);
-    if (GestureCount == 0) {
-        GestureSpline.Down_Pen(x, y);
+    if (fGesture.GestureCount == 0) {
+        fGesture.GestureSpline.Down_Pen(x, y);
     } else {
         float rx = 0, ry = 0;
-        GestureSpline.Move_Pen(x, y, rx, ry);
+        fGesture.GestureSpline.Move_Pen(x, y, rx, ry);
         x = vx::RoundHalfEven(rx);
         y = vx::RoundHalfEven(ry);
     }
-    GesturePts[GestureCount++] = QPoint(x, y);
-    if (GestureCount < 2) return;
+    fGesture.GesturePts[fGesture.GestureCount++] = QPoint(x, y);
+    if (fGesture.GestureCount < 2) return;
     tmrGesture2->setInterval(500);
     tmrGesture2->stop();
-    int a = vx::RoundHalfEven(std::atan2(double(y - GesturePts[1].y()), double(x - GesturePts[1].x())) *
-                              180.0 / M_PI);
+    int a = vx::RoundHalfEven(
+        std::atan2(double(y - fGesture.GesturePts[1].y()), double(x - fGesture.GesturePts[1].x())) * 180.0 /
+        M_PI);
     if (a < 0) a += 360;
     int dh = 0, dv = 0;
     if (a >= 75 && a <= 105) {
-        GestureDir = 2;
+        fGesture.GestureDir = 2;
         dv = -20;
     } else if (a >= 255 && a <= 285) {
-        GestureDir = 1;
+        fGesture.GestureDir = 1;
         dv = 20;
     } else if ((a >= 345 && a <= 375) || a <= 15) {
-        GestureDir = 4;
+        fGesture.GestureDir = 4;
         dh = -30;
     } else if (a >= 165 && a <= 195) {
-        GestureDir = 3;
+        fGesture.GestureDir = 3;
         dh = 30;
     } else if (a >= 195 && a <= 255) {
-        GestureDir = 3;
+        fGesture.GestureDir = 3;
         dh = 30;
         dv = 20;
     } else if (a >= 105 && a <= 165) {
-        GestureDir = 3;
+        fGesture.GestureDir = 3;
         dh = 30;
         dv = -20;
     } else if (a >= 15 && a <= 75) {
-        GestureDir = 4;
+        fGesture.GestureDir = 4;
         dh = -30;
         dv = -20;
     } else if (a >= 285 && a <= 345) {
-        GestureDir = 4;
+        fGesture.GestureDir = 4;
         dh = -30;
         dv = 20;
     }
-    if (FBGScale > 1.0f) {
+    if (fZoom.FBGScale > 1.0f) {
         QScrollBar* h = ScrollBox1->horizontalScrollBar();
         QScrollBar* v = ScrollBox1->verticalScrollBar();
         if (dh) h->setValue(h->value() + dh);
         if (dv) v->setValue(v->value() + dv);
     }
-    GestureDirs[GestureCount - 1] = GestureDir;
-    if (FBGScale > 1.0f) {
-        if (InvalidateNavigator) InvalidateNavigator();
-        GestureScrolled = true;
+    fGesture.GestureDirs[fGesture.GestureCount - 1] = fGesture.GestureDir;
+    if (fZoom.FBGScale > 1.0f) {
+        if (fToolBars.InvalidateNavigator) fToolBars.InvalidateNavigator();
+        fGesture.GestureScrolled = true;
     }
     tmrGesture2->start();
-    GestureLastPt = QPoint(x, y);
+    fGesture.GestureLastPt = QPoint(x, y);
 }
 
 uint8_t TfrmCanvas::DominantDirection() const {
+    return DominantDirection(
+        std::span<const uint8_t>(fGesture.GestureDirs.data(), size_t(fGesture.GestureCount)));
+}
+
+uint8_t TfrmCanvas::DominantDirection(std::span<const uint8_t> Dirs) {
     int c[5] = {0, 0, 0, 0, 0}; // c[0] counts every other value
-    for (int i = 1; i < GestureCount; ++i) {
-        const uint8_t d = GestureDirs[i];
+    for (size_t i = 1; i < Dirs.size(); ++i) {
+        const uint8_t d = Dirs[i];
         ++c[d >= 1 && d <= 4 ? d : 0];
     }
     const int m = std::max({0, c[2], c[1], c[3], c[4]});
@@ -477,29 +490,29 @@ uint8_t TfrmCanvas::DominantDirection() const {
 
 void TfrmCanvas::tmrGestureTimer() {
     tmrGesture->stop();
-    GestureCount = 0;
+    fGesture.GestureCount = 0;
 }
 
 void TfrmCanvas::tmrGesture2Timer() {
     tmrGesture2->stop();
-    GestureCount = 0;
+    fGesture.GestureCount = 0;
 }
 
 // ---- Scroll box -----------------------------------------------------------------------------
 
 void TfrmCanvas::ScrollBoxScrolled(bool Final) {
     if (!Final) AddScrollEvent();
-    if (InvalidateNavigator) InvalidateNavigator();
+    if (fToolBars.InvalidateNavigator) fToolBars.InvalidateNavigator();
     if (pb) pb->update(); // the page-number overlay follows the visible part
 }
 
 void TfrmCanvas::AddScrollEvent() {
-    if (FRecState != rcRecording) return;
+    if (fRecording.FRecState != rcRecording) return;
     AppendMaster(ekScroll, 0, true);
 }
 
 bool TfrmCanvas::ScrollBoxTouch(QTouchEvent* e) {
-    if (!IsPenOrFigure(FEventKind) && FToolPosition != fpMulti) return false;
+    if (!IsPenOrFigure(fTool.FEventKind) && fToolBars.FToolPosition != fpMulti) return false;
     if (!ConfigInfo.MultiInputMode) return false;
     std::vector<TTouchInput> inputs;
     for (const QEventPoint& p : e->points()) {

@@ -65,9 +65,9 @@ bool TfrmCanvas::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr
 // handshake, close) live with the shell; the recording clock and update check with theirs.
 
 void TfrmCanvas::WMPointerPenOn() {
-    PointerPenActive = true;
+    fInput.PointerPenActive = true;
 }
 
 void TfrmCanvas::WMPointerPenOff() {
-    PointerPenActive = false;
+    fInput.PointerPenActive = false;
 }

@@ -70,7 +70,7 @@ void TfrmCanvas::MemBmpToCache(int iNote) {
 
 void TfrmCanvas::LoadCurrNote(int /*FromImport*/) {
     if (CacheNoteList.isEmpty()) return;
-    const int i = FCurrNote - 1;
+    const int i = fNotes.FCurrNote - 1;
     QImage pic;
     if (i >= 0 && i < CacheNoteList.size()) pic = ReadPictureFile(CacheFolder + CacheNoteList[i]);
     ReleaseSlotPainters();
@@ -83,11 +83,11 @@ void TfrmCanvas::LoadCurrNote(int /*FromImport*/) {
         CreateSlotPens();
         DrawBS();
     }
-    NoteRect = MemBMP.rect();
+    fZoom.NoteRect = MemBMP.rect();
     CreateSlotPens();
     if (BackBmp.size() != MemBMP.size()) BackBmp = BackBmp.scaled(MemBMP.size());
     FitPaintBoxToNote();
-    const double s = FBGScale > 0 ? FBGScale : 1.0;
+    const double s = fZoom.FBGScale > 0 ? fZoom.FBGScale : 1.0;
     const int H = HScrollPos(), V = VScrollPos();
     RefreshRect(
         QRect(QPoint(H, V), QPoint(H + vx::RoundHalfEven(width() / s), V + vx::RoundHalfEven(height() / s))));

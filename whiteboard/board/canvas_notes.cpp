@@ -52,11 +52,11 @@ QString UniqueNoteFileName(int Kind) {
 // ---- A new document ------------------------------------------------------------------------
 
 void TfrmCanvas::PrepareNew(const QString& FileName) {
-    FClassState = csNoteDraw;
+    fShell.FClassState = csNoteDraw;
     ClearList();
     InitTempFolder();
     CreateWorkFolders();
-    FConvertedCopy.clear();
+    fDocument.FConvertedCopy.clear();
 
     CurrMediaPos = 0;
     SetEventKind(ekFree);
@@ -86,7 +86,7 @@ void TfrmCanvas::EnableSaveItems() {
 }
 
 void TfrmCanvas::SetSaveItemEnabled(bool On) {
-    switch (FToolPosition) {
+    switch (fToolBars.FToolPosition) {
     case fpBottom:
     case fpTop:
         if (mnuSave) mnuSave->setEnabled(On);
@@ -108,7 +108,7 @@ void TfrmCanvas::LoadNote(uint32_t Kind) {
     TWaitCursor wait;
     try {
         if (BGScale() != 1.0f) SetZoom(4);
-        if (FCurrNote != 0) MemBmpToCache(FCurrNote);
+        if (fNotes.FCurrNote != 0) MemBmpToCache(fNotes.FCurrNote);
 
         // A fresh bitmap of the board's size with the paper of the kind.
         const QImage paper = EmptyNotePicture(Kind);
@@ -119,7 +119,7 @@ void TfrmCanvas::LoadNote(uint32_t Kind) {
         CreateSlotPens();
 
         const QString name = UniqueNoteFileName(int(Kind));
-        if (FCurrNote == 0 || FCurrNote == NoteList.size())
+        if (fNotes.FCurrNote == 0 || fNotes.FCurrNote == NoteList.size())
             NoteList.append(name);
         else
             InsertNoteAfterCurrent(MemBMP, name);
@@ -131,13 +131,13 @@ void TfrmCanvas::LoadNote(uint32_t Kind) {
 
         // The spotlight and the screen curtain are not part of the board yet (their menu items
         // are disabled), so a new note has none to close.
-        SetCurrNote(FCurrNote + 1);
+        SetCurrNote(fNotes.FCurrNote + 1);
         AddNoteChangeEvent();
         SetEventKind(ekFree);
         RefreshRect(MemBMP.rect());
         UndoRedoClear();
         // A new note changes the document: closing must offer to save it.
-        if (FRecState != rcRecording) MarkModified();
+        if (fRecording.FRecState != rcRecording) MarkModified();
     } catch (const std::exception& e) {
         ShowOperationError(e);
     }
@@ -175,7 +175,7 @@ void TfrmCanvas::btnPaperClick() {
 }
 
 void TfrmCanvas::InsertNoteAfterCurrent(const QImage& /*Bmp*/, const QString& Name) {
-    const int at = std::max(0, FCurrNote);
+    const int at = std::max(0, fNotes.FCurrNote);
     CacheNoteList.insert(std::min<qsizetype>(at, CacheNoteList.size()), Name);
     NoteList.insert(std::min<qsizetype>(at, NoteList.size()), Name);
     SaveNoteBitmap(MemBMP, CacheFolder + Name);
@@ -188,7 +188,7 @@ int TfrmCanvas::FindNoteIndex(const QString& Name) const {
 // ---- The current note ------------------------------------------------------------------------
 
 void TfrmCanvas::SetCurrNote(int32_t Value) {
-    FCurrNote = Value;
+    fNotes.FCurrNote = Value;
     ClearSelObjs();
     const int n = int(NoteList.size());
     bool prev = true, next = true;
@@ -206,7 +206,7 @@ void TfrmCanvas::SetCurrNote(int32_t Value) {
     if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnPrev"))) b->setEnabled(prev);
     if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnNext"))) b->setEnabled(next);
     if (Value > 0 && Value <= n) ApplyNoteKindRule(NoteNameOf(NoteList[Value - 1]));
-    NoteRect = MemBMP.rect();
+    fZoom.NoteRect = MemBMP.rect();
     if (ScrollBox1) ScrollBox1->verticalScrollBar()->setValue(0);
 }
 
@@ -238,21 +238,21 @@ void TfrmCanvas::AddNoteChangeEvent() {
 // ---- Previous, next, note list ------------------------------------------------------------------
 
 void TfrmCanvas::btnNextMouseUp() {
-    if (Events().AnyTouchDrawing() || FClassState != csNoteDraw) return;
-    if (FCurrNote >= NoteList.size()) return;
+    if (Events().AnyTouchDrawing() || fShell.FClassState != csNoteDraw) return;
+    if (fNotes.FCurrNote >= NoteList.size()) return;
     if (BGScale() != 1.0f) SetZoom(4);
-    MemBmpToCache(FCurrNote);
-    SetCurrNote(FCurrNote + 1);
+    MemBmpToCache(fNotes.FCurrNote);
+    SetCurrNote(fNotes.FCurrNote + 1);
     AddNoteChangeEvent();
     LoadCurrNote();
 }
 
 void TfrmCanvas::btnPrevMouseUp() {
-    if (Events().AnyTouchDrawing() || FClassState != csNoteDraw) return;
-    if (FCurrNote <= 1) return;
+    if (Events().AnyTouchDrawing() || fShell.FClassState != csNoteDraw) return;
+    if (fNotes.FCurrNote <= 1) return;
     if (BGScale() != 1.0f) SetZoom(4);
-    MemBmpToCache(FCurrNote);
-    SetCurrNote(FCurrNote - 1);
+    MemBmpToCache(fNotes.FCurrNote);
+    SetCurrNote(fNotes.FCurrNote - 1);
     AddNoteChangeEvent();
     LoadCurrNote();
 }
@@ -262,20 +262,20 @@ void TfrmCanvas::btnPaperListClick() {
     TWaitCursor wait;
     SetFormFloat();
     try {
-        MemBmpToCache(FCurrNote);
+        MemBmpToCache(fNotes.FCurrNote);
         {
             TfrmNoteList list(this);
-            if (FRecState == rcRecording) list.btnDel->hide();
+            if (fRecording.FRecState == rcRecording) list.btnDel->hide();
             wait.Pause();
             list.ShowModal();
             wait.Resume();
         }
-        const TEventKind tool = FEventKind;
+        const TEventKind tool = fTool.FEventKind;
         LoadCurrNote();
         SetEventKind(tool);
         AddNoteChangeEvent();
-        if (FCurrNote >= 1 && FCurrNote <= NoteList.size())
-            ApplyNoteKindRule(NoteNameOf(NoteList[FCurrNote - 1]));
+        if (fNotes.FCurrNote >= 1 && fNotes.FCurrNote <= NoteList.size())
+            ApplyNoteKindRule(NoteNameOf(NoteList[fNotes.FCurrNote - 1]));
     } catch (const std::exception& e) {
         ShowOperationError(e);
     }

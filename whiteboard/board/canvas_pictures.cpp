@@ -84,7 +84,7 @@ void TfrmCanvas::LoadImage() {
         const int before = Events().EMLists[0].Count();
         for (const QString& f : files) {
             SetEventKind(ekImage);
-            strClipArt = f;
+            fNotes.strClipArt = f;
             pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, -1, -1);
             Events().SlotDrawing[0] = false;
         }
@@ -106,7 +106,7 @@ void TfrmCanvas::ChangeBackground(const QString& FileName) {
         DisplayMsg(MetafileMessage(FileName), vx::MB_ICONERROR, vx::MB_OK);
         return;
     }
-    const int note = FCurrNote - 1;
+    const int note = fNotes.FCurrNote - 1;
     if (note < 0 || note >= NoteList.size()) return;
     try {
         const int W = std::max(1, width()), H = std::max(1, height());
@@ -136,11 +136,11 @@ void TfrmCanvas::ChangeBackground(const QString& FileName) {
         CreateSlotPens();
         FitPaintBoxToNote();
         DrawLogo(MemBMP);
-        MemBmpToCache(FCurrNote);
+        MemBmpToCache(fNotes.FCurrNote);
         RefreshRect(MemBMP.rect());
         EraseAllAddBG();
         // The note's look changed: closing must offer to save it.
-        if (FRecState != rcRecording) MarkModified();
+        if (fRecording.FRecState != rcRecording) MarkModified();
     } catch (const std::exception& e) {
         ShowOperationError(e);
     }
@@ -159,7 +159,7 @@ void TfrmCanvas::ScaleRectToBitmap(const QImage& Bmp, const TRectF& R, TRectF& Q
 }
 
 void TfrmCanvas::AddClipArt(QPoint At) {
-    AddImageFile(At.x(), At.y(), strClipArt);
+    AddImageFile(At.x(), At.y(), fNotes.strClipArt);
 }
 
 void TfrmCanvas::AddImageFile(int X, int Y, const QString& FileName) {
@@ -175,7 +175,7 @@ void TfrmCanvas::AddImageFile(int X, int Y, const QString& FileName) {
 
         // 1-2. The size on the board (and on the zoomed note).
         QSize size = FitPictureToBoard(pic.size(), QSize(width(), height()));
-        if (FBGScale != 1.0f) {
+        if (fZoom.FBGScale != 1.0f) {
             TRectF q;
             ScaleRectToBitmap(MemBMP, TRectF{0, 0, float(size.width()), float(size.height())}, q, height(),
                               width());
@@ -245,7 +245,7 @@ void TfrmCanvas::AddImageFile(int X, int Y, const QString& FileName) {
         ShowOperationError(e);
     }
     // 9. The navigator shows the whole note at the scroll position.
-    if (InvalidateNavigator) InvalidateNavigator();
+    if (fToolBars.InvalidateNavigator) fToolBars.InvalidateNavigator();
     if (!failed) Events().SlotDrawing[0] = false;
 }
 
@@ -253,18 +253,19 @@ void TfrmCanvas::AddImageFile(int X, int Y, const QString& FileName) {
 
 void TfrmCanvas::OpenClipart() {
     // The clip-art browser comes with its own feature; until then its menu item is greyed.
-    if (!frmGallery) return;
-    if (FToolPosition == fpLeft) frmGallery->move(pnlLeftRight->width() + 5, frmGallery->y());
-    QMetaObject::invokeMethod(frmGallery, "UpdateList");
-    frmGallery->show();
+    if (!fNotes.frmGallery) return;
+    if (fToolBars.FToolPosition == fpLeft)
+        fNotes.frmGallery->move(pnlLeftRight->width() + 5, fNotes.frmGallery->y());
+    QMetaObject::invokeMethod(fNotes.frmGallery, "UpdateList");
+    fNotes.frmGallery->show();
     btnFigureClick(nullptr);
-    if (FToolPosition == fpFloating) {
+    if (fToolBars.FToolPosition == fpFloating) {
         CloseFloatingPalettes();
         SetFormFloat();
     }
-    frmGallery->raise();
-    frmGallery->activateWindow();
-    frmGallery->setFocus();
+    fNotes.frmGallery->raise();
+    fNotes.frmGallery->activateWindow();
+    fNotes.frmGallery->setFocus();
 }
 
 // ---- Plain notes after a settings change ------------------------------------------------------------
@@ -294,14 +295,14 @@ void TfrmCanvas::RepaintPlainNotes() {
 // ---- Page number --------------------------------------------------------------------------------------
 
 void TfrmCanvas::WriteCurrPaper(QPainter& Canvas) {
-    if (FCurrNote < 1 || NoteList.isEmpty() || !ScrollBox1) return;
+    if (fNotes.FCurrNote < 1 || NoteList.isEmpty() || !ScrollBox1) return;
     const QScrollBar* hs = ScrollBox1->horizontalScrollBar();
     const QScrollBar* vs = ScrollBox1->verticalScrollBar();
-    const int m = (FBGScale != 1.0f || height() < MemBMP.height()) ? 30 : 10;
+    const int m = (fZoom.FBGScale != 1.0f || height() < MemBMP.height()) ? 30 : 10;
     const int r = hs->isVisible() ? width() + hs->value() - m : MemBMP.width() - m;
     const int v = vs->isVisible() ? vs->value() : 0;
     int x = 0, y = 0;
-    switch (FToolPosition) {
+    switch (fToolBars.FToolPosition) {
     case fpTop:
         x = r;
         y = v + (pnlTopBottom ? pnlTopBottom->height() : 0) + 10;
@@ -326,7 +327,7 @@ void TfrmCanvas::WriteCurrPaper(QPainter& Canvas) {
     Canvas.save();
     Canvas.setFont(font);
     Canvas.setPen(Qt::black);
-    const QString text = QStringLiteral("%1/%2").arg(FCurrNote).arg(NoteList.size());
+    const QString text = QStringLiteral("%1/%2").arg(fNotes.FCurrNote).arg(NoteList.size());
     const int w = Canvas.fontMetrics().horizontalAdvance(text) + 2;
     Canvas.drawText(QRect(x - w, y, w, 40), Qt::AlignRight | Qt::AlignTop, text);
     Canvas.restore();

@@ -34,7 +34,7 @@ void TfrmCanvas::WMPointerPen(int Contact, uintptr_t WParam, intptr_t LParam) {
         if (ScrollBox1->horizontalScrollBar()->isVisible() && y >= screen.height() - 20) return;
     }
     const QPoint pt(x + HScrollPos(), y + VScrollPos());
-    if (FToolPosition == fpMulti) {
+    if (fToolBars.FToolPosition == fpMulti) {
         if (Contact <= 3) PointerPenMulti(pt, action, Contact);
         return;
     }
@@ -53,20 +53,20 @@ void TfrmCanvas::PointerPenSingle(const QPoint& Point, int Action, int Slot) {
     case kActDown:
         // Only a pen or figure tool starts a stroke; a stroke once started ends with its own
         // kind even when the tool changes meanwhile.
-        if (FEventKind < ekFree || FEventKind > ekEArrow) break;
-        SlotKinds[Slot] = FEventKind;
-        if (FEventKind == ekFree)
-            FreePenDown(x, y, FPenColor, CurrPenWidth, Slot, ekFree);
-        else if (FEventKind == ekBrush)
-            BrushDown(x, y, FPenColor, CurrPenWidth, Slot, ekBrush);
+        if (fTool.FEventKind < ekFree || fTool.FEventKind > ekEArrow) break;
+        fStrokes.SlotKinds[Slot] = fTool.FEventKind;
+        if (fTool.FEventKind == ekFree)
+            FreePenDown(x, y, fTool.FPenColor, CurrPenWidth, Slot, ekFree);
+        else if (fTool.FEventKind == ekBrush)
+            BrushDown(x, y, fTool.FPenColor, CurrPenWidth, Slot, ekBrush);
         else
-            FigureDown(x, y, Slot, FEventKind);
+            FigureDown(x, y, Slot, fTool.FEventKind);
         m.SlotDrawing[Slot] = true;
         break;
     case kActMove:
         if (!m.SlotDrawing[Slot]) break;
         // Each slot finishes its stroke with the kind it started with.
-        switch (SlotKinds[Slot]) {
+        switch (fStrokes.SlotKinds[Slot]) {
         case ekFree:
             FreePenMove(x, y, Slot, ekFree);
             break;
@@ -74,13 +74,13 @@ void TfrmCanvas::PointerPenSingle(const QPoint& Point, int Action, int Slot) {
             BrushMove(x, y, Slot, ekBrush);
             break;
         default:
-            FigureMove(x, y, Slot, SlotKinds[Slot]);
+            FigureMove(x, y, Slot, fStrokes.SlotKinds[Slot]);
             break;
         }
         break;
     case kActUp:
         if (!m.SlotDrawing[Slot]) break;
-        switch (SlotKinds[Slot]) {
+        switch (fStrokes.SlotKinds[Slot]) {
         case ekFree:
             FreePenUp(x, y, CurrPenWidth, Slot, ekFree);
             break;
@@ -88,7 +88,7 @@ void TfrmCanvas::PointerPenSingle(const QPoint& Point, int Action, int Slot) {
             BrushUp(x, y, CurrPenWidth, Slot, ekBrush);
             break;
         default:
-            FigureUp(x, y, FPenColor, CurrPenWidth, Slot, SlotKinds[Slot]);
+            FigureUp(x, y, fTool.FPenColor, CurrPenWidth, Slot, fStrokes.SlotKinds[Slot]);
             break;
         }
         m.SlotDrawing[Slot] = false;
@@ -102,7 +102,7 @@ void TfrmCanvas::PointerPenMulti(const QPoint& Point, int Action, int Slot) {
     TEventModel& m = Events();
     const int x = Point.x(), y = Point.y();
     const bool inPb = pb && QRect(QPoint(0, 0), pb->size()).contains(Point);
-    TMultiUserSlot& us = MultiUserSlots[Slot];
+    TMultiUserSlot& us = fStrokes.MultiUserSlots[Slot];
     auto freeKind = [](TEventKind k) { return k == ekFree || k == ekBrush; };
     switch (Action) {
     case kActMove:
@@ -120,12 +120,12 @@ void TfrmCanvas::PointerPenMulti(const QPoint& Point, int Action, int Slot) {
             if (!inPb) break;
             const QPoint sp = Point - QPoint(HScrollPos(), VScrollPos());
             for (int k = 0; k < 4; ++k) {
-                if (!InRect(UserAreaRects[k], sp)) continue;
-                if (OnCloseUserMenu) OnCloseUserMenu(k + 1);
-                const TEventKind K = UserKinds[k];
+                if (!InRect(fUsers.UserAreaRects[k], sp)) continue;
+                if (fToolBars.OnCloseUserMenu) fToolBars.OnCloseUserMenu(k + 1);
+                const TEventKind K = fUsers.UserKinds[k];
                 const uint32_t colour = UserPenColor(k + 1);
-                const int width = UserPenWidths[k];
-                SlotKinds[Slot] = K;
+                const int width = fUsers.UserPenWidths[k];
+                fStrokes.SlotKinds[Slot] = K;
                 if (freeKind(K))
                     FreePenDown(x, y, colour, width, Slot, K);
                 else
@@ -137,7 +137,7 @@ void TfrmCanvas::PointerPenMulti(const QPoint& Point, int Action, int Slot) {
         } else if (cls == QLatin1String("TPanel")) {
             PointerPenPanelPress(screenPt);
         } else if (cls.startsWith(QLatin1String("TfrmMenu"))) {
-            if (OnMenuPress) OnMenuPress(cls, screenPt);
+            if (fToolBars.OnMenuPress) fToolBars.OnMenuPress(cls, screenPt);
         }
         break;
     }
@@ -161,26 +161,26 @@ void TfrmCanvas::PointerPenMulti(const QPoint& Point, int Action, int Slot) {
 uint32_t TfrmCanvas::UserPenColor(int User) const {
     switch (User) {
     case 1:
-        return FUser1PenColor;
+        return fUsers.FUser1PenColor;
     case 2:
-        return FUser2PenColor;
+        return fUsers.FUser2PenColor;
     case 3:
-        return FUser3PenColor;
+        return fUsers.FUser3PenColor;
     default:
-        return FUser4PenColor;
+        return fUsers.FUser4PenColor;
     }
 }
 
 void TfrmCanvas::PointerPenPanelPress(const QPoint& ScreenPt) {
-    for (int i = 0; i < int(UserButtonRects.size()); ++i) {
-        if (!InRect(UserButtonRects[i], ScreenPt)) continue;
-        if (OnUserPanelButton) OnUserPanelButton(i / 4, i % 4 + 1); // group, user
+    for (int i = 0; i < int(fUsers.UserButtonRects.size()); ++i) {
+        if (!InRect(fUsers.UserButtonRects[i], ScreenPt)) continue;
+        if (fToolBars.OnUserPanelButton) fToolBars.OnUserPanelButton(i / 4, i % 4 + 1); // group, user
         return;
     }
     for (int k = 0; k < 4; ++k) {
         if (pnlUser[k] &&
             QRect(pnlUser[k]->mapToGlobal(QPoint(0, 0)), pnlUser[k]->size()).contains(ScreenPt)) {
-            if (OnCloseUserMenu) OnCloseUserMenu(k + 1);
+            if (fToolBars.OnCloseUserMenu) fToolBars.OnCloseUserMenu(k + 1);
             return;
         }
     }
@@ -203,33 +203,33 @@ void TfrmCanvas::TouchFrame(const std::vector<TTouchInput>& Inputs) {
     released.fill(-1);
     bool anyReleased = false;
     const int n = std::min<int>(int(Inputs.size()), kMaxTouchContacts);
-    const bool multi = FToolPosition == fpMulti;
+    const bool multi = fToolBars.FToolPosition == fpMulti;
     for (int c = 0; c < n; ++c) {
         const TTouchInput& t = Inputs[c];
         const QPoint screenPt(vx::RoundHalfEven(t.x / 100.0), vx::RoundHalfEven(t.y / 100.0));
         const QPoint pt = pb ? pb->mapFromGlobal(screenPt) : screenPt;
         int slot = -1;
         for (int i = 0; i < kSlotCount; ++i)
-            if (VTouchIndex[i] >= 0 && VTouchIndex[i] == int(t.dwID)) {
+            if (fInput.VTouchIndex[i] >= 0 && fInput.VTouchIndex[i] == int(t.dwID)) {
                 slot = i;
                 break;
             }
-        const bool tool = FEventKind >= ekFree && FEventKind <= ekEArrow;
+        const bool tool = fTool.FEventKind >= ekFree && fTool.FEventKind <= ekEArrow;
         if (t.dwFlags & TOUCHEVENTF_DOWN) {
             if (!multi && !tool) continue;
-            if (bMouseDrawing) {
+            if (fInput.bMouseDrawing) {
                 // The mouse stroke the system derived from the same touch is dropped.
-                bMouseDrawing = false;
+                fInput.bMouseDrawing = false;
                 m.SlotDrawing[0] = false;
             }
             slot = -1;
             for (int i = 0; i < kSlotCount; ++i)
-                if (VTouchIndex[i] == -1) {
+                if (fInput.VTouchIndex[i] == -1) {
                     slot = i;
                     break;
                 }
             if (slot < 0) continue; // an eleventh contact waits for a free slot
-            VTouchIndex[slot] = int(t.dwID);
+            fInput.VTouchIndex[slot] = int(t.dwID);
             if (multi)
                 PointerPenMulti(pt, kActDown, slot);
             else
@@ -246,15 +246,15 @@ void TfrmCanvas::TouchFrame(const std::vector<TTouchInput>& Inputs) {
             // in it, so a held slot can never lock out the mouse.
             anyReleased = true;
             for (int i = 0; i < kSlotCount; ++i)
-                if (VTouchIndex[i] == int(t.dwID)) released[i] = int(t.dwID);
+                if (fInput.VTouchIndex[i] == int(t.dwID)) released[i] = int(t.dwID);
             if (multi)
                 PointerPenMulti(pt, kActUp, slot);
             else if (m.SlotDrawing[slot])
                 PointerPenSingle(pt, kActUp, slot);
-            SlotLastPts[slot] = QPoint(0, 0);
+            fStrokes.SlotLastPts[slot] = QPoint(0, 0);
         }
     }
     if (anyReleased)
         for (int i = 0; i < kSlotCount; ++i)
-            if (released[i] != -1 && VTouchIndex[i] == released[i]) VTouchIndex[i] = -1;
+            if (released[i] != -1 && fInput.VTouchIndex[i] == released[i]) fInput.VTouchIndex[i] = -1;
 }

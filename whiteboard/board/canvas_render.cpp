@@ -20,13 +20,13 @@
 
 void TfrmCanvas::ReleaseSlotPainters() {
     for (int i = 0; i < kSlotCount; ++i) {
-        SlotGraphics[i].reset();
-        BrushGraphics[i].reset();
-        FreePenGraphics[i].reset();
-        HighlightGraphics[i].reset();
+        fStrokes.SlotGraphics[i].reset();
+        fStrokes.BrushGraphics[i].reset();
+        fStrokes.FreePenGraphics[i].reset();
+        fStrokes.HighlightGraphics[i].reset();
         fSlotViews[i] = QImage();
     }
-    fBoardGraphics.reset();
+    fStrokes.fBoardGraphics.reset();
     BoardGraphics = nullptr;
     fBoardView = QImage();
 }
@@ -47,20 +47,20 @@ void TfrmCanvas::CreateSlotPens() {
     for (int i = 0; i < kSlotCount; ++i) {
         fSlotViews[i] = ViewOf(MemBMP);
         if (!fSlotViews[i].isNull()) {
-            SlotGraphics[i] = std::make_unique<QPainter>(&fSlotViews[i]);
-            SlotGraphics[i]->setRenderHint(QPainter::Antialiasing, true);
+            fStrokes.SlotGraphics[i] = std::make_unique<QPainter>(&fSlotViews[i]);
+            fStrokes.SlotGraphics[i]->setRenderHint(QPainter::Antialiasing, true);
         }
-        SlotPens[i] = std::make_unique<TSmoothPen>();
-        SlotPens[i]->AppHandle = this;
-        SlotPens[i]->Canvas = &MemBMP;
-        SlotSplines[i] = std::make_unique<TSpline>();
+        fStrokes.SlotPens[i] = std::make_unique<TSmoothPen>();
+        fStrokes.SlotPens[i]->AppHandle = this;
+        fStrokes.SlotPens[i]->Canvas = &MemBMP;
+        fStrokes.SlotSplines[i] = std::make_unique<TSpline>();
     }
     fBoardView = ViewOf(MemBMP);
     if (!fBoardView.isNull()) {
-        fBoardGraphics = std::make_unique<QPainter>(&fBoardView);
-        fBoardGraphics->setRenderHint(QPainter::Antialiasing, true);
+        fStrokes.fBoardGraphics = std::make_unique<QPainter>(&fBoardView);
+        fStrokes.fBoardGraphics->setRenderHint(QPainter::Antialiasing, true);
     }
-    BoardGraphics = fBoardGraphics.get();
+    BoardGraphics = fStrokes.fBoardGraphics.get();
 }
 
 int TfrmCanvas::HScrollPos() const {
@@ -72,7 +72,7 @@ int TfrmCanvas::VScrollPos() const {
 
 void TfrmCanvas::UpdateCanvas(bool Redraw, bool Refresh) {
     if (Redraw) DrawBS();
-    const double s = FBGScale > 0 ? FBGScale : 1.0;
+    const double s = fZoom.FBGScale > 0 ? fZoom.FBGScale : 1.0;
     const int H = HScrollPos(), V = VScrollPos();
     RefreshRect(QRect(QPoint(vx::RoundHalfEven(H / s), vx::RoundHalfEven(V / s)),
                       QPoint(vx::RoundHalfEven((H + width()) / s), vx::RoundHalfEven((V + height()) / s))));
@@ -81,12 +81,12 @@ void TfrmCanvas::UpdateCanvas(bool Redraw, bool Refresh) {
 
 void TfrmCanvas::RefreshRect(const QRect& R) {
     // R is in unzoomed board coordinates, given as left, top, right, bottom.
-    const double s = FBGScale;
+    const double s = fZoom.FBGScale;
     const int l = vx::RoundHalfEven(R.left() * s), t = vx::RoundHalfEven(R.top() * s);
     const int r = vx::RoundHalfEven((R.right() + 1) * s), b = vx::RoundHalfEven((R.bottom() + 1) * s);
     // The copy takes the scaled right and bottom as its extent, so at least the rectangle is covered.
     if (pb) pb->update(QRect(l, t, std::max(0, r), std::max(0, b)));
-    if (!Events().SlotDrawing[0] && InvalidateNavigator) InvalidateNavigator();
+    if (!Events().SlotDrawing[0] && fToolBars.InvalidateNavigator) fToolBars.InvalidateNavigator();
 }
 
 void TfrmCanvas::pbPaint(QPainter& Canvas, const QRect& Dirty) {
@@ -97,7 +97,7 @@ void TfrmCanvas::pbPaint(QPainter& Canvas, const QRect& Dirty) {
         Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     PaintOverlays(Canvas);
-    if (FEventKind != ekMoveAll && !Events().SelList.IsEmpty()) DrawSelection(Canvas);
+    if (fTool.FEventKind != ekMoveAll && !Events().SelList.IsEmpty()) DrawSelection(Canvas);
     PaintDragOutlines(Canvas);
     WriteCurrPaper(Canvas);
 }
@@ -105,9 +105,9 @@ void TfrmCanvas::pbPaint(QPainter& Canvas, const QRect& Dirty) {
 // ---- Dots ---------------------------------------------------------------------------------------
 
 void TfrmCanvas::DrawPenDot(QImage& Bmp, int X, int Y) {
-    const uint32_t colour = ConfigInfo.PenColor == AutoPenColorIndex ? AutoPenColor() : FPenColor;
+    const uint32_t colour = ConfigInfo.PenColor == AutoPenColorIndex ? AutoPenColor() : fTool.FPenColor;
     int w, alpha;
-    if (FPenTrans == ptNormal) {
+    if (fTool.FPenTrans == ptNormal) {
         w = std::max(1, vx::RoundHalfEven(CurrPenWidth / 2.0));
         alpha = 255;
     } else {
@@ -135,7 +135,7 @@ void TfrmCanvas::EraseLine(int X, int Y, std::vector<QPoint>& Points, bool ToScr
         mem = std::make_unique<QPainter>(&memView);
         mem->setCompositionMode(QPainter::CompositionMode_Source);
     }
-    ForEachEraseStep(LastErasePt, QPoint(X, Y), Height, Width, [&](const QRect& r) {
+    ForEachEraseStep(fStrokes.LastErasePt, QPoint(X, Y), Height, Width, [&](const QRect& r) {
         Points.push_back(r.topLeft());
         if (Path) {
             Path->addRect(r);
@@ -145,7 +145,7 @@ void TfrmCanvas::EraseLine(int X, int Y, std::vector<QPoint>& Points, bool ToScr
         }
     });
     if (ToScreen && !Path && pb && !dirty.isEmpty()) pb->update(dirty);
-    LastErasePt = QPoint(X, Y);
+    fStrokes.LastErasePt = QPoint(X, Y);
 }
 
 // ---- Previews over the paint box ---------------------------------------------------------------
@@ -162,15 +162,15 @@ void TfrmCanvas::PaintOverlays(QPainter& Canvas) {
         draw();
     };
     Canvas.setRenderHint(QPainter::Antialiasing, false);
-    if (RubberBand && Events().SlotDrawing[0]) {
-        const QRect r = QRect(SlotDownPts[0], SlotLastPts[0]).normalized();
+    if (fInput.RubberBand && Events().SlotDrawing[0]) {
+        const QRect r = QRect(fStrokes.SlotDownPts[0], fStrokes.SlotLastPts[0]).normalized();
         outline([&] { Canvas.drawRect(r); });
     }
     for (int s = 0; s < kSlotCount; ++s) {
-        if (FigurePreview[s]) {
-            const QPoint a = SlotDownPts[s], b = SlotLastPts[s];
+        if (fStrokes.FigurePreview[s]) {
+            const QPoint a = fStrokes.SlotDownPts[s], b = fStrokes.SlotLastPts[s];
             const QRect r = QRect(a, b).normalized();
-            const TEventKind k = SlotKinds[s];
+            const TEventKind k = fStrokes.SlotKinds[s];
             outline([&] {
                 if (k == ekRect || k == ekFillRect) {
                     Canvas.drawRect(r);
@@ -192,11 +192,11 @@ void TfrmCanvas::PaintOverlays(QPainter& Canvas) {
                 }
             });
         }
-        if (!HighlightPreview[s].isEmpty()) {
+        if (!fStrokes.HighlightPreview[s].isEmpty()) {
             Canvas.setRenderHint(QPainter::Antialiasing, true);
-            Canvas.setPen(HighlightPens[s]);
+            Canvas.setPen(fStrokes.HighlightPens[s]);
             Canvas.setBrush(Qt::NoBrush);
-            Canvas.drawPath(HighlightPreview[s]);
+            Canvas.drawPath(fStrokes.HighlightPreview[s]);
             Canvas.setRenderHint(QPainter::Antialiasing, false);
         }
     }

@@ -20,9 +20,10 @@ QImage TfrmCanvas::CachedPicture(const QString& Path) {
 }
 
 void TfrmCanvas::DrawBS() {
-    const int note = FCurrNote - 1;
+    const int note = fNotes.FCurrNote - 1;
     const bool noteValid = note >= 0 && note < NoteList.size();
-    const TPageLook look{WorkFolder, FBGScale, ConfigInfo.LogoFile, ConfigInfo.LogoPos, ConfigInfo.LogoTrans};
+    const TPageLook look{WorkFolder, fZoom.FBGScale, ConfigInfo.LogoFile, ConfigInfo.LogoPos,
+                         ConfigInfo.LogoTrans};
     Redraw().Renderer.DrawNote(Events(), noteValid ? &NoteList[note] : nullptr, MemBMP, look,
                                RedrawThreadCount());
 }
@@ -33,7 +34,7 @@ void TfrmCanvas::DrawObject(const TEventMaster& EM, QImage& Bmp, int NoteIndex) 
 }
 
 void TfrmCanvas::DrawBackground(QImage& Bmp, const TEventMaster& EM) {
-    Redraw().Renderer.DrawBackground(Bmp, EM, WorkFolder, FBGScale);
+    Redraw().Renderer.DrawBackground(Bmp, EM, WorkFolder, fZoom.FBGScale);
 }
 
 void TfrmCanvas::DrawLogo(QImage& Bmp) {

@@ -68,15 +68,15 @@ void PaintMenuHandle(QPainter& G, const QRectF& R) {
 
 void TfrmCanvas::ClearSelObjs() {
     Events().SelList.Clear();
-    RotateAngle = 0.0f;
-    RotateAngle2 = 0.0f;
-    DragOutlines.clear();
-    SelFrame.clear();
+    fSelection.RotateAngle = 0.0f;
+    fSelection.RotateAngle2 = 0.0f;
+    fSelection.DragOutlines.clear();
+    fSelection.SelFrame.clear();
 }
 
 void TfrmCanvas::mnuSelectAllClick() {
     ClearSelObjs();
-    SetEventKindValue(ekSelect);
+    SetEventKind(ekSelect);
     TEventModel& m = Events();
     bool any = false;
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -96,7 +96,7 @@ void TfrmCanvas::mnuSelectAllClick() {
 
 void TfrmCanvas::LayoutSelection() {
     TEventModel& m = Events();
-    SelFrame.clear();
+    fSelection.SelFrame.clear();
     const int n = m.SelList.Count();
     if (n == 0) return;
     const int W = MemBMP.width(), H = MemBMP.height();
@@ -112,7 +112,7 @@ void TfrmCanvas::LayoutSelection() {
         const QPointF c = RectCenter(R);
         for (const QPointF& p : {QPointF(R.X, R.Y), QPointF(RectRight(R), R.Y),
                                  QPointF(RectRight(R), RectBottom(R)), QPointF(R.X, RectBottom(R))})
-            SelFrame << RotatePointF(p, c, ED->Angle);
+            fSelection.SelFrame << RotatePointF(p, c, ED->Angle);
 
         const long double x = R.X, y = R.Y, w = R.Width, h = R.Height;
         const QPoint C(RoundExt((2 * x + w) / 2), RoundExt((2 * y + h) / 2));
@@ -133,46 +133,47 @@ void TfrmCanvas::LayoutSelection() {
         return;
     }
 
-    if (RotateAngle == 0.0f) {
+    if (fSelection.RotateAngle == 0.0f) {
         QPoint mn(0, 0), mx(0, 0);
         m.SelectionBounds(mn, mx, W, H);
         const TRectF F{float(mn.x() - 5), float(mn.y() - 5), float(mx.x() - mn.x() + 10),
                        float(mx.y() - mn.y() + 10)};
-        oSelsObjPts = RoundedCorners(F);
-        mSelsObjPts = oSelsObjPts;
-        tmpSelsObjPts = oSelsObjPts;
-        for (const QPoint& p : oSelsObjPts)
-            SelFrame << QPointF(p);
+        fSelection.oSelsObjPts = RoundedCorners(F);
+        fSelection.mSelsObjPts = fSelection.oSelsObjPts;
+        fSelection.tmpSelsObjPts = fSelection.oSelsObjPts;
+        for (const QPoint& p : fSelection.oSelsObjPts)
+            fSelection.SelFrame << QPointF(p);
         const TRectF G{float(mn.x()), float(mn.y()), F.Width, F.Height};
-        Trackers[8] = ToQRectF(TrackerRect(9, G));
-        Trackers[10] = ToQRectF(TrackerRect(11, G));
+        fSelection.Trackers[8] = ToQRectF(TrackerRect(9, G));
+        fSelection.Trackers[10] = ToQRectF(TrackerRect(11, G));
         return;
     }
 
     // A rotated group: the handles follow the rotated frame.
-    for (const QPoint& p : mSelsObjPts)
-        SelFrame << QPointF(p);
-    const QPoint C = MidPoint(mSelsObjPts[0], mSelsObjPts[2]);
+    for (const QPoint& p : fSelection.mSelsObjPts)
+        fSelection.SelFrame << QPointF(p);
+    const QPoint C = MidPoint(fSelection.mSelsObjPts[0], fSelection.mSelsObjPts[2]);
     QPoint T, rotation, menu;
-    RotatePoint(MidPoint(mSelsObjPts[0], mSelsObjPts[1]), C, T, 360.0f - RotateAngle);
-    RotatePoint(QPoint(T.x(), T.y() - 20), C, rotation, RotateAngle);
-    RotatePoint(QPoint(T.x() + 15, T.y() - 20), C, menu, RotateAngle);
-    Trackers[8] = ToQRectF(TrackerSquare(rotation));
-    Trackers[10] = ToQRectF(TrackerSquare(menu));
+    RotatePoint(MidPoint(fSelection.mSelsObjPts[0], fSelection.mSelsObjPts[1]), C, T,
+                360.0f - fSelection.RotateAngle);
+    RotatePoint(QPoint(T.x(), T.y() - 20), C, rotation, fSelection.RotateAngle);
+    RotatePoint(QPoint(T.x() + 15, T.y() - 20), C, menu, fSelection.RotateAngle);
+    fSelection.Trackers[8] = ToQRectF(TrackerSquare(rotation));
+    fSelection.Trackers[10] = ToQRectF(TrackerSquare(menu));
 }
 
 void TfrmCanvas::DrawSelection(QPainter& Canvas) {
     // While a drag is under way the frame stays where it was when the drag began; only the
     // outline follows the pointer.
-    const bool dragging = FDragMode != dmNone && Events().SlotDrawing[0];
+    const bool dragging = fSelection.FDragMode != dmNone && Events().SlotDrawing[0];
     if (!dragging) LayoutSelection();
-    if (SelFrame.isEmpty()) return;
+    if (fSelection.SelFrame.isEmpty()) return;
     Canvas.save();
     Canvas.setRenderHint(QPainter::Antialiasing, true);
     Canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
     Canvas.setPen(QPen(Qt::black, 1));
     Canvas.setBrush(Qt::NoBrush);
-    Canvas.drawPolygon(SelFrame);
+    Canvas.drawPolygon(fSelection.SelFrame);
     if (Events().SelList.Count() == 1)
         DrawObjectTrackers(Canvas, *Events().SelList[0]);
     else
@@ -192,15 +193,15 @@ void TfrmCanvas::DrawObjectTrackers(QPainter& G, const TSelEMInfo& Entry) {
 }
 
 void TfrmCanvas::DrawGroupTrackers(QPainter& G) {
-    PaintRotationHandle(G, Trackers[8]);
+    PaintRotationHandle(G, fSelection.Trackers[8]);
     G.setBrush(Qt::NoBrush);
-    PaintMenuHandle(G, Trackers[10]);
+    PaintMenuHandle(G, fSelection.Trackers[10]);
 }
 
 // ---- Tracker hit test -----------------------------------------------------------------------------
 
 int TfrmCanvas::TrackerAt(int X, int Y) {
-    switch (FEventKind) {
+    switch (fTool.FEventKind) {
     case ekFree:
     case ekBrush:
         pb->setCursor(ConfigInfo.ShowCursor ? ScreenCursor(crDotPen) : QCursor(Qt::BlankCursor));
@@ -222,27 +223,27 @@ int TfrmCanvas::TrackerAt(int X, int Y) {
         break;
     case ekMoveAll:
         pb->setCursor(Qt::SizeAllCursor);
-        return trNum;
+        return fSelection.trNum;
     default:
         break;
     }
     // No drag is under way when the pointer is asked about: an outline left from the last
     // drag is gone.
-    DragOutlines.clear();
+    fSelection.DragOutlines.clear();
 
     TEventModel& m = Events();
-    trNum = -1;
+    fSelection.trNum = -1;
     const int n = m.SelList.Count();
-    if (n == 0) return trNum;
+    if (n == 0) return fSelection.trNum;
     LayoutSelection();
     const QPointF P(X, Y);
     bool inside = false;
     if (n == 1) {
         const TSelEMInfo& e = *m.SelList[0];
         const TEventDetail* ED = m.FindDetailOfMaster(e.EM);
-        if (!ED) return trNum;
-        trNum = TrackerUnder(e.Trackers, P);
-        if (trNum == -1) {
+        if (!ED) return fSelection.trNum;
+        fSelection.trNum = TrackerUnder(e.Trackers, P);
+        if (fSelection.trNum == -1) {
             // The move area is the object's unrotated box.
             TRectF R;
             if (ScaleRectToPage(MemBMP.width(), MemBMP.height(), ED->BoundRF, ED->NoteWidth, ED->NoteHeight,
@@ -254,29 +255,29 @@ int TfrmCanvas::TrackerAt(int X, int Y) {
     } else {
         std::array<TRectF, 11> squares{};
         for (size_t k = 0; k < squares.size(); ++k)
-            squares[k] = ToTRectF(Trackers[k]);
-        trNum = TrackerUnder(squares, P);
-        if (trNum == -1) {
-            if (RotateAngle == 0.0f) {
+            squares[k] = ToTRectF(fSelection.Trackers[k]);
+        fSelection.trNum = TrackerUnder(squares, P);
+        if (fSelection.trNum == -1) {
+            if (fSelection.RotateAngle == 0.0f) {
                 QPoint mn(0, 0), mx(0, 0);
                 m.SelectionBounds(mn, mx, MemBMP.width(), MemBMP.height());
                 inside = X >= mn.x() && X <= mx.x() && Y >= mn.y() && Y <= mx.y();
             } else {
                 QPolygonF frame;
-                for (const QPoint& p : mSelsObjPts)
+                for (const QPoint& p : fSelection.mSelsObjPts)
                     frame << QPointF(p);
                 inside = frame.containsPoint(P, Qt::OddEvenFill);
             }
         }
     }
-    if (trNum == -1 && inside) trNum = 10;
-    if (trNum > -1) {
-        pb->setCursor(TrackerCursor(trNum));
-        OnSelNum = trNum == 10 ? 12 : trNum;
+    if (fSelection.trNum == -1 && inside) fSelection.trNum = 10;
+    if (fSelection.trNum > -1) {
+        pb->setCursor(TrackerCursor(fSelection.trNum));
+        fSelection.OnSelNum = fSelection.trNum == 10 ? 12 : fSelection.trNum;
     } else {
         pb->setCursor(Qt::PointingHandCursor);
     }
-    return trNum;
+    return fSelection.trNum;
 }
 
 // ---- Drag outline ----------------------------------------------------------------------------------
@@ -284,32 +285,32 @@ int TfrmCanvas::TrackerAt(int X, int Y) {
 void TfrmCanvas::DrawDragOutline() {
     TEventModel& m = Events();
     // The first outline of a drag starts from the frame as it was last shown.
-    if (DragOutlines.empty()) LayoutSelection();
+    if (fSelection.DragOutlines.empty()) LayoutSelection();
     if (m.SelList.Count() == 1) {
         ToggleOutline(
             QPolygon(QList<QPoint>(m.SelList[0]->ModifyRPts.begin(), m.SelList[0]->ModifyRPts.end())));
     } else if (m.SelList.Count() > 1) {
-        mSelsObjPts = oSelsObjPts;
-        ToggleOutline(QPolygon(QList<QPoint>(mSelsObjPts.begin(), mSelsObjPts.end())));
+        fSelection.mSelsObjPts = fSelection.oSelsObjPts;
+        ToggleOutline(QPolygon(QList<QPoint>(fSelection.mSelsObjPts.begin(), fSelection.mSelsObjPts.end())));
     }
 }
 
 void TfrmCanvas::ToggleOutline(const QPolygon& Outline) {
     // Drawn once it shows, drawn again it is gone.
-    auto it = std::find(DragOutlines.begin(), DragOutlines.end(), Outline);
-    if (it != DragOutlines.end())
-        DragOutlines.erase(it);
+    auto it = std::find(fSelection.DragOutlines.begin(), fSelection.DragOutlines.end(), Outline);
+    if (it != fSelection.DragOutlines.end())
+        fSelection.DragOutlines.erase(it);
     else
-        DragOutlines.push_back(Outline);
+        fSelection.DragOutlines.push_back(Outline);
     if (pb) pb->update(Outline.boundingRect().adjusted(-2, -2, 2, 2));
 }
 
 void TfrmCanvas::PaintDragOutlines(QPainter& Canvas) {
-    if (DragOutlines.empty() || FDragMode == dmNone || !Events().SlotDrawing[0]) return;
+    if (fSelection.DragOutlines.empty() || fSelection.FDragMode == dmNone || !Events().SlotDrawing[0]) return;
     Canvas.save();
     Canvas.setRenderHint(QPainter::Antialiasing, false);
     Canvas.setBrush(Qt::NoBrush);
-    for (const QPolygon& p : DragOutlines) {
+    for (const QPolygon& p : fSelection.DragOutlines) {
         // A dotted line over a white one shows on every background.
         Canvas.setPen(QPen(Qt::white, 1, Qt::SolidLine));
         Canvas.drawPolygon(p);

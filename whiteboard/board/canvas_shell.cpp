@@ -3,6 +3,7 @@
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/floating_windows.h"
+#include "whiteboard/widgets/pngimagebutton.h"
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/language.h"
@@ -25,7 +26,7 @@ void SetTopMost(QWidget* w, bool on) {
 } // namespace
 
 int TfrmCanvas::DisplayMsg(const QString& Msg, int DlgType, int ButtonType) {
-    const bool floating = FToolPosition == fpFloating;
+    const bool floating = fToolBars.FToolPosition == fpFloating;
     // The round palette stays on top of everything; it must not cover the box.
     if (floating) SetTopMost(frmFloatMain(), false);
     const int result =
@@ -35,28 +36,28 @@ int TfrmCanvas::DisplayMsg(const QString& Msg, int DlgType, int ButtonType) {
 }
 
 void TfrmCanvas::SetFormFloat() {
-    if (FToolPosition == fpFloating) SetTopMost(frmFloatMain(), false);
+    if (fToolBars.FToolPosition == fpFloating) SetTopMost(frmFloatMain(), false);
 }
 
 void TfrmCanvas::UnSetFormFloat() {
-    if (FToolPosition == fpFloating) SetTopMost(frmFloatMain(), true);
-    if (FBGScale != 1.0f) SetTopMost(frmNavi(), true);
+    if (fToolBars.FToolPosition == fpFloating) SetTopMost(frmFloatMain(), true);
+    if (fZoom.FBGScale != 1.0f) SetTopMost(frmNavi(), true);
 }
 
 void TfrmCanvas::FormCreate() {
     ReadConfig();
     ChooseLanguage(ConfigInfo.Language);
-    FPenColor = PenColorOfIndex(ConfigInfo.PenColor);
+    fTool.FPenColor = PenColorOfIndex(ConfigInfo.PenColor);
 }
 
 void TfrmCanvas::FormShow() {
-    FirstShow = false;
-    FBGScale = 1.0f;
+    fShell.FirstShow = false;
+    fZoom.FBGScale = 1.0f;
     ResetTouchIndex();
-    bMouseDrawing = false;
+    fInput.bMouseDrawing = false;
     // The size the open project is fitted to; a display change rescales from it.
-    OldFormWidth = width();
-    OldFormHeight = height();
+    fShell.OldFormWidth = width();
+    fShell.OldFormHeight = height();
     CreateMemBmp();
     pb->resize(MemBMP.size());
     ApplyMenuCaptions();
@@ -79,8 +80,8 @@ void TfrmCanvas::FormClose() {
         state.FloatingTop = palette->y();
     }
     state.GestureChecked = mnuGesture && mnuGesture->isChecked();
-    state.ToolPosition = FToolPosition;
-    state.PreMultiToolPosition = PrevToolPosition;
+    state.ToolPosition = fToolBars.FToolPosition;
+    state.PreMultiToolPosition = fToolBars.PrevToolPosition;
     if (!WriteConfig(state)) TraceLine("FormClose: the settings file could not be written");
     // The document was saved or given up by the close question: its work folders go.
     RemoveWorkFolders();
@@ -141,4 +142,15 @@ void TfrmCanvas::ApplyMenuCaptions() {
     for (const Caption& c : captions)
         if (c.item) c.item->setText(LangText(c.section, c.key));
     if (mnuSendFile) mnuSendFile->setVisible(true);
+}
+
+void TfrmCanvas::SetClassState(TClassState Value) {
+    fShell.FClassState = Value;
+    // The desktop tool bar takes the desktop style chosen on the swap button when desktop mode
+    // begins (2: the intelligent style, anything else the window style).
+    if (Value == csWinMode) fShell.IntelligentDesktopBar = btnSwapMode && btnSwapMode->Tag == 2;
+}
+
+void TfrmCanvas::SetRecState(TRecState Value) {
+    fRecording.FRecState = Value;
 }

@@ -40,7 +40,7 @@ void TfrmCanvas::WMActivate(uintptr_t WParam) {
     if ((WParam & 0xFF) == 0) return;
     if (ParkedForDocument) {
         ParkedForDocument = false;
-        if (FToolPosition == fpFloating) {
+        if (fToolBars.FToolPosition == fpFloating) {
             if (QWidget* palette = frmFloatMain()) palette->show();
             UnSetFormFloat();
         }
@@ -51,10 +51,11 @@ void TfrmCanvas::WMActivate(uintptr_t WParam) {
 void TfrmCanvas::WMActivateApp(uintptr_t WParam) {
     QWidget* palette = frmFloatMain();
     if ((WParam & 0xFF) != 0) {
-        if (FClassState == csNoteDraw && FToolPosition == fpFloating && palette) palette->show();
+        if (fShell.FClassState == csNoteDraw && fToolBars.FToolPosition == fpFloating && palette)
+            palette->show();
         return;
     }
-    if (FToolPosition == fpFloating) {
+    if (fToolBars.FToolPosition == fpFloating) {
         if (palette) palette->hide();
         CloseFloatingPalettes();
     }
@@ -91,16 +92,16 @@ intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
 
 void TfrmCanvas::WMDisplayChange(uintptr_t, intptr_t) {
     // Only note drawing re-fits here; the desktop modes come with their own tool bar.
-    if (FClassState == csNoteDraw) RescaleToDisplay();
+    if (fShell.FClassState == csNoteDraw) RescaleToDisplay();
 }
 
 void TfrmCanvas::RescaleToDisplay() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const int oldW = OldFormWidth > 0 ? OldFormWidth : width();
-    const int oldH = OldFormHeight > 0 ? OldFormHeight : height();
+    const int oldW = fShell.OldFormWidth > 0 ? fShell.OldFormWidth : width();
+    const int oldH = fShell.OldFormHeight > 0 ? fShell.OldFormHeight : height();
     try {
         // 1. Keep the current note as it is shown.
-        if (FCurrNote >= 1) MemBmpToCache(FCurrNote - 1);
+        if (fNotes.FCurrNote >= 1) MemBmpToCache(fNotes.FCurrNote - 1);
         // 2. The board covers the new screen.
         setGeometry(QRect(QPoint(0, 0), PrimaryScreenSize(this)));
         const int newW = width(), newH = height();
@@ -189,7 +190,7 @@ void TfrmCanvas::RescaleToDisplay() {
             if (n < CacheNoteList.size()) rescale(CacheFolder + CacheNoteList[n]);
         }
         // 5. The current note comes back from its cache at the new size.
-        if (FCurrNote >= 1) LoadCurrNote();
+        if (fNotes.FCurrNote >= 1) LoadCurrNote();
         CreateSlotPens();
         // 7. Redraw.
         UpdateCanvas(true, true);
@@ -198,8 +199,8 @@ void TfrmCanvas::RescaleToDisplay() {
         // What was rescaled so far stays; the sizes and the cursor are still reset.
         TraceLine(QString("RescaleToDisplay: ") + e.what());
     }
-    OldFormWidth = width();
-    OldFormHeight = height();
+    fShell.OldFormWidth = width();
+    fShell.OldFormHeight = height();
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -207,7 +208,7 @@ void TfrmCanvas::WMPlayerClosed() {
     if (x() != kParkedForPlayer) return;
     move(0, y());
     show();
-    switch (FToolPosition) {
+    switch (fToolBars.FToolPosition) {
     case fpRight:
         move(PrimaryScreenSize(this).width() - width(), y());
         break;
@@ -221,17 +222,17 @@ void TfrmCanvas::WMPlayerClosed() {
 }
 
 void TfrmCanvas::WMUpdateAccepted(uintptr_t, intptr_t) {
-    CloseForUpdate = true;
-    UpdateAccepted = true;
+    fShell.CloseForUpdate = true;
+    fShell.UpdateAccepted = true;
     close();
 }
 
 intptr_t TfrmCanvas::WMPointerRegister(uintptr_t WParam, intptr_t) {
     if (WParam == 0) return 0;
     intptr_t mode = 0;
-    if (FClassState == csWinMode) {
+    if (fShell.FClassState == csWinMode) {
         // The intelligent style of the desktop tool bar keeps its own conversation.
-        if (IntelligentDesktopBar) return 0;
+        if (fShell.IntelligentDesktopBar) return 0;
         mode = 1;
     }
     // The pointer program sends this and waits; answering it from here is safe, since a
@@ -253,8 +254,8 @@ TfrmCanvas::TDocumentOperation::TDocumentOperation(TfrmCanvas& Board, bool& Flag
 
 TfrmCanvas::TDocumentOperation::~TDocumentOperation() {
     FFlag = false;
-    if (!FBoard.DocumentBusy() && !FBoard.FPendingHandOver.isEmpty()) {
-        const QString next = std::exchange(FBoard.FPendingHandOver, QString());
+    if (!FBoard.DocumentBusy() && !FBoard.fDocument.FPendingHandOver.isEmpty()) {
+        const QString next = std::exchange(FBoard.fDocument.FPendingHandOver, QString());
         TfrmCanvas* board = &FBoard;
         QTimer::singleShot(0, board, [board, next] { board->HandOverProject(next); });
     }
@@ -262,13 +263,13 @@ TfrmCanvas::TDocumentOperation::~TDocumentOperation() {
 
 void TfrmCanvas::HandOverProject(const QString& Path) {
     if (DocumentBusy()) {
-        FPendingHandOver = Path;
+        fDocument.FPendingHandOver = Path;
         return;
     }
-    TDocumentOperation operation(*this, FHandingOver);
+    TDocumentOperation operation(*this, fDocument.FHandingOver);
     if (DocState.Modified && !ConfirmSave(false)) return;
     // The save (when there was one) is over; the open is a document operation of its own.
-    FHandingOver = false;
+    fDocument.FHandingOver = false;
     LoadDoc(Path);
-    FHandingOver = true;
+    fDocument.FHandingOver = true;
 }

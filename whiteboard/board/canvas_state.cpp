@@ -140,7 +140,7 @@ TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent), fEvents(std::make_uni
     QFont f("Tahoma");
     f.setPixelSize(11);
     setFont(f);
-    VTouchIndex.fill(-1);
+    fInput.VTouchIndex.fill(-1);
     TabletPen.ServerHandle = this;
     CreateComponents();
 }
@@ -422,7 +422,7 @@ QString TfrmCanvas::WindowClassAt(const QPoint& screenPt) const {
 
 void TfrmCanvas::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (FirstShow) FormShow();
+    if (fShell.FirstShow) FormShow();
 }
 
 void TfrmCanvas::closeEvent(QCloseEvent* e) {
@@ -440,5 +440,5 @@ void TfrmCanvas::resizeEvent(QResizeEvent* e) {
 }
 
 void TfrmCanvas::ResetTouchIndex() {
-    VTouchIndex.fill(-1);
+    fInput.VTouchIndex.fill(-1);
 }

@@ -44,7 +44,7 @@ void SetCorners(TEventDetail& ed) {
 // ---- Shared parts of every builder ---------------------------------------------------------------
 
 QString TfrmCanvas::CurrentNoteName() const {
-    const int i = FCurrNote - 1;
+    const int i = fNotes.FCurrNote - 1;
     if (i < 0 || i >= NoteList.size()) return {};
     return NoteNameOf(NoteList[i]).left(21);
 }
@@ -57,7 +57,7 @@ TEventMaster* TfrmCanvas::AppendMaster(TEventKind Kind, int Slot, bool WithScrol
     em->MediaPos = float(CurrMediaPos);
     em->StrData = 0xFFFF;
     em->EventID = uint16_t(m.EMLists[Slot].Count());
-    em->Scale = FBGScale;
+    em->Scale = fZoom.FBGScale;
     em->VScroll = WithScroll ? ScrollPos16(VScrollPos()) : 0;
     em->HScroll = WithScroll ? ScrollPos16(HScrollPos()) : 0;
     em->TouchIndex = uint8_t(Slot);
@@ -68,8 +68,9 @@ TEventDetail* TfrmCanvas::AppendDetail(const TEventMaster& EM, uint32_t Color, i
     auto ed = std::make_unique<TEventDetail>();
     ed->EventID = EM.EventID;
     ed->PenColor = int32_t(ConfigInfo.PenColor == AutoPenColorIndex ? AutoPenColor() : Color);
-    const bool light = FPenTrans == ptLight && !Brush;
-    ed->PenWidth = int16_t(std::clamp(Width + (light && FToolPosition != fpFloating ? 5 : 0), 0, 32767));
+    const bool light = fTool.FPenTrans == ptLight && !Brush;
+    ed->PenWidth =
+        int16_t(std::clamp(Width + (light && fToolBars.FToolPosition != fpFloating ? 5 : 0), 0, 32767));
     ed->Angle = 0;
     ed->Deleted = false;
     ed->Transparent = light ? 127 : 255;
@@ -79,19 +80,21 @@ TEventDetail* TfrmCanvas::AppendDetail(const TEventMaster& EM, uint32_t Color, i
 }
 
 void TfrmCanvas::TakeIntoBox(int Slot, int X, int Y) {
-    SlotMinPts[Slot] = QPoint(std::min(SlotMinPts[Slot].x(), X), std::min(SlotMinPts[Slot].y(), Y));
-    SlotMaxPts[Slot] = QPoint(std::max(SlotMaxPts[Slot].x(), X), std::max(SlotMaxPts[Slot].y(), Y));
+    fStrokes.SlotMinPts[Slot] =
+        QPoint(std::min(fStrokes.SlotMinPts[Slot].x(), X), std::min(fStrokes.SlotMinPts[Slot].y(), Y));
+    fStrokes.SlotMaxPts[Slot] =
+        QPoint(std::max(fStrokes.SlotMaxPts[Slot].x(), X), std::max(fStrokes.SlotMaxPts[Slot].y(), Y));
 }
 
 void TfrmCanvas::RefreshBox(QPoint Min, QPoint Max) {
-    const double s = FBGScale;
+    const double s = fZoom.FBGScale;
     RefreshRect(QRect(QPoint(vx::RoundHalfEven((Min.x() - 20) / s), vx::RoundHalfEven((Min.y() - 20) / s)),
                       QPoint(vx::RoundHalfEven((Max.x() + 20) / s), vx::RoundHalfEven((Max.y() + 20) / s))));
 }
 
 bool TfrmCanvas::ThinnedOut(int Slot) const {
     // While recording, at most one point per millisecond of media time is kept per slot.
-    if (FRecState != rcRecording) return false;
+    if (fRecording.FRecState != rcRecording) return false;
     const TFreePenPoints* last = Events().FreePtsLists[Slot].Last();
     if (!last) return false;
     return vx::RoundHalfEven(double(last->MediaPos) * 1000.0) == vx::RoundHalfEven(CurrMediaPos * 1000.0);
@@ -120,95 +123,97 @@ void TfrmCanvas::AppendErasePoint(int Slot, TMouseBtn Action, int X, int Y) {
 
 void TfrmCanvas::FreePenDown(int X, int Y, uint32_t Color, int Width, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    SlotKinds[Slot] = Kind;
-    SlotTrans[Slot] = FPenTrans;
+    fStrokes.SlotKinds[Slot] = Kind;
+    fStrokes.SlotTrans[Slot] = fTool.FPenTrans;
     if (Kind == ekFree) {
-        SlotDownPts[Slot] = SlotLastPts[Slot] = QPoint(X, Y);
+        fStrokes.SlotDownPts[Slot] = fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
         TEventMaster* em = AppendMaster(ekFree, Slot, true);
         AppendDetail(*em, Color, Width, false);
         AppendPoint(Slot, mobDown, X, Y, 0, em->MediaPos);
     } else {
-        SmartPtCount = 0;
-        SmartPts[0] = QPoint(X, Y);
+        fStrokes.SmartPtCount = 0;
+        fStrokes.SmartPts[0] = QPoint(X, Y);
     }
-    SlotMaxPts[Slot] = SlotMinPts[Slot] = QPoint(X, Y);
+    fStrokes.SlotMaxPts[Slot] = fStrokes.SlotMinPts[Slot] = QPoint(X, Y);
     uint32_t c = Color;
     if (ConfigInfo.PenColor == AutoPenColorIndex) {
         c = AutoPenColor();
-        SlotAutoColors[Slot] = c;
+        fStrokes.SlotAutoColors[Slot] = c;
     }
-    TSmoothPen& pen = *SlotPens[Slot];
+    TSmoothPen& pen = *fStrokes.SlotPens[Slot];
     pen.PenColor = c;
     pen.NewPressLineSize = 0;
-    if (FPenTrans == ptNormal) {
+    if (fTool.FPenTrans == ptNormal) {
         pen.fLive = true;
         pen.isTablet = false;
         pen.PenKind = TPenKind::pkNormalPen;
         pen.fLight = false;
         pen.PenWidth = Width;
-        pen.Down_Pen(SlotGraphics[Slot].get(), X, Y);
+        pen.Down_Pen(fStrokes.SlotGraphics[Slot].get(), X, Y);
     } else {
         // The highlighter is previewed over the paint box and drawn into the note at the release.
-        HighlightPens[Slot] =
+        fStrokes.HighlightPens[Slot] =
             QPen(vx::WinColorToQColor(c, 127), Width + 5, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-        HighlightDownPts[Slot] = SlotStartPts[Slot] = QPoint(X, Y);
-        HighlightPreview[Slot] = QPainterPath(QPointF(X, Y));
+        fStrokes.HighlightDownPts[Slot] = fStrokes.SlotStartPts[Slot] = QPoint(X, Y);
+        fStrokes.HighlightPreview[Slot] = QPainterPath(QPointF(X, Y));
     }
-    SlotMoveCounts[Slot] = 0;
+    fStrokes.SlotMoveCounts[Slot] = 0;
 }
 
 void TfrmCanvas::FreePenMove(int X, int Y, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    Kind = SlotKinds[Slot];
-    SlotLastPts[Slot] = QPoint(X, Y);
+    Kind = fStrokes.SlotKinds[Slot];
+    fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
     TakeIntoBox(Slot, X, Y);
     if (Kind == ekFree) {
         if (!ThinnedOut(Slot)) AppendPoint(Slot, mobMove, X, Y, 0, float(CurrMediaPos));
-    } else if (SmartPtCount + 1 < int(SmartPts.size())) {
-        ++SmartPtCount;
-        SmartPts[SmartPtCount] = QPoint(X, Y);
+    } else if (fStrokes.SmartPtCount + 1 < int(fStrokes.SmartPts.size())) {
+        ++fStrokes.SmartPtCount;
+        fStrokes.SmartPts[fStrokes.SmartPtCount] = QPoint(X, Y);
     }
-    if (SlotTrans[Slot] == ptNormal) {
-        TSmoothPen& pen = *SlotPens[Slot];
+    if (fStrokes.SlotTrans[Slot] == ptNormal) {
+        TSmoothPen& pen = *fStrokes.SlotPens[Slot];
         pen.NewPressLineSize = 0;
         pen.Move_Pen(X, Y, false, true);
         pen.OldPressLineSize = 0;
-        RefreshBox(SlotMinPts[Slot], SlotMaxPts[Slot]);
+        RefreshBox(fStrokes.SlotMinPts[Slot], fStrokes.SlotMaxPts[Slot]);
     } else {
-        SlotEndPts[Slot] = QPoint(X, Y);
-        HighlightPreview[Slot].lineTo(SlotEndPts[Slot]);
+        fStrokes.SlotEndPts[Slot] = QPoint(X, Y);
+        fStrokes.HighlightPreview[Slot].lineTo(fStrokes.SlotEndPts[Slot]);
         if (pb)
-            pb->update(QRect(SlotStartPts[Slot], SlotEndPts[Slot]).normalized().adjusted(-30, -30, 30, 30));
-        SlotStartPts[Slot] = QPoint(X, Y);
+            pb->update(QRect(fStrokes.SlotStartPts[Slot], fStrokes.SlotEndPts[Slot])
+                           .normalized()
+                           .adjusted(-30, -30, 30, 30));
+        fStrokes.SlotStartPts[Slot] = QPoint(X, Y);
     }
 }
 
 void TfrmCanvas::FreePenUp(int X, int Y, int Width, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    Kind = SlotKinds[Slot];
-    const bool light = SlotTrans[Slot] == ptLight;
-    SlotLastPts[Slot] = QPoint(X, Y);
+    Kind = fStrokes.SlotKinds[Slot];
+    const bool light = fStrokes.SlotTrans[Slot] == ptLight;
+    fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
     if (Kind == ekFree) AppendPoint(Slot, mobUp, X, Y, 0, float(CurrMediaPos));
     TakeIntoBox(Slot, X, Y);
     TEventDetail* ed = nullptr;
     if (Kind == ekFree && (ed = Events().EDLists[Slot].Last())) {
-        const QPoint from = light ? HighlightDownPts[Slot] : SlotDownPts[Slot];
+        const QPoint from = light ? fStrokes.HighlightDownPts[Slot] : fStrokes.SlotDownPts[Slot];
         ed->osP = ed->msP = TMyPoint{from.x(), from.y()};
         ed->oeP = ed->meP = TMyPoint{X, Y};
         ed->PenWidth = int16_t(std::clamp(Width + (light ? 5 : 0), 0, 32767));
-        ed->OriginRF = ed->BoundRF = RectOfBox(SlotMinPts[Slot], SlotMaxPts[Slot]);
+        ed->OriginRF = ed->BoundRF = RectOfBox(fStrokes.SlotMinPts[Slot], fStrokes.SlotMaxPts[Slot]);
         SetCorners(*ed);
     }
     if (!light) {
-        SlotPens[Slot]->Up_Pen(X, Y, true);
-        if (QPoint(X, Y) == SlotDownPts[Slot] && FToolPosition != fpMulti) {
+        fStrokes.SlotPens[Slot]->Up_Pen(X, Y, true);
+        if (QPoint(X, Y) == fStrokes.SlotDownPts[Slot] && fToolBars.FToolPosition != fpMulti) {
             DrawPenDot(MemBMP, X, Y);
             RefreshBox(QPoint(X, Y), QPoint(X, Y));
         } else {
-            RefreshBox(SlotMinPts[Slot], SlotMaxPts[Slot]);
+            RefreshBox(fStrokes.SlotMinPts[Slot], fStrokes.SlotMaxPts[Slot]);
         }
     } else {
-        HighlightPreview[Slot] = QPainterPath();
+        fStrokes.HighlightPreview[Slot] = QPainterPath();
         if (Kind == ekFree && ed)
             DrawHighlightStroke(*ed, Slot);
         else if (pb)
@@ -241,7 +246,7 @@ void TfrmCanvas::DrawHighlightStroke(const TEventDetail& Detail, int Slot) {
         ++count;
     }
     if (count == 0) return;
-    QPainter* g = SlotGraphics[Slot].get();
+    QPainter* g = fStrokes.SlotGraphics[Slot].get();
     if (!g) return;
     g->save();
     if (count == 2) {
@@ -263,8 +268,8 @@ void TfrmCanvas::DrawHighlightStroke(const TEventDetail& Detail, int Slot) {
 
 void TfrmCanvas::BrushDown(int X, int Y, uint32_t Color, int Width, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    SlotKinds[Slot] = ekBrush;
-    SlotDownPts[Slot] = SlotLastPts[Slot] = QPoint(X, Y);
+    fStrokes.SlotKinds[Slot] = ekBrush;
+    fStrokes.SlotDownPts[Slot] = fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
     bool tablet = false;
     if (Slot == 0) {
         TabletPen.TabletDraw = false;
@@ -274,7 +279,7 @@ void TfrmCanvas::BrushDown(int X, int Y, uint32_t Color, int Width, int Slot, TE
             if (n >= 1) {
                 TabletPen.TabletDraw = true;
                 for (int i = 0; i < n; ++i)
-                    if (pkts[i].pkNormalPressure != 0) LastTabletPressure = pkts[i].pkNormalPressure;
+                    if (pkts[i].pkNormalPressure != 0) fStrokes.LastTabletPressure = pkts[i].pkNormalPressure;
             }
         }
         tablet = TabletPen.TabletDraw;
@@ -285,11 +290,11 @@ void TfrmCanvas::BrushDown(int X, int Y, uint32_t Color, int Width, int Slot, TE
     ed->OriginRF = ed->BoundRF = RectOfBox(QPoint(X, Y), QPoint(X, Y));
     SetCorners(*ed);
     ed->isTablet = tablet;
-    SlotMaxPts[Slot] = SlotMinPts[Slot] = QPoint(X, Y);
-    AppendPoint(Slot, mobDown, X, Y, tablet ? 0.0f : BrushPress[Slot], em->MediaPos);
+    fStrokes.SlotMaxPts[Slot] = fStrokes.SlotMinPts[Slot] = QPoint(X, Y);
+    AppendPoint(Slot, mobDown, X, Y, tablet ? 0.0f : fStrokes.BrushPress[Slot], em->MediaPos);
     const uint32_t c = uint32_t(ed->PenColor);
     if (tablet) {
-        TSmoothPen& pen = *SlotPens[Slot];
+        TSmoothPen& pen = *fStrokes.SlotPens[Slot];
         pen.PenColor = c;
         pen.NewPressLineSize = 0;
         pen.fLive = true;
@@ -297,133 +302,136 @@ void TfrmCanvas::BrushDown(int X, int Y, uint32_t Color, int Width, int Slot, TE
         pen.PenKind = TPenKind::pkBrushPen;
         pen.fLight = false;
         pen.PenWidth = Width;
-        pen.Down_Pen(SlotGraphics[Slot].get(), X, Y);
+        pen.Down_Pen(fStrokes.SlotGraphics[Slot].get(), X, Y);
     } else {
-        BrushPens[Slot] = QPen(vx::WinColorToQColor(c, 255), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        BrushMaxWidth[Slot] = float(Width + 2);
-        BrushPress[Slot] = 0.3f * float(Width);
-        BrushPens[Slot].setWidthF(0.3 * BrushPress[Slot]);
-        SlotStartPts[Slot] = QPoint(X, Y);
-        SlotSplines[Slot]->Down_Pen(X, Y);
+        fStrokes.BrushPens[Slot] =
+            QPen(vx::WinColorToQColor(c, 255), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        fStrokes.BrushMaxWidth[Slot] = float(Width + 2);
+        fStrokes.BrushPress[Slot] = 0.3f * float(Width);
+        fStrokes.BrushPens[Slot].setWidthF(0.3 * fStrokes.BrushPress[Slot]);
+        fStrokes.SlotStartPts[Slot] = QPoint(X, Y);
+        fStrokes.SlotSplines[Slot]->Down_Pen(X, Y);
     }
 }
 
 void TfrmCanvas::BrushMove(int X, int Y, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    SlotLastPts[Slot] = QPoint(X, Y);
+    fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
     if (Slot == 0 && TabletPen.TabletDraw) {
-        TSmoothPen& pen = *SlotPens[Slot];
+        TSmoothPen& pen = *fStrokes.SlotPens[Slot];
         TTabletPacket pkts[32];
         const int n = TabletPen.WTPacketsGet(TabletPen.hTablet(), 32, pkts);
         const double stress = TabletPen.PenStress > 0 ? TabletPen.PenStress : 1;
         for (int i = 0; i < n; ++i) {
-            if (pkts[i].pkNormalPressure != 0) LastTabletPressure = pkts[i].pkNormalPressure;
-            const double size = pen.PenWidth * kBrushFactor * LastTabletPressure / stress;
+            if (pkts[i].pkNormalPressure != 0) fStrokes.LastTabletPressure = pkts[i].pkNormalPressure;
+            const double size = pen.PenWidth * kBrushFactor * fStrokes.LastTabletPressure / stress;
             if (!ThinnedOut(Slot)) AppendPoint(Slot, mobMove, X, Y, float(size), float(CurrMediaPos));
             pen.NewPressLineSize = std::min(size, kBrushFactor * pen.PenWidth);
             pen.Move_Pen(X, Y, false, true);
             pen.OldPressLineSize = pen.NewPressLineSize;
         }
     } else {
-        float p = BrushPress[Slot];
-        if (SlotMoveCounts[Slot] <= 5)
+        float p = fStrokes.BrushPress[Slot];
+        if (fStrokes.SlotMoveCounts[Slot] <= 5)
             p += 0.1f * p;
-        else if (BrushSegLen[Slot] < 10)
+        else if (fStrokes.BrushSegLen[Slot] < 10)
             p += 0.7f;
         else if (p > 1 && p < 2)
             p -= 0.1f;
         else
             p -= 0.3f;
-        p = std::max(1.0f, std::min(p, BrushMaxWidth[Slot]));
-        BrushPress[Slot] = p;
+        p = std::max(1.0f, std::min(p, fStrokes.BrushMaxWidth[Slot]));
+        fStrokes.BrushPress[Slot] = p;
         float rx = 0, ry = 0;
-        SlotSplines[Slot]->Move_Pen(X, Y, rx, ry);
-        SlotEndPts[Slot] = QPoint(vx::RoundHalfEven(rx), vx::RoundHalfEven(ry));
-        const QPoint d = SlotEndPts[Slot] - SlotStartPts[Slot];
-        BrushSegLen[Slot] = std::sqrt((long double)d.x() * d.x() + (long double)d.y() * d.y());
-        if (QPainter* g = SlotGraphics[Slot].get()) {
+        fStrokes.SlotSplines[Slot]->Move_Pen(X, Y, rx, ry);
+        fStrokes.SlotEndPts[Slot] = QPoint(vx::RoundHalfEven(rx), vx::RoundHalfEven(ry));
+        const QPoint d = fStrokes.SlotEndPts[Slot] - fStrokes.SlotStartPts[Slot];
+        fStrokes.BrushSegLen[Slot] = std::sqrt((long double)d.x() * d.x() + (long double)d.y() * d.y());
+        if (QPainter* g = fStrokes.SlotGraphics[Slot].get()) {
             g->save();
-            g->setPen(BrushPens[Slot]);
-            g->drawLine(SlotStartPts[Slot], SlotEndPts[Slot]);
+            g->setPen(fStrokes.BrushPens[Slot]);
+            g->drawLine(fStrokes.SlotStartPts[Slot], fStrokes.SlotEndPts[Slot]);
             g->restore();
         }
-        BrushPens[Slot].setWidthF(p);
-        SlotStartPts[Slot] = SlotEndPts[Slot];
+        fStrokes.BrushPens[Slot].setWidthF(p);
+        fStrokes.SlotStartPts[Slot] = fStrokes.SlotEndPts[Slot];
         if (!ThinnedOut(Slot)) AppendPoint(Slot, mobMove, X, Y, p, float(CurrMediaPos));
     }
     TakeIntoBox(Slot, X, Y);
-    RefreshBox(SlotMinPts[Slot], SlotMaxPts[Slot]);
-    ++SlotMoveCounts[Slot];
+    RefreshBox(fStrokes.SlotMinPts[Slot], fStrokes.SlotMaxPts[Slot]);
+    ++fStrokes.SlotMoveCounts[Slot];
 }
 
 void TfrmCanvas::BrushUp(int X, int Y, int Width, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
     TakeIntoBox(Slot, X, Y);
     const bool tablet = Slot == 0 && TabletPen.TabletDraw;
-    AppendPoint(Slot, mobUp, X, Y, tablet ? 0.0f : BrushPress[Slot], float(CurrMediaPos));
+    AppendPoint(Slot, mobUp, X, Y, tablet ? 0.0f : fStrokes.BrushPress[Slot], float(CurrMediaPos));
     TEventDetail* ed = Events().EDLists[Slot].Last();
     if (ed) {
-        ed->osP = ed->msP = TMyPoint{SlotDownPts[Slot].x(), SlotDownPts[Slot].y()};
-        ed->oeP = ed->meP = TMyPoint{SlotLastPts[Slot].x(), SlotLastPts[Slot].y()};
-        ed->OriginRF = ed->BoundRF = RectOfBox(SlotMinPts[Slot], SlotMaxPts[Slot]);
+        ed->osP = ed->msP = TMyPoint{fStrokes.SlotDownPts[Slot].x(), fStrokes.SlotDownPts[Slot].y()};
+        ed->oeP = ed->meP = TMyPoint{fStrokes.SlotLastPts[Slot].x(), fStrokes.SlotLastPts[Slot].y()};
+        ed->OriginRF = ed->BoundRF = RectOfBox(fStrokes.SlotMinPts[Slot], fStrokes.SlotMaxPts[Slot]);
         SetCorners(*ed);
     }
     if (tablet) {
-        TSmoothPen& pen = *SlotPens[Slot];
+        TSmoothPen& pen = *fStrokes.SlotPens[Slot];
         pen.OldPressLineSize = pen.NewPressLineSize;
         pen.Up_Pen(X, Y, true);
         TabletPen.TabletDraw = false;
     } else {
         float rx = 0, ry = 0;
-        SlotSplines[Slot]->Up_Pen(X, Y, rx, ry);
+        fStrokes.SlotSplines[Slot]->Up_Pen(X, Y, rx, ry);
     }
-    if (QPoint(X, Y) == SlotDownPts[Slot]) {
+    if (QPoint(X, Y) == fStrokes.SlotDownPts[Slot]) {
         if (ed) ed->PenWidth = int16_t(CurrPenWidth);
         DrawPenDot(MemBMP, X, Y);
     }
-    RefreshBox(SlotMinPts[Slot], SlotMaxPts[Slot]);
-    BrushPress[Slot] = 0;
+    RefreshBox(fStrokes.SlotMinPts[Slot], fStrokes.SlotMaxPts[Slot]);
+    fStrokes.BrushPress[Slot] = 0;
 }
 
 // ---- Figures ------------------------------------------------------------------------------------
 
 void TfrmCanvas::FigureDown(int X, int Y, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    SlotKinds[Slot] = Kind;
-    SlotDownPts[Slot] = SlotLastPts[Slot] = QPoint(X, Y);
-    FigurePreview[Slot] = true;
+    fStrokes.SlotKinds[Slot] = Kind;
+    fStrokes.SlotDownPts[Slot] = fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
+    fStrokes.FigurePreview[Slot] = true;
     if (pb) pb->update(QRect(X - 40, Y - 40, 80, 80));
 }
 
 void TfrmCanvas::FigureMove(int X, int Y, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
     const QRect old = PreviewBounds(Slot);
-    SlotLastPts[Slot] = QPoint(X, Y);
+    fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
     if (pb) pb->update(old.united(PreviewBounds(Slot)));
 }
 
 bool TfrmCanvas::FigureUp(int X, int Y, uint32_t Color, int Width, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return false;
-    Kind = SlotKinds[Slot];
+    Kind = fStrokes.SlotKinds[Slot];
     const QRect old = PreviewBounds(Slot);
-    FigurePreview[Slot] = false;
+    fStrokes.FigurePreview[Slot] = false;
     if (pb) pb->update(old);
     if (Kind == ekLine || Kind == ekBArrow || Kind == ekEArrow) {
         // Measured to the last move point: a short flick is no line.
-        if (std::abs(SlotDownPts[Slot].x() - SlotLastPts[Slot].x()) <= 10 &&
-            std::abs(SlotDownPts[Slot].y() - SlotLastPts[Slot].y()) <= 10) {
+        if (std::abs(fStrokes.SlotDownPts[Slot].x() - fStrokes.SlotLastPts[Slot].x()) <= 10 &&
+            std::abs(fStrokes.SlotDownPts[Slot].y() - fStrokes.SlotLastPts[Slot].y()) <= 10) {
             UpdateCanvas(false, false);
             return false;
         }
     }
-    SlotLastPts[Slot] = QPoint(X, Y);
+    fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
     CreateFigure(Kind, Color, Width, Slot);
     return true;
 }
 
 QRect TfrmCanvas::PreviewBounds(int Slot) const {
     // The arrow heads reach about 30 pixels beyond the line's box.
-    return QRect(SlotDownPts[Slot], SlotLastPts[Slot]).normalized().adjusted(-32, -32, 32, 32);
+    return QRect(fStrokes.SlotDownPts[Slot], fStrokes.SlotLastPts[Slot])
+        .normalized()
+        .adjusted(-32, -32, 32, 32);
 }
 
 void TfrmCanvas::DrawNewFigure(const TEventDetail& ED, TEventKind Kind, int Slot) {
@@ -433,14 +441,14 @@ void TfrmCanvas::DrawNewFigure(const TEventDetail& ED, TEventKind Kind, int Slot
     TMyPoint s, e;
     ScalePointToPage(PW, PH, ED.msP, ED.NoteWidth, ED.NoteHeight, s);
     ScalePointToPage(PW, PH, ED.meP, ED.NoteWidth, ED.NoteHeight, e);
-    SlotStartPts[Slot] = QPoint(s.X, s.Y);
-    SlotEndPts[Slot] = QPoint(e.X, e.Y);
+    fStrokes.SlotStartPts[Slot] = QPoint(s.X, s.Y);
+    fStrokes.SlotEndPts[Slot] = QPoint(e.X, e.Y);
     TRectF r;
     ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, r);
-    if (QPainter* g = SlotGraphics[Slot].get()) {
+    if (QPainter* g = fStrokes.SlotGraphics[Slot].get()) {
         g->save();
-        PaintFigure(*g, Kind, QRectF(r.X, r.Y, r.Width, r.Height), SlotStartPts[Slot], SlotEndPts[Slot], pen,
-                    QBrush(c));
+        PaintFigure(*g, Kind, QRectF(r.X, r.Y, r.Width, r.Height), fStrokes.SlotStartPts[Slot],
+                    fStrokes.SlotEndPts[Slot], pen, QBrush(c));
         g->restore();
     }
 }
@@ -448,7 +456,7 @@ void TfrmCanvas::DrawNewFigure(const TEventDetail& ED, TEventKind Kind, int Slot
 void TfrmCanvas::CreateFigure(TEventKind Kind, uint32_t Color, int Width, int Slot) {
     TEventMaster* em = AppendMaster(Kind, Slot, true);
     TEventDetail* ed = AppendDetail(*em, Color, Width, false);
-    const QPoint a = SlotDownPts[Slot], b = SlotLastPts[Slot];
+    const QPoint a = fStrokes.SlotDownPts[Slot], b = fStrokes.SlotLastPts[Slot];
     ed->osP = ed->msP = TMyPoint{a.x(), a.y()};
     ed->oeP = ed->meP = TMyPoint{b.x(), b.y()};
     ed->OriginRF = ed->BoundRF = RectOfBox(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
@@ -463,8 +471,8 @@ void TfrmCanvas::CreateFigure(TEventKind Kind, uint32_t Color, int Width, int Sl
 
 void TfrmCanvas::FreeEraserDown(int X, int Y, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    SlotKinds[Slot] = ekFreeEraser;
-    SlotDownPts[Slot] = SlotLastPts[Slot] = LastErasePt = QPoint(X, Y);
+    fStrokes.SlotKinds[Slot] = ekFreeEraser;
+    fStrokes.SlotDownPts[Slot] = fStrokes.SlotLastPts[Slot] = fStrokes.LastErasePt = QPoint(X, Y);
     TEventMaster* em = AppendMaster(ekFreeEraser, Slot, false);
     auto ed = std::make_unique<TEventDetail>();
     ed->EventID = em->EventID;
@@ -477,7 +485,7 @@ void TfrmCanvas::FreeEraserDown(int X, int Y, int Slot, TEventKind Kind) {
 
 void TfrmCanvas::FreeEraserMove(int X, int Y, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
-    SlotLastPts[Slot] = QPoint(X, Y);
+    fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
     std::vector<QPoint> squares;
     EraseLine(X, Y, squares, true, nullptr, CurrEraserSize, CurrEraserSize);
     AppendErasePoint(Slot, mobMove, X, Y);
@@ -512,25 +520,26 @@ void TfrmCanvas::FreeEraserMove(int X, int Y, int Slot, TEventKind Kind) {
 void TfrmCanvas::FreeEraserUp(int X, int Y, int Slot, TEventKind Kind) {
     if (!IsSlotIndex(Slot)) return;
     AppendErasePoint(Slot, mobUp, X, Y);
-    SlotLastPts[Slot] = QPoint(X, Y);
+    fStrokes.SlotLastPts[Slot] = QPoint(X, Y);
 }
 
 // ---- Smart figure -------------------------------------------------------------------------------
 
 void TfrmCanvas::RecognizeSmartFigure() {
     DrawBS();
-    const TEventKind kind = SmartFigureKind(SmartPts.data(), SmartPtCount, SlotMinPts[0], SlotMaxPts[0]);
+    const TEventKind kind = SmartFigureKind(fStrokes.SmartPts.data(), fStrokes.SmartPtCount,
+                                            fStrokes.SlotMinPts[0], fStrokes.SlotMaxPts[0]);
     if (kind == ekNone) {
         RefreshRect(MemBMP.rect());
         return;
     }
     TEventMaster* em = AppendMaster(kind, 0, true);
-    TEventDetail* ed = AppendDetail(*em, FPenColor, CurrPenWidth, false);
-    const QPoint a = kind == ekLine ? SlotDownPts[0] : SlotMinPts[0];
-    const QPoint b = kind == ekLine ? SlotLastPts[0] : SlotMaxPts[0];
+    TEventDetail* ed = AppendDetail(*em, fTool.FPenColor, CurrPenWidth, false);
+    const QPoint a = kind == ekLine ? fStrokes.SlotDownPts[0] : fStrokes.SlotMinPts[0];
+    const QPoint b = kind == ekLine ? fStrokes.SlotLastPts[0] : fStrokes.SlotMaxPts[0];
     ed->osP = ed->msP = TMyPoint{a.x(), a.y()};
     ed->oeP = ed->meP = TMyPoint{b.x(), b.y()};
-    ed->OriginRF = ed->BoundRF = RectOfBox(SlotMinPts[0], SlotMaxPts[0]);
+    ed->OriginRF = ed->BoundRF = RectOfBox(fStrokes.SlotMinPts[0], fStrokes.SlotMaxPts[0]);
     DrawNewFigure(*ed, kind, 0);
-    RefreshBox(SlotMinPts[0], SlotMaxPts[0]);
+    RefreshBox(fStrokes.SlotMinPts[0], fStrokes.SlotMaxPts[0]);
 }

@@ -78,8 +78,8 @@ void TfrmCanvas::LayoutUserPanels() {
 }
 
 void TfrmCanvas::SetToolPosition(TToolPosition Value) {
-    if (Value == FToolPosition) return;
-    FToolPosition = Value;
+    if (Value == fToolBars.FToolPosition) return;
+    fToolBars.FToolPosition = Value;
     const int screenW = width(), screenH = height(); // the board covers the screen
 
     if (Value >= fpBottom && Value <= fpFloating) {
@@ -148,10 +148,10 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
         pnlRightReturnSingle->show();
         ChangeUpBtnRes();
         pnlMulti->setGeometry(0, screenH - pnlMulti->height(), L, pnlMulti->height());
-        UserCount = int16_t(std::clamp<int>(UserCount, 2, 4));
-        const int W = L / UserCount;
+        fToolBars.UserCount = int16_t(std::clamp<int>(fToolBars.UserCount, 2, 4));
+        const int W = L / fToolBars.UserCount;
         for (int k = 0; k < 4; ++k) {
-            const bool shown = k < UserCount;
+            const bool shown = k < fToolBars.UserCount;
             pnlUser[k]->setVisible(shown);
             pnlUserSub[k]->setVisible(shown);
             pnlUser[k]->setGeometry(k * W, 0, W, pnlMulti->height());
@@ -160,12 +160,13 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
         }
         for (int k = 0; k < 4; ++k) {
             const int left = pnlUser[k]->x();
-            const int right = (UserCount == 2 && k == 1) ? L : left + pnlUser[k]->width();
-            UserAreaRects[k] = k < UserCount ? QRect(left, 0, right - left, screenH) : QRect(-1, -1, 0, 0);
+            const int right = (fToolBars.UserCount == 2 && k == 1) ? L : left + pnlUser[k]->width();
+            fUsers.UserAreaRects[k] =
+                k < fToolBars.UserCount ? QRect(left, 0, right - left, screenH) : QRect(-1, -1, 0, 0);
         }
         for (int k = 0; k < 3; ++k) {
-            const bool shown = k < UserCount - 1;
-            const QRect& a = UserAreaRects[k];
+            const bool shown = k < fToolBars.UserCount - 1;
+            const QRect& a = fUsers.UserAreaRects[k];
             pnlSection[k]->setGeometry(a.x() + a.width(), 0, 1, a.height());
             pnlSection[k]->setVisible(shown);
             if (shown) pnlSection[k]->raise();
@@ -177,14 +178,14 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
                                                            btnFigureUser[k], btnFigureUserUp[k],
                                                            btnEraserUser[k], btnRectEraserUser[k]};
             for (int g = 0; g < 6; ++g)
-                UserButtonRects[g * 4 + k] =
-                    k < UserCount ? QRect(group[g]->mapToGlobal(QPoint(0, 0)), group[g]->size())
-                                  : QRect(-1, -1, 0, 0);
+                fUsers.UserButtonRects[g * 4 + k] =
+                    k < fToolBars.UserCount ? QRect(group[g]->mapToGlobal(QPoint(0, 0)), group[g]->size())
+                                            : QRect(-1, -1, 0, 0);
         }
         for (int k = 0; k < 4; ++k) {
             ChangeMultiPenKind(btnFigureUser[k], 1, 16 + k);
             SetUserPenColor(k + 1, PenColorTable[0]);
-            UserPenWidths[k] = 1;
+            fUsers.UserPenWidths[k] = 1;
             ChangeUserPenWidthRes(btnPenWidthUser[k], 1);
         }
         SetPenTrans(ptNormal);
@@ -207,7 +208,7 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
 void TfrmCanvas::mnuPositionClick(TToolPosition Value) {
     // Without a round floating palette the floating position would leave the board without tools.
     if (Value == fpFloating && !frmFloatMain()) return;
-    if (FToolPosition == fpFloating)
+    if (fToolBars.FToolPosition == fpFloating)
         if (QWidget* f = frmFloatMain()) {
             ConfigInfo.FloatingX = f->x();
             ConfigInfo.FloatingY = f->y();
@@ -215,21 +216,21 @@ void TfrmCanvas::mnuPositionClick(TToolPosition Value) {
     SetToolPosition(Value);
     if (Value != fpFloating) {
         UpdateCanvas(false, false);
-        SetEventKind(FEventKind);
+        SetEventKind(fTool.FEventKind);
     }
 }
 
 void TfrmCanvas::mnuMultiUserClick(int Users) {
     if (Users < 2 || Users > 4) return;
-    UserCount = int16_t(Users);
-    if (FToolPosition == fpMulti) {
+    fToolBars.UserCount = int16_t(Users);
+    if (fToolBars.FToolPosition == fpMulti) {
         // Already in the extra-user layout: lay it out again for the new number of users and keep
         // the position to return to.
-        FToolPosition = fpNone;
+        fToolBars.FToolPosition = fpNone;
         SetToolPosition(fpMulti);
     } else {
-        PrevToolPosition = FToolPosition;
-        if (FToolPosition == fpFloating)
+        fToolBars.PrevToolPosition = fToolBars.FToolPosition;
+        if (fToolBars.FToolPosition == fpFloating)
             if (QWidget* f = frmFloatMain()) {
                 ConfigInfo.FloatingX = f->x();
                 ConfigInfo.FloatingY = f->y();
@@ -237,15 +238,15 @@ void TfrmCanvas::mnuMultiUserClick(int Users) {
         SetToolPosition(fpMulti);
     }
     UpdateCanvas(false, false);
-    SetEventKind(FEventKind);
+    SetEventKind(fTool.FEventKind);
 }
 
 void TfrmCanvas::ApplyToolStart() {
     LoadBoardCursors();
     LoadDefaultFaces();
     LayoutToolBars();
-    NoteRect = MemBMP.rect();
-    SetPenColor(FPenColor);
+    fZoom.NoteRect = MemBMP.rect();
+    SetPenColor(fTool.FPenColor);
     ChangePenWidthRes();
     SetPenTrans(ptNormal);
     TToolPosition pos = ConfigToolPosition(ConfigInfo);

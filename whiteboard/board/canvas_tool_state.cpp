@@ -95,7 +95,7 @@ void TfrmCanvas::ResetSelectFaces() {
 }
 
 void TfrmCanvas::SetPaintBoxCursor(int Cursor) {
-    PaintBoxCursor = Cursor;
+    fTool.PaintBoxCursor = Cursor;
     if (!pb) return;
     switch (Cursor) {
     case -1:
@@ -123,7 +123,7 @@ void TfrmCanvas::LoadCentrePicture(const QString& Name) {
 // ---- Current tool ---------------------------------------------------------------------------------
 
 void TfrmCanvas::SetEventKind(TEventKind Value) {
-    FEventKind = Value;
+    fTool.FEventKind = Value;
     const bool figure = Value >= ekLine && Value <= ekEArrow;
     if (Value == ekFree || Value == ekBrush || Value == ekSmartFigure)
         SetPaintBoxCursor(ConfigInfo.ShowCursor ? crDotPen : -1);
@@ -154,7 +154,7 @@ void TfrmCanvas::SetEventKind(TEventKind Value) {
         SetToolWindowButtonDown(kFloatFigure, QLatin1String(kFigureButtons[choice - 1]), true);
         FloatPenSelect(Value != ekSmartFigure);
         LoadCentrePicture(
-            QLatin1String(FPenTrans == ptLight ? kCentreLight[choice - 1] : kCentreNormal[choice - 1]));
+            QLatin1String(fTool.FPenTrans == ptLight ? kCentreLight[choice - 1] : kCentreNormal[choice - 1]));
     } else if (Value == ekSelect || Value == ekMoveAll) {
         ClearSelObjs();
         if (pb) pb->update();
@@ -214,12 +214,8 @@ void TfrmCanvas::SetEventKind(TEventKind Value) {
     }
 }
 
-void TfrmCanvas::SetEventKindValue(TEventKind Kind) {
-    SetEventKind(Kind);
-}
-
 void TfrmCanvas::SetPenColor(uint32_t Value) {
-    FPenColor = Value;
+    fTool.FPenColor = Value;
     for (const char* b : kColorButtons)
         SetToolWindowButtonDown(kFloatColor, QLatin1String(b), false);
     const int index = PenColorIndexOf(Value);
@@ -238,7 +234,7 @@ void TfrmCanvas::SetPenColor(uint32_t Value) {
 }
 
 void TfrmCanvas::SetPenTrans(TPenTransparency Value) {
-    FPenTrans = Value;
+    fTool.FPenTrans = Value;
     for (TPngImageButton* b : {btnPenTrans, btnPenTransLR})
         SetButtonImages(b, Value == ptLight ? "TRANS_DOWN" : "TRANS", "TRANS_DOWN", "TRANS_DIS",
                         "TRANS_OVER");
@@ -246,8 +242,8 @@ void TfrmCanvas::SetPenTrans(TPenTransparency Value) {
         b->SetDown(Value == ptLight);
         b->update();
     }
-    if (FEventKind == ekFree || (FEventKind >= ekLine && FEventKind <= ekEArrow)) {
-        const int c = FigureChoiceOfKind(FEventKind);
+    if (fTool.FEventKind == ekFree || (fTool.FEventKind >= ekLine && fTool.FEventKind <= ekEArrow)) {
+        const int c = FigureChoiceOfKind(fTool.FEventKind);
         LoadCentrePicture(QLatin1String(Value == ptLight ? kCentreLight[c - 1] : kCentreNormal[c - 1]));
     }
 }
@@ -263,7 +259,7 @@ void TfrmCanvas::ChangePenKind(int Kind) {
 
 void TfrmCanvas::btnFigureClick(TPngImageButton*) {
     int tag = 0;
-    switch (FToolPosition) {
+    switch (fToolBars.FToolPosition) {
     case fpBottom:
     case fpTop:
         tag = btnFigure->Tag;
@@ -310,7 +306,7 @@ void TfrmCanvas::ChangeEraser(int Kind) {
 }
 
 void TfrmCanvas::RunEraseAll() {
-    const TEventKind remembered = FEventKind;
+    const TEventKind remembered = fTool.FEventKind;
     SetEventKind(ekEraseAll);
     EraseAll();
     UnselectedFace(btnEraser, "ERASERALL");
@@ -331,7 +327,7 @@ void TfrmCanvas::RunEraseAll() {
 // ---- Select and pen width ---------------------------------------------------------------------------
 
 void TfrmCanvas::SetSelect(int Kind) {
-    const QString file = CurrentNoteFile(FCurrNote);
+    const QString file = CurrentNoteFile(fNotes.FCurrNote);
     const bool expandable =
         file.startsWith(u'd', Qt::CaseInsensitive) || file.startsWith(u'w', Qt::CaseInsensitive);
     // Note expansion needs a blackboard or plain note (any note in the Korean interface).

@@ -82,9 +82,9 @@ void TfrmCanvas::InitTools() {
                                btnSwapMode, btnSwapModeLR, btnSwapModeUpLR})
         b->SetEnabled(false);
 
-    OnCloseUserMenu = [this](int User) { CloseUserMenu(User); };
-    OnMenuPress = [this](const QString& Cls, const QPoint& Pt) { PointerPenMenuPress(Cls, Pt); };
-    OnUserPanelButton = [this](int Group, int User) {
+    fToolBars.OnCloseUserMenu = [this](int User) { CloseUserMenu(User); };
+    fToolBars.OnMenuPress = [this](const QString& Cls, const QPoint& Pt) { PointerPenMenuPress(Cls, Pt); };
+    fToolBars.OnUserPanelButton = [this](int Group, int User) {
         switch (Group) {
         case 0:
             btnColorUserUpClick(User);
@@ -104,7 +104,7 @@ void TfrmCanvas::InitTools() {
             break;
         }
     };
-    InvalidateNavigator = [this] {
+    fToolBars.InvalidateNavigator = [this] {
         if (TfrmNavi* n = Navigator()) n->Invalidate();
     };
 }
@@ -338,26 +338,27 @@ TPopoutMenu* TfrmCanvas::Menu() {
 
 void TfrmCanvas::btnPaperMouseDown(TPngImageButton* Sender, Qt::MouseButton Button) {
     if (Button != Qt::LeftButton || Events().AnyTouchDrawing()) return;
-    ClickedBtn = Sender;
-    bBtnClick = false;
+    fToolBars.ClickedBtn = Sender;
+    fToolBars.bBtnClick = false;
     tmrBtn->start();
 }
 
 void TfrmCanvas::tmrBtnTimer() {
     tmrBtn->stop();
-    bBtnClick = true;
-    if (!ClickedBtn) return;
-    const QString name = ClickedBtn->objectName();
-    if (FToolPosition == fpBottom || FToolPosition == fpTop) {
+    fToolBars.bBtnClick = true;
+    if (!fToolBars.ClickedBtn) return;
+    const QString name = fToolBars.ClickedBtn->objectName();
+    if (fToolBars.FToolPosition == fpBottom || fToolBars.FToolPosition == fpTop) {
         const int kind = MenuKindOfButton(name);
         if (kind == 0) return;
         TPopoutMenu* m = Menu();
         m->SetMenuKind(kind);
-        const int left = ClickedBtn->mapTo(this, QPoint(0, 0)).x();
-        const int top = FToolPosition == fpBottom ? pnlTopBottom->y() - m->height() : pnlTopBottom->height();
+        const int left = fToolBars.ClickedBtn->mapTo(this, QPoint(0, 0)).x();
+        const int top =
+            fToolBars.FToolPosition == fpBottom ? pnlTopBottom->y() - m->height() : pnlTopBottom->height();
         m->PlaceAt(QPoint(left, top));
         m->show();
-    } else if (FToolPosition == fpLeft || FToolPosition == fpRight) {
+    } else if (fToolBars.FToolPosition == fpLeft || fToolBars.FToolPosition == fpRight) {
         if (name == QLatin1String("btnPaperLR"))
             btnNoteUpLRClick();
         else if (name == QLatin1String("btnColorLR"))
@@ -378,8 +379,9 @@ void TfrmCanvas::tmrBtnTimer() {
 void TfrmCanvas::btnPaperMouseUp(TPngImageButton* Sender, Qt::MouseButton Button) {
     if (Button != Qt::LeftButton) return;
     tmrBtn->stop();
-    if (bBtnClick || !ClickedBtn || Events().AnyTouchDrawing()) return; // the long press opened the menu
-    QString name = ClickedBtn->objectName();
+    if (fToolBars.bBtnClick || !fToolBars.ClickedBtn || Events().AnyTouchDrawing())
+        return; // the long press opened the menu
+    QString name = fToolBars.ClickedBtn->objectName();
     if (name.endsWith(QLatin1String("LR"))) name.chop(2);
     if (name == QLatin1String("btnPaper"))
         btnPaperClick();
@@ -407,13 +409,13 @@ void TfrmCanvas::btnNoteUpClick(TPngImageButton* Sender) {
     TPopoutMenu* m = Menu();
     m->SetMenuKind(Sender->Tag);
     const QPoint at = Sender->mapTo(this, QPoint(0, 0));
-    if (FToolPosition == fpBottom)
+    if (fToolBars.FToolPosition == fpBottom)
         m->PlaceAt(QPoint(at.x(), pnlTopBottom->y() - m->height()));
-    else if (FToolPosition == fpTop)
+    else if (fToolBars.FToolPosition == fpTop)
         m->PlaceAt(QPoint(at.x(), pnlTopBottom->height()));
-    else if (FToolPosition == fpLeft)
+    else if (fToolBars.FToolPosition == fpLeft)
         m->PlaceAt(QPoint(pnlLeftRight->width(), at.y() - 40));
-    else if (FToolPosition == fpRight)
+    else if (fToolBars.FToolPosition == fpRight)
         m->PlaceAt(QPoint(pnlLeftRight->x() - m->width(), at.y() - 40));
     m->show();
 }
@@ -466,11 +468,11 @@ void TfrmCanvas::btnPenWidthUpClick(TPngImageButton* Sender) {
     TPopoutMenu* m = Menu();
     m->SetMenuKind(mkPenWidths);
     const int left = Sender->mapTo(this, QPoint(0, 0)).x();
-    if (FToolPosition == fpBottom)
+    if (fToolBars.FToolPosition == fpBottom)
         m->PlaceAt(QPoint(left, pnlTopBottom->y() - m->height()));
-    else if (FToolPosition == fpTop)
+    else if (fToolBars.FToolPosition == fpTop)
         m->PlaceAt(QPoint(left, pnlTopBottom->height()));
-    else if (FToolPosition == fpLeft || FToolPosition == fpRight)
+    else if (fToolBars.FToolPosition == fpLeft || fToolBars.FToolPosition == fpRight)
         m->PlaceAt(QPoint(SideMenuLeft(*this, *m), btnPenWidthUpLR->mapTo(this, QPoint()).y() - 40));
     m->show();
 }
@@ -478,8 +480,8 @@ void TfrmCanvas::btnPenWidthUpClick(TPngImageButton* Sender) {
 // ---- Tool buttons -------------------------------------------------------------------------------------
 
 void TfrmCanvas::btnPenTransClick() {
-    if (Events().AnyTouchDrawing() || FEventKind == ekBrush) return;
-    SetPenTrans(FPenTrans == ptNormal ? ptLight : ptNormal);
+    if (Events().AnyTouchDrawing() || fTool.FEventKind == ekBrush) return;
+    SetPenTrans(fTool.FPenTrans == ptNormal ? ptLight : ptNormal);
 }
 
 void TfrmCanvas::btnSelectClick(TPngImageButton* Sender) {
@@ -508,13 +510,13 @@ void TfrmCanvas::ImageUserClick(int User) {
 }
 
 void TfrmCanvas::btnLeftReturnSingleClick() {
-    if (MultiUserSlots[0].Active || MultiUserSlots[1].Active) return;
-    SetToolPosition(PrevToolPosition);
+    if (fStrokes.MultiUserSlots[0].Active || fStrokes.MultiUserSlots[1].Active) return;
+    SetToolPosition(fToolBars.PrevToolPosition);
 }
 
 void TfrmCanvas::ChangeUpBtnRes() {
     QString fam;
-    switch (FToolPosition) {
+    switch (fToolBars.FToolPosition) {
     case fpBottom:
         fam = "b";
         break;
@@ -530,7 +532,7 @@ void TfrmCanvas::ChangeUpBtnRes() {
     default:
         return;
     }
-    const bool side = FToolPosition == fpLeft || FToolPosition == fpRight;
+    const bool side = fToolBars.FToolPosition == fpLeft || fToolBars.FToolPosition == fpRight;
     const std::initializer_list<TPngImageButton*> bar = {btnNoteUp,   btnColorUp, btnPenWidthUp, btnFigureUp,
                                                          btnEraserUp, btnZoomUp,  btnSwapModeUp, btnSelUp};
     const std::initializer_list<TPngImageButton*> sideBar = {btnNoteUpLR,     btnColorUpLR,  btnPenWidthUpLR,
@@ -612,7 +614,7 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
         if (t >= 1 && t <= 16) SetUserPenColor(kind - mkUserColors + 1, PenColorTable[t - 1]);
     } else if (kind >= mkUserWidths && kind < mkUserWidths + 4) {
         const int k = kind - mkUserWidths;
-        UserPenWidths[k] = t;
+        fUsers.UserPenWidths[k] = t;
         ChangeUserPenWidthRes(btnPenWidthUser[k], t);
     } else if (kind >= mkUserFigures && kind < mkUserFigures + 4) {
         ChangeMultiPenKind(btnFigureUser[kind - mkUserFigures], t, kind);

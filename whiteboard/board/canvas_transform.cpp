@@ -67,7 +67,7 @@ void TfrmCanvas::MoveTrack(int X, int Y) {
         const TEventDetail* ED = m.FindDetailOfMaster(e.EM);
         QPoint to, from, dPage;
         TRectF F;
-        if (!ED || !PageToNote(*ED, QPoint(X, Y), to) || !PageToNote(*ED, OldPt, from) ||
+        if (!ED || !PageToNote(*ED, QPoint(X, Y), to) || !PageToNote(*ED, fSelection.OldPt, from) ||
             !ScaleRectToPage(MemBMP.width(), MemBMP.height(), ED->BoundRF, ED->NoteWidth, ED->NoteHeight, F))
             return;
         DrawDragOutline();
@@ -94,17 +94,18 @@ void TfrmCanvas::MoveTrack(int X, int Y) {
     for (const auto& e : m.SelList) {
         const TEventDetail* ED = details.Of(e->EM);
         QPoint to, from;
-        if (!ED || !PageToNote(*ED, QPoint(X, Y), to) || !PageToNote(*ED, OldPt, from)) continue;
+        if (!ED || !PageToNote(*ED, QPoint(X, Y), to) || !PageToNote(*ED, fSelection.OldPt, from)) continue;
         const QPointF d(to - from);
         for (int k = 0; k < 4; ++k) {
             const QPointF moved = ToQPointF(ED->mRPts[k]) + d;
             NoteToPage(*ED, QPoint(RoundExt(moved.x()), RoundExt(moved.y())), e->ModifyRPts[k]);
         }
     }
-    ToggleOutline(OutlineOf(mSelsObjPts));
+    ToggleOutline(OutlineOf(fSelection.mSelsObjPts));
     for (int k = 0; k < 4; ++k)
-        mSelsObjPts[k] = tmpSelsObjPts[k] + QPoint(X - OldPt.x(), Y - OldPt.y());
-    ToggleOutline(OutlineOf(mSelsObjPts));
+        fSelection.mSelsObjPts[k] =
+            fSelection.tmpSelsObjPts[k] + QPoint(X - fSelection.OldPt.x(), Y - fSelection.OldPt.y());
+    ToggleOutline(OutlineOf(fSelection.mSelsObjPts));
 }
 
 void TfrmCanvas::SaveSelectionCorners() {
@@ -134,9 +135,9 @@ void TfrmCanvas::EndMove(int X, int Y) {
         if (!ED || ED->NoteWidth == 0 || ED->NoteHeight == 0 || W <= 0 || H <= 0) continue;
         // The page offset in note units, rounded once with the coordinate it is added to.
         const long double dx = static_cast<long double>(X) * ED->NoteWidth / W -
-                               static_cast<long double>(ED->NoteWidth) * OldPt.x() / W;
+                               static_cast<long double>(ED->NoteWidth) * fSelection.OldPt.x() / W;
         const long double dy = static_cast<long double>(Y) * ED->NoteHeight / H -
-                               static_cast<long double>(ED->NoteHeight) * OldPt.y() / H;
+                               static_cast<long double>(ED->NoteHeight) * fSelection.OldPt.y() / H;
         auto shift = [&](TMyPoint& p) {
             p.X = RoundExt(p.X + dx);
             p.Y = RoundExt(p.Y + dy);
@@ -163,10 +164,11 @@ void TfrmCanvas::EndMove(int X, int Y) {
     }
     if (n > 1) {
         // The group frame's unrotated corners follow the moved frame.
-        const QPoint C = MidPoint(mSelsObjPts[0], mSelsObjPts[2]);
+        const QPoint C = MidPoint(fSelection.mSelsObjPts[0], fSelection.mSelsObjPts[2]);
         for (int k = 0; k < 4; ++k)
-            RotatePoint(mSelsObjPts[k], C, oSelsObjPts[k], 360.0f - RotateAngle);
-        tmpSelsObjPts = mSelsObjPts;
+            RotatePoint(fSelection.mSelsObjPts[k], C, fSelection.oSelsObjPts[k],
+                        360.0f - fSelection.RotateAngle);
+        fSelection.tmpSelsObjPts = fSelection.mSelsObjPts;
     }
     AddModifyEvents(ekDel);
 }
@@ -245,7 +247,7 @@ bool ResizeCorner(std::array<QPoint, 4>& Q, int Tracker, const QPoint& M, float 
 } // namespace
 
 void TfrmCanvas::ResizeTrack(int X, int Y) {
-    switch (trNum) {
+    switch (fSelection.trNum) {
     case 1:
         ResizeTopLeft(X, Y);
         break;
@@ -340,7 +342,7 @@ void TfrmCanvas::RotateTrack(int X, int Y) {
             !ScaleRectToPage(MemBMP.width(), MemBMP.height(), ED->BoundRF, ED->NoteWidth, ED->NoteHeight, R))
             return;
         const QPointF C = RectCenter(R);
-        RotateDragAngle = SnapAngle(AngleFromCenter(C, X, Y));
+        fSelection.RotateDragAngle = SnapAngle(AngleFromCenter(C, X, Y));
         DrawDragOutline();
         const QPoint Ci(RoundExt(C.x()), RoundExt(C.y()));
         const long double x = R.X, y = R.Y, w = R.Width, h = R.Height;
@@ -348,16 +350,16 @@ void TfrmCanvas::RotateTrack(int X, int Y) {
                                    QPoint(RoundExt(x + w), RoundExt(y + h)),
                                    QPoint(RoundExt(x), RoundExt(y + h))};
         for (int k = 0; k < 4; ++k)
-            RotatePoint(corners[k], Ci, e.ModifyRPts[k], RotateDragAngle);
+            RotatePoint(corners[k], Ci, e.ModifyRPts[k], fSelection.RotateDragAngle);
         DrawDragOutline();
         return;
     }
-    const QPoint C = MidPoint(oSelsObjPts[0], oSelsObjPts[2]);
-    RotateAngle = SnapAngle(AngleFromCenter(QPointF(C), X, Y));
-    ToggleOutline(OutlineOf(mSelsObjPts));
+    const QPoint C = MidPoint(fSelection.oSelsObjPts[0], fSelection.oSelsObjPts[2]);
+    fSelection.RotateAngle = SnapAngle(AngleFromCenter(QPointF(C), X, Y));
+    ToggleOutline(OutlineOf(fSelection.mSelsObjPts));
     for (int k = 0; k < 4; ++k)
-        RotatePoint(oSelsObjPts[k], C, mSelsObjPts[k], RotateAngle);
-    ToggleOutline(OutlineOf(mSelsObjPts));
+        RotatePoint(fSelection.oSelsObjPts[k], C, fSelection.mSelsObjPts[k], fSelection.RotateAngle);
+    ToggleOutline(OutlineOf(fSelection.mSelsObjPts));
 }
 
 void TfrmCanvas::EndRotate(int, int) {
@@ -368,12 +370,12 @@ void TfrmCanvas::EndRotate(int, int) {
         TEventDetail* ED = m.FindDetailOfMaster(m.SelList[0]->EM);
         if (!ED) return;
         SaveSelectionCorners();
-        ED->Angle = RotateDragAngle; // the angle is absolute; the box stays
+        ED->Angle = fSelection.RotateDragAngle; // the angle is absolute; the box stays
         AddModifyEvents(ekDel);
         return;
     }
     const int W = MemBMP.width(), H = MemBMP.height();
-    const std::array<QPoint, 4> o = oSelsObjPts;
+    const std::array<QPoint, 4> o = fSelection.oSelsObjPts;
     const TRectF G{float(o[0].x()), float(o[0].y()), float(o[1].x() - o[0].x()), float(o[2].y() - o[1].y())};
     const QPointF Cg = RectCenter(G);
     TStrokeIndex strokes(m);
@@ -390,7 +392,7 @@ void TfrmCanvas::EndRotate(int, int) {
                                    QPoint(bx, by + bh)};
         std::array<QPoint, 4> P;
         for (int k = 0; k < 4; ++k) {
-            RotatePoint(corners[k], Ci, P[k], RotateAngle);
+            RotatePoint(corners[k], Ci, P[k], fSelection.RotateAngle);
             ED->mRPts[k] = TPointF{float(P[k].x()), float(P[k].y())};
         }
         // 2. Turned back about its own new centre: same size, centre moved along the turn.
@@ -398,16 +400,16 @@ void TfrmCanvas::EndRotate(int, int) {
                        RoundExt((static_cast<long double>(P[0].y()) + P[2].y()) / 2));
         std::array<QPoint, 4> B;
         for (int k = 0; k < 4; ++k)
-            RotatePoint(P[k], c, B[k], 360.0f - RotateAngle);
+            RotatePoint(P[k], c, B[k], 360.0f - fSelection.RotateAngle);
         const TMyRect before = ED->BoundRF;
         ED->BoundRF.X = B[0].x();
         ED->BoundRF.Y = B[0].y();
         ED->BoundRF.Width = ToSize16(int64_t(B[1].x()) - B[0].x());
         ED->BoundRF.Height = ToSize16(int64_t(B[2].y()) - B[1].y());
         // 3., 4. Only the turn added since the group was last turned.
-        e->Angle = RotateAngle;
-        tmpSelsObjPts = mSelsObjPts;
-        ED->Angle = ED->Angle + RotateAngle - RotateAngle2;
+        e->Angle = fSelection.RotateAngle;
+        fSelection.tmpSelsObjPts = fSelection.mSelsObjPts;
+        ED->Angle = ED->Angle + fSelection.RotateAngle - fSelection.RotateAngle2;
         // 5. The points travel with the box.
         TRectF was, now;
         ScaleRectToPage(W, H, before, ED->NoteWidth, ED->NoteHeight, was);
@@ -430,7 +432,7 @@ void TfrmCanvas::EndRotate(int, int) {
             carry(ED->meP);
         }
     }
-    RotateAngle2 = RotateAngle;
+    fSelection.RotateAngle2 = fSelection.RotateAngle;
     AddModifyEvents(ekDel);
 }
 
@@ -460,9 +462,9 @@ void TfrmCanvas::MoveAllTo(int X, int Y, bool Final) {
                      TPointF{float(b.X), float(b.Y + b.Height)}};
         // The position at selection time plus the whole drag so far.
         ED->BoundRF.X = RoundExt(static_cast<long double>(X) * ED->NoteWidth / W + e->OldRF.X -
-                                 static_cast<long double>(ED->NoteWidth) * OldPt.x() / W);
+                                 static_cast<long double>(ED->NoteWidth) * fSelection.OldPt.x() / W);
         ED->BoundRF.Y = RoundExt(static_cast<long double>(Y) * ED->NoteHeight / H + e->OldRF.Y -
-                                 static_cast<long double>(ED->NoteHeight) * OldPt.y() / H);
+                                 static_cast<long double>(ED->NoteHeight) * fSelection.OldPt.y() / H);
         const TMyRect& o = ED->OriginRF;
         auto rebuild = [&](const TMyPoint& from, TMyPoint& to) {
             to.X = MapSpan(from.X, o.X, o.Width, ED->BoundRF.X, ED->BoundRF.Width);

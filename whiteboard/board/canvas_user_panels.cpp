@@ -8,7 +8,8 @@
 
 void TfrmCanvas::SetUserPenColor(int User, uint32_t Value) {
     if (User < 1 || User > 4) return;
-    uint32_t* fields[4] = {&FUser1PenColor, &FUser2PenColor, &FUser3PenColor, &FUser4PenColor};
+    uint32_t* fields[4] = {&fUsers.FUser1PenColor, &fUsers.FUser2PenColor, &fUsers.FUser3PenColor,
+                           &fUsers.FUser4PenColor};
     int32_t* settings[4] = {&ConfigInfo.User1PenColor, &ConfigInfo.User2PenColor, &ConfigInfo.User3PenColor,
                             &ConfigInfo.User4PenColor};
     *fields[User - 1] = Value;
@@ -33,7 +34,7 @@ void TfrmCanvas::ChangeMultiPenKind(TPngImageButton* Btn, int Kind, int Selector
     SelectedFace(Btn, QLatin1String(fam));
     if (SelectorKind >= 16 && SelectorKind <= 19) {
         const int k = SelectorKind - 16;
-        UserKinds[k] = KindOfUserFigureChoice(Kind);
+        fUsers.UserKinds[k] = KindOfUserFigureChoice(Kind);
         UnselectedFace(btnRectEraserUser[k], "ERASERAREA");
     }
 }
@@ -83,10 +84,10 @@ void TfrmCanvas::btnRectEraserUserClick(int User) {
     if (User < 1 || User > 4 || Events().AnyTouchDrawing()) return;
     const int k = User - 1;
     CloseUserMenu(User);
-    if (const char* fam = FigureFamily(FigureChoiceOfKind(UserKinds[k]));
-        fam && UserKinds[k] != ekBrush && UserKinds[k] != ekSmartFigure)
+    if (const char* fam = FigureFamily(FigureChoiceOfKind(fUsers.UserKinds[k]));
+        fam && fUsers.UserKinds[k] != ekBrush && fUsers.UserKinds[k] != ekSmartFigure)
         UnselectedFace(btnFigureUser[k], QLatin1String(fam));
-    UserKinds[k] = ekAreaEraser;
+    fUsers.UserKinds[k] = ekAreaEraser;
     SelectedFace(btnRectEraserUser[k], "ERASERAREA");
 }
 
@@ -95,7 +96,7 @@ void TfrmCanvas::btnEraserUser1Click(TPngImageButton* Sender) {
     const int User = Sender->Tag;
     if (User < 1 || User > 4) return;
     CloseUserMenu(User);
-    EraseAll(UserAreaRects[User - 1]);
+    EraseAll(fUsers.UserAreaRects[User - 1]);
 }
 
 // ---- Pointer pens over a menu -------------------------------------------------------------------------
@@ -114,7 +115,7 @@ void TfrmCanvas::PointerPenMenuPress(const QString& MenuClass, const QPoint& Scr
         if (t >= 1 && t <= 16) SetUserPenColor(kind - mkUserColors + 1, PenColorTable[t - 1]);
     } else if (kind >= mkUserWidths && kind < mkUserWidths + 4) {
         const int k = kind - mkUserWidths;
-        UserPenWidths[k] = t;
+        fUsers.UserPenWidths[k] = t;
         ChangeUserPenWidthRes(btnPenWidthUser[k], t);
     } else if (kind >= mkUserFigures && kind < mkUserFigures + 4) {
         ChangeMultiPenKind(btnFigureUser[kind - mkUserFigures], t, kind);

@@ -52,7 +52,7 @@ TfrmNavi* TfrmCanvas::Navigator() const {
 // ---- Scale and bitmap ---------------------------------------------------------------------------------
 
 void TfrmCanvas::SetBGScale(float Value) {
-    FBGScale = Value;
+    fZoom.FBGScale = Value;
     auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
     if (MemBMP.isNull()) {
         ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -67,9 +67,12 @@ void TfrmCanvas::SetBGScale(float Value) {
 }
 
 bool TfrmCanvas::IsCorrectZoom(float Scale) {
+    return IsCorrectZoom(Scale, Dual() ? QGuiApplication::primaryScreen()->virtualGeometry().size()
+                                       : fZoom.NoteRect.size());
+}
+
+bool TfrmCanvas::IsCorrectZoom(float Scale, QSize base) {
     if (!vx::IsUsable(Scale) || Scale <= 0) return false;
-    QSize base = NoteRect.size();
-    if (Dual()) base = QGuiApplication::primaryScreen()->virtualGeometry().size();
     const qint64 w = vx::RoundHalfEvenClamped(double(Scale) * base.width(), 0, kMaxSide);
     const qint64 h = vx::RoundHalfEvenClamped(double(Scale) * base.height(), 0, kMaxSide);
     // A bitmap above the budget would starve the program even when the system grants it.
@@ -83,7 +86,7 @@ bool TfrmCanvas::ResizeNoteBitmap(int W, int H) {
     // The painters of the old bitmap must go before its pixels do.
     ReleaseSlotPainters();
     back.fill(vx::WinColorToQColor(NoteColorOfIndex(ConfigInfo.NoteColor), 255));
-    const int note = FCurrNote - 1;
+    const int note = fNotes.FCurrNote - 1;
     if (note >= 0 && note < NoteList.size()) {
         const QString name = NoteNameOf(NoteList[note]);
         for (const auto& em : Events().EMLists[0])
@@ -105,15 +108,15 @@ bool TfrmCanvas::ResizeNoteBitmap(int W, int H) {
 }
 
 void TfrmCanvas::ApplyZoom() {
-    if (NoteRect.isEmpty()) NoteRect = MemBMP.rect();
-    const int w = vx::RoundHalfEven(double(NoteRect.width()) * FBGScale);
-    const int h = vx::RoundHalfEven(double(NoteRect.height()) * FBGScale);
+    if (fZoom.NoteRect.isEmpty()) fZoom.NoteRect = MemBMP.rect();
+    const int w = vx::RoundHalfEven(double(fZoom.NoteRect.width()) * fZoom.FBGScale);
+    const int h = vx::RoundHalfEven(double(fZoom.NoteRect.height()) * fZoom.FBGScale);
     if (!ResizeNoteBitmap(w, h)) {
         // Out of memory at this scale: the note stays at its normal size.
         SetBGScale(1.0f);
-        ResizeNoteBitmap(NoteRect.width(), NoteRect.height());
+        ResizeNoteBitmap(fZoom.NoteRect.width(), fZoom.NoteRect.height());
     }
-    if (FBGScale == 1.0f) {
+    if (fZoom.FBGScale == 1.0f) {
         const bool fits = ScreenSize().height() == MemBMP.height();
         ScrollBox1->setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
         ScrollBox1->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
@@ -133,7 +136,7 @@ void TfrmCanvas::PlaceNavigator() {
     const int W = Dual() ? QGuiApplication::primaryScreen()->virtualGeometry().width() : width();
     const int nw = n->width(), nh = n->height();
     QPoint at;
-    switch (FToolPosition) {
+    switch (fToolBars.FToolPosition) {
     case fpBottom:
         at = QPoint(W - nw - 18, height() - nh - pnlTopBottom->height());
         break;
@@ -186,7 +189,7 @@ void TfrmCanvas::SetZoom(int Kind) {
     // Resizing the note bitmap under a live renderer would tear the stroke: no zoom while any
     // slot draws.
     if (Kind >= 1 && Kind <= 7 && Events().AnyTouchDrawing()) return;
-    if (FBGScale == 1.0f && !MemBMP.isNull()) NoteRect = MemBMP.rect();
+    if (fZoom.FBGScale == 1.0f && !MemBMP.isNull()) fZoom.NoteRect = MemBMP.rect();
     auto hints = [this] {
         ApplyButtonHints();
         CallToolWindow(QStringLiteral("frmFloatMain"), "LoadHint");
@@ -196,47 +199,47 @@ void TfrmCanvas::SetZoom(int Kind) {
         ClearSelObjs();
         ApplyZoom();
         RecordZoom();
-        if (FBGScale > 1.0f) ShowNavigator();
-        SetEventKind(PrevEventKind);
+        if (fZoom.FBGScale > 1.0f) ShowNavigator();
+        SetEventKind(fZoom.PrevEventKind);
         EnableZoomLayoutItems(false);
         hints();
     };
     switch (Kind) {
     case 1: {
-        PrevEventKind = FEventKind;
+        fZoom.PrevEventKind = fTool.FEventKind;
         tags(1);
         SetEventKind(ekZoomIn);
-        const float old = FBGScale;
+        const float old = fZoom.FBGScale;
         SetBGScale(float(double(old) * 1.2));
         // One step beyond the new scale must still be possible.
-        if (!IsCorrectZoom(float(double(FBGScale) * 1.2))) {
+        if (!IsCorrectZoom(float(double(fZoom.FBGScale) * 1.2))) {
             DisplayMsg(LangText("Messages", 126), vx::MB_ICONINFORMATION, vx::MB_OK);
             SetBGScale(old);
             tags(2);
-            SetEventKind(PrevEventKind);
+            SetEventKind(fZoom.PrevEventKind);
             return;
         }
         commonEnd();
         break;
     }
     case 2:
-        if (FBGScale > 1.0f) {
-            PrevEventKind = FEventKind;
-            SetBGScale(float(double(FBGScale) * 0.8));
-            if (FBGScale >= 1.0f) {
+        if (fZoom.FBGScale > 1.0f) {
+            fZoom.PrevEventKind = fTool.FEventKind;
+            SetBGScale(float(double(fZoom.FBGScale) * 0.8));
+            if (fZoom.FBGScale >= 1.0f) {
                 tags(2);
                 SetEventKind(ekZoomOut);
                 ClearSelObjs();
                 ApplyZoom();
                 RecordZoom();
-                if (FBGScale > 1.0f) {
+                if (fZoom.FBGScale > 1.0f) {
                     ShowNavigator();
                 } else {
                     // Exactly back at the normal size: as after any return to it.
                     FreeNavigator();
                     EnableZoomLayoutItems(true);
                 }
-                SetEventKind(PrevEventKind);
+                SetEventKind(fZoom.PrevEventKind);
             } else {
                 SetBGScale(1.0f);
                 tags(1);
@@ -244,7 +247,7 @@ void TfrmCanvas::SetZoom(int Kind) {
                 SetEventKind(ekZoomIn);
                 ClearSelObjs();
                 ApplyZoom();
-                SetEventKind(PrevEventKind);
+                SetEventKind(fZoom.PrevEventKind);
                 RecordZoom();
                 DisplayMsg(LangText("Messages", 143), vx::MB_ICONINFORMATION, vx::MB_OK);
                 EnableZoomLayoutItems(true);
@@ -253,14 +256,14 @@ void TfrmCanvas::SetZoom(int Kind) {
         hints();
         break;
     case 3:
-        PrevEventKind = FEventKind;
+        fZoom.PrevEventKind = fTool.FEventKind;
         tags(3);
         SetEventKind(ekZoomRect);
         EnableZoomLayoutItems(false);
         hints();
         break;
     case 4:
-        PrevEventKind = FEventKind;
+        fZoom.PrevEventKind = fTool.FEventKind;
         SetEventKind(ekZoomFix);
         FreeNavigator();
         SetBGScale(1.0f);
@@ -268,7 +271,7 @@ void TfrmCanvas::SetZoom(int Kind) {
         ApplyZoom();
         ZoomFace(btnZoom, "ZOOMIN", false);
         ZoomFace(btnZoomLR, "ZOOMIN", false);
-        SetEventKind(PrevEventKind);
+        SetEventKind(fZoom.PrevEventKind);
         RecordZoom();
         EnableZoomLayoutItems(true);
         hints();
@@ -278,7 +281,7 @@ void TfrmCanvas::SetZoom(int Kind) {
     case 7: {
         const float scale = float(Kind - 3);
         if (!IsCorrectZoom(scale)) return; // refused without a word
-        PrevEventKind = FEventKind;
+        fZoom.PrevEventKind = fTool.FEventKind;
         SetEventKind(ekZoomFix);
         SetBGScale(scale);
         commonEnd();
@@ -294,15 +297,15 @@ void TfrmCanvas::SetZoom(int Kind) {
 
 void TfrmCanvas::ZoomToRect() {
     if (Events().AnyTouchDrawing()) return;
-    if (FBGScale == 1.0f && !MemBMP.isNull()) NoteRect = MemBMP.rect();
-    QPoint& p1 = SlotDownPts[0];
-    QPoint& p2 = SlotLastPts[0];
+    if (fZoom.FBGScale == 1.0f && !MemBMP.isNull()) fZoom.NoteRect = MemBMP.rect();
+    QPoint& p1 = fStrokes.SlotDownPts[0];
+    QPoint& p2 = fStrokes.SlotLastPts[0];
     const QPoint a = p1, b = p2;
     p1 = QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y()));
     p2 = QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()));
-    if (p1.x() == p2.x() || MemBMP.isNull() || NoteRect.isEmpty()) return;
+    if (p1.x() == p2.x() || MemBMP.isNull() || fZoom.NoteRect.isEmpty()) return;
 
-    const float s0 = FBGScale;
+    const float s0 = fZoom.FBGScale;
     const int winW = width(), winH = height();
     const qint64 w = vx::RoundHalfEvenClamped(double(MemBMP.width()) * winW / (p2.x() - p1.x()), 0, kMaxSide);
     const qint64 h =
@@ -311,12 +314,12 @@ void TfrmCanvas::ZoomToRect() {
         DisplayMsg(LangText("Messages", 126), vx::MB_ICONINFORMATION, vx::MB_OK);
         SetBGScale(s0);
         SetEventKind(ekFree);
-        if (FBGScale == 1.0f) {
+        if (fZoom.FBGScale == 1.0f) {
             mnuPosition->menuAction()->setEnabled(true);
             SetToolWindowItemEnabled(QStringLiteral("frmFloatMain"), QStringLiteral("mnuPosition"), true);
         }
     };
-    if (FBGScale > 10.0f || w >= qint64(10) * winW || h >= qint64(10) * winH || !WithinBudget(w, h)) {
+    if (fZoom.FBGScale > 10.0f || w >= qint64(10) * winW || h >= qint64(10) * winH || !WithinBudget(w, h)) {
         refuse();
         return;
     }
@@ -334,7 +337,7 @@ void TfrmCanvas::ZoomToRect() {
         FreeNavigator();
         return;
     }
-    SetBGScale(float(double(w) / NoteRect.width()));
+    SetBGScale(float(double(w) / fZoom.NoteRect.width()));
     ClearSelObjs();
     UpdateCanvas(true, false);
     n->SetSourRect(QRect(0, 0, int(w), int(h)));

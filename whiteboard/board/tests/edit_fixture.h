@@ -33,18 +33,23 @@ struct EditFixture : ::testing::Test {
         paper.save(WorkFolder + "1.bmp", "BMP");
         board->CreateMemBmp();
         board->pb->resize(board->MemBMP.size());
-        board->FCurrNote = 1;
-        board->FPenColor = 0x0000FF;
-        board->FEventKind = ekFree;
+        board->SetCurrNote(1);
+        board->SetPenColor(0x0000FF);
+        board->SetEventKind(ekFree);
     }
     void TearDown() override { board.reset(); }
 
     TEventModel& M() { return board->Events(); }
 
+    // Chooses the tool as the tool bar does: only a change of tool is a new choice (choosing the
+    // select tool again would drop the selection).
+    void Tool(TEventKind tool) {
+        if (board->EventKind() != tool) board->SetEventKind(tool);
+    }
     // Presses, moves through and releases at the points with the tool, as the mouse does.
     void Drag(TEventKind tool, std::initializer_list<QPoint> pts,
               Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        board->FEventKind = tool;
+        Tool(tool);
         auto it = pts.begin();
         board->pbMouseDown(Qt::LeftButton, mods, Qt::LeftButton, it->x(), it->y());
         QPoint last = *it;
@@ -56,7 +61,7 @@ struct EditFixture : ::testing::Test {
     }
     // A straight drag from A to B in steps of at most 10 pixels.
     void Line(TEventKind tool, QPoint a, QPoint b) {
-        board->FEventKind = tool;
+        Tool(tool);
         board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, a.x(), a.y());
         const int steps = std::max(1, std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) / 10);
         for (int i = 1; i <= steps; ++i) {
@@ -98,7 +103,7 @@ struct EditFixture : ::testing::Test {
             const TRectF& r = M().SelList[0]->Trackers[k - 1];
             return QPoint(int(r.X + r.Width / 2), int(r.Y + r.Height / 2));
         }
-        return board->Trackers[k - 1].center().toPoint();
+        return board->Trackers()[k - 1].center().toPoint();
     }
 
     QTemporaryDir dir;

@@ -82,8 +82,8 @@ struct Fixture : ::testing::Test {
         });
         board = std::make_unique<TfrmCanvas>();
         board->setGeometry(0, 0, 1024, 768);
-        board->show();               // the first showing prepares a new project
-        board->FPenColor = 0x0000FF; // red
+        board->show();                // the first showing prepares a new project
+        board->SetPenColor(0x0000FF); // red
     }
     void TearDown() override {
         board.reset();
@@ -96,7 +96,7 @@ struct Fixture : ::testing::Test {
 
     // A free-pen stroke of the mouse (slot 0) through the board's own handlers.
     void Stroke(std::initializer_list<QPoint> pts, TEventKind kind = ekFree) {
-        board->FEventKind = kind;
+        board->SetEventKind(kind);
         auto it = pts.begin();
         board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, it->x(), it->y());
         QPoint last = *it;
@@ -105,7 +105,7 @@ struct Fixture : ::testing::Test {
             last = *it;
         }
         board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, last.x(), last.y());
-        board->FEventKind = ekFree;
+        board->SetEventKind(ekFree);
     }
     // A stroke of a pointer-program pen on contact 1..9 (it lands in that input slot).
     void PenStroke(int contact, std::initializer_list<QPoint> pts) {

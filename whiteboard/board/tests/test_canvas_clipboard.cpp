@@ -51,7 +51,7 @@ TEST_F(Clipboard, PasteFollowsAMovedStrokeAndLandsOnTheCurrentNote) {
     TEventMaster* s = Stroke({{100, 100}, {150, 120}, {200, 100}});
     Drag(ekSelect, {{150, 120}, {200, 150}}); // moved by (50, 30)
     board->mnuCopyClick();
-    board->FCurrNote = 2;
+    board->SetCurrNote(2);
     board->mnuPasteClick();
     TEventMaster* n = M().EMLists[0].Last();
     EXPECT_EQ(n->NoteName, "2");
@@ -83,11 +83,11 @@ TEST_F(Clipboard, ACopyWhoseSourceWasRemovedPastesWithoutADetail) {
     TEventMaster* x = Figure(ekFillRect, {300, 100}, {400, 200});
     Click({350, 150});
     board->mnuCopyClick();
-    board->TempSelObj = x;
-    M().DeletePrevEvent(0); // x leaves the lists
-    EXPECT_EQ(board->TempSelObj, nullptr);
-    ASSERT_EQ(board->CopyList.size(), 1u);
-    EXPECT_EQ(board->CopyList[0].Source, nullptr);
+    ASSERT_EQ(board->TempSelObj(), x); // the click pressed on x
+    M().DeletePrevEvent(0);            // x leaves the lists
+    EXPECT_EQ(board->TempSelObj(), nullptr);
+    ASSERT_EQ(board->CopyList().size(), 1u);
+    EXPECT_EQ(board->CopyList()[0].Source, nullptr);
     // The next object takes x's event number; the paste must not copy it.
     Figure(ekFillRect, {500, 500}, {700, 700});
     board->mnuPasteClick();
@@ -240,10 +240,10 @@ TEST_F(Clipboard, MenuItemsFollowTheSelectionAndTheClipboard) {
     Click({150, 150});
     EXPECT_EQ(enabled(), "110111001");
     board->mnuCopy->trigger(); // the item reaches its handler
-    EXPECT_EQ(board->CopyList.size(), 1u);
+    EXPECT_EQ(board->CopyList().size(), 1u);
     board->mnuSelectAll->trigger();
     EXPECT_EQ(enabled(), "111111111");
-    EXPECT_FALSE(board->bMouseDrawing); // the release after the menu draws nothing
+    EXPECT_FALSE(board->bMouseDrawing()); // the release after the menu draws nothing
     EXPECT_FALSE(board->mnuBtF->text().isEmpty());
 }
 
@@ -258,7 +258,7 @@ TEST_F(Clipboard, ClearListEmptiesTheDocument) {
         EXPECT_TRUE(M().EDLists[s].IsEmpty());
         EXPECT_TRUE(M().FreePtsLists[s].IsEmpty());
     }
-    EXPECT_TRUE(board->CopyList.empty());
+    EXPECT_TRUE(board->CopyList().empty());
     EXPECT_TRUE(M().UndoList.empty());
     EXPECT_TRUE(NoteList.isEmpty());
     EXPECT_TRUE(M().StrDataList.isEmpty());

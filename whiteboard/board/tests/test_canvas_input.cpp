@@ -2,6 +2,7 @@
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/render/arrow.h"
+#include "whiteboard/widgets/popout_menu.h"
 
 #include "platform/testing/qt_app.h"
 
@@ -32,9 +33,9 @@ struct InputFixture : ::testing::Test {
         NoteList = QStringList{"1.bmp", "2.bmp"};
         board->CreateMemBmp();
         board->pb->resize(board->MemBMP.size());
-        board->FCurrNote = 1;
-        board->FPenColor = 0x0000FF; // red
-        board->FEventKind = ekFree;
+        board->SetCurrNote(1);
+        board->SetPenColor(0x0000FF); // red
+        board->SetEventKind(ekFree);
     }
     void TearDown() override { board.reset(); }
 
@@ -102,12 +103,12 @@ TEST_F(InputFixture, FreePenMouseStrokeMakesOneEventAndDraws) {
 }
 
 TEST_F(InputFixture, BrushAndFiguresGoOnTheUndoListButAShortLineMakesNothing) {
-    board->FEventKind = ekBrush;
+    board->SetEventKind(ekBrush);
     Drag({{100, 300}, {102, 301}, {104, 302}, {106, 303}});
     ASSERT_EQ(M().UndoList.size(), 1u);
     EXPECT_EQ(M().UndoList[0], M().EMLists[0].Last());
 
-    board->FEventKind = ekLine;
+    board->SetEventKind(ekLine);
     // The last move is within 10 pixels of the press: no line, however far the release.
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 400, 400);
     board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, 408, 405);
@@ -121,16 +122,16 @@ TEST_F(InputFixture, BrushAndFiguresGoOnTheUndoListButAShortLineMakesNothing) {
     EXPECT_EQ(M().UndoList.size(), 2u);
     EXPECT_EQ(board->MemBMP.pixel(450, 400), qRgb(255, 0, 0));
 
-    board->FEventKind = ekRect; // rectangles have no minimum size
+    board->SetEventKind(ekRect); // rectangles have no minimum size
     Drag({{700, 100}, {702, 102}});
     EXPECT_EQ(M().EMLists[0].Last()->Kind, ekRect);
     EXPECT_EQ(M().EDLists[0].Last()->BoundRF, (TMyRect{700, 100, 2, 2}));
 }
 
 TEST_F(InputFixture, BrushWidthSequence) {
-    board->FEventKind = ekFree;
+    board->SetEventKind(ekFree);
     Drag({{50, 50}, {60, 60}}); // resets the slot's move count
-    board->FEventKind = ekBrush;
+    board->SetEventKind(ekBrush);
     CurrPenWidth = 4;
     std::vector<QPoint> pts{{100, 500}};
     for (int i = 1; i <= 12; ++i)
@@ -157,7 +158,7 @@ TEST_F(InputFixture, BrushWidthSequence) {
 }
 
 TEST_F(InputFixture, RecordingThinsPointsToOnePerMillisecond) {
-    board->FRecState = rcRecording;
+    board->SetRecState(rcRecording);
     CurrMediaPos = 1.0;
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 100, 100);
     board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, 110, 100);
@@ -196,11 +197,10 @@ TEST_F(InputFixture, PenMessagesDrawOnTheirSlotWithScrollOffsets) {
 }
 
 TEST_F(InputFixture, ExtraUserLayoutDropsContactsAboveThree) {
-    board->FToolPosition = fpMulti;
-    for (int k = 0; k < 4; ++k)
-        board->UserAreaRects[k] = QRect(k * 256, 0, 256, 768);
-    board->FUser2PenColor = 0xFF0000; // blue
-    board->UserPenWidths[1] = 7;
+    board->mnuMultiUserClick(4); // areas of 256 pixels
+    ASSERT_EQ(board->UserAreaRects()[1], QRect(256, 0, 256, 768));
+    board->SetUserPenColor(2, 0xFF0000);          // blue
+    board->PopoutMenuChosen(mkUserWidths + 1, 7); // user 2's width menu
     Pen(4, 300, 300, 50);
     Pen(4, 320, 300, 60);
     EXPECT_TRUE(M().EMLists[4].IsEmpty());
@@ -219,20 +219,20 @@ TEST_F(InputFixture, TouchSlotsAreTakenLowestFirstAndFreedOnUp) {
         down.push_back(Touch(100 + id, 50 + 60 * id, 200, TOUCHEVENTF_DOWN));
     board->TouchFrame(down);
     for (int s = 0; s < kSlotCount; ++s) {
-        EXPECT_EQ(board->VTouchIndex[s], 100 + s);
+        EXPECT_EQ(board->VTouchIndex()[s], 100 + s);
         EXPECT_EQ(M().EMLists[s].Count(), 1);
     }
     // The mouse is locked out while contacts are down.
-    board->FEventKind = ekFree;
+    board->SetEventKind(ekFree);
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 500, 600);
     EXPECT_EQ(M().EMLists[0].Count(), 1);
 
     // Contacts 102 and 107 go up; the next down takes slot 2 (the lowest free).
     board->TouchFrame({Touch(102, 170, 220, TOUCHEVENTF_UP), Touch(107, 470, 220, TOUCHEVENTF_UP)});
-    EXPECT_EQ(board->VTouchIndex[2], -1);
-    EXPECT_EQ(board->VTouchIndex[7], -1);
+    EXPECT_EQ(board->VTouchIndex()[2], -1);
+    EXPECT_EQ(board->VTouchIndex()[7], -1);
     board->TouchFrame({Touch(200, 700, 400, TOUCHEVENTF_DOWN)});
-    EXPECT_EQ(board->VTouchIndex[2], 200);
+    EXPECT_EQ(board->VTouchIndex()[2], 200);
     EXPECT_EQ(M().EMLists[2].Count(), 2);
 
     // Every contact up: all slots free, and the mouse draws again.
@@ -241,7 +241,7 @@ TEST_F(InputFixture, TouchSlotsAreTakenLowestFirstAndFreedOnUp) {
         up.push_back(Touch(id, 10, 10, TOUCHEVENTF_UP));
     board->TouchFrame(up);
     for (int s = 0; s < kSlotCount; ++s)
-        EXPECT_EQ(board->VTouchIndex[s], -1) << s;
+        EXPECT_EQ(board->VTouchIndex()[s], -1) << s;
     Drag({{500, 600}, {550, 620}});
     EXPECT_EQ(M().EMLists[0].Count(), 2);
 }
@@ -251,13 +251,13 @@ TEST_F(InputFixture, UpOfAContactWithNoStrokeStillFreesItsSlot) {
     board->TouchFrame({Touch(5, 100, 100, TOUCHEVENTF_DOWN)});
     M().SlotDrawing[0] = false; // its stroke was ended elsewhere
     board->TouchFrame({Touch(5, 100, 100, TOUCHEVENTF_UP)});
-    EXPECT_EQ(board->VTouchIndex[0], -1);
+    EXPECT_EQ(board->VTouchIndex()[0], -1);
 }
 
 TEST_F(InputFixture, SwipeRemovesOnlyTheStrokeOfItsOwnPress) {
     board->mnuGesture->setChecked(true);
     Drag({{100, 100}, {200, 100}}); // an earlier stroke that must survive
-    board->FEventKind = ekSelect;   // a tool that creates nothing
+    board->SetEventKind(ekSelect);  // a tool that creates nothing
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 800, 300);
     for (int x = 800; x >= 500; x -= 30)
         board->WMGesturePoint((uintptr_t(x) << 16) | 300u);
@@ -274,7 +274,7 @@ TEST_F(InputFixture, SwipeRemovesOnlyTheStrokeOfItsOwnPress) {
     EXPECT_EQ(M().EMLists[0].Last()->Kind, ekNoteChange);
 
     // With the free pen the swipe's own stroke goes, the earlier one stays.
-    board->FEventKind = ekFree;
+    board->SetEventKind(ekFree);
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 800, 300);
     for (int x = 800; x >= 500; x -= 30) {
         board->WMGesturePoint((uintptr_t(x) << 16) | 300u);
@@ -286,8 +286,6 @@ TEST_F(InputFixture, SwipeRemovesOnlyTheStrokeOfItsOwnPress) {
 }
 
 TEST(DominantDirection, TiesGoRightOverLeftOverUpOverDown) {
-    vx::testing::TestApp();
-    TfrmCanvas board;
     struct Case {
         std::vector<uint8_t> dirs; // entry 0 is not counted
         uint8_t expected;
@@ -296,11 +294,8 @@ TEST(DominantDirection, TiesGoRightOverLeftOverUpOverDown) {
         {{9, 0, 0, 3}, 3}, // other codes do not count towards the largest
         {{9, 0, 3}, 0},    // ... but win when their count equals it
     };
-    for (const auto& c : cases) {
-        board.GestureCount = int(c.dirs.size());
-        std::copy(c.dirs.begin(), c.dirs.end(), board.GestureDirs.begin());
-        EXPECT_EQ(board.DominantDirection(), c.expected);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(TfrmCanvas::DominantDirection(c.dirs), c.expected);
 }
 
 TEST_F(InputFixture, RightButtonEndsTheStrokeAndASmartFigureTapMakesNothing) {
@@ -312,15 +307,15 @@ TEST_F(InputFixture, RightButtonEndsTheStrokeAndASmartFigureTapMakesNothing) {
     EXPECT_EQ(M().FreePtsLists[0].Last()->MouseAction, mobUp);
     EXPECT_EQ(M().EDLists[0].Last()->oeP, (TMyPoint{200, 200}));
 
-    board->FEventKind = ekSmartFigure;
+    board->SetEventKind(ekSmartFigure);
     const int before = M().EMLists[0].Count();
     Drag({{400, 400}});
     EXPECT_EQ(M().EMLists[0].Count(), before);
 }
 
 TEST_F(InputFixture, HighlighterStrokeStoresPressAndReleaseAndWidthPlusFive) {
-    board->FPenTrans = ptLight;
-    board->FToolPosition = fpBottom;
+    board->SetPenTrans(ptLight);
+    board->SetToolPosition(fpBottom);
     Drag({{100, 600}, {200, 600}, {300, 600}});
     const TEventDetail& ed = *M().EDLists[0].Last();
     EXPECT_EQ(ed.Transparent, 127);

@@ -223,8 +223,8 @@ TEST_F(NotesTest, InsertedPicturesFitAndKeepTheirCopies) {
 
 TEST_F(NotesTest, ClipArtPlacedByTheImageTool) {
     QTemporaryDir dir;
-    board->strClipArt = Picture(dir.path(), "star.png", {40, 40}, Qt::magenta);
-    board->FEventKind = ekImage;
+    board->SetClipArt(Picture(dir.path(), "star.png", {40, 40}, Qt::magenta));
+    board->SetEventKind(ekImage);
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 300, 200);
     EXPECT_EQ(M().EDLists[0].Last()->BoundRF, (TMyRect{300, 200, 40, 40}));
     EXPECT_FALSE(M().SlotDrawing[0]);
@@ -307,7 +307,7 @@ TEST_F(NotesTest, PageNumberStandsAtTheToolBarsCorner) {
     board->LoadNote(1);
     board->btnPrevMouseUp();
     auto inkNearTopRight = [&](TToolPosition pos) {
-        board->FToolPosition = pos;
+        board->SetToolPosition(pos);
         QImage shot(board->MemBMP.size(), QImage::Format_ARGB32_Premultiplied);
         {
             QPainter p(&shot);

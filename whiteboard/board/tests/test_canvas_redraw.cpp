@@ -124,28 +124,18 @@ TEST_F(RedrawFixture, RedrawLeavesTheLiveStrokesAndEraserAlone) {
     MakeBoard({800, 600});
     vx::testing::TVariedNote note(board->Events(), WorkFolder, 800, 600);
     note.Build(40);
-    // A stroke under way in slot 1 (as the builders drive it) and an eraser position.
-    TSmoothPen& live = *board->SlotPens[1];
-    live.PenKind = TPenKind::pkNormalPen;
-    live.PenWidth = 4;
-    live.fLive = true;
-    live.Down_Pen(board->SlotGraphics[1].get(), 100, 100);
-    live.Move_Pen(120, 110, true, false);
-    board->SlotStartPts[1] = {120, 110};
-    board->LastErasePt = {7, 9};
-    const QPointF drawnTo(live.Oldnx(), live.Oldny());
+    // A stroke under way in slot 1 and an eraser press in slot 2, as the input drives the builders.
+    board->FreePenDown(100, 100, 0x000000, 4, 1, ekFree);
+    board->FreePenMove(120, 110, 1, ekFree);
+    board->FreeEraserDown(7, 9, 2, ekFreeEraser);
 
     board->DrawBS();
 
-    EXPECT_EQ(live.GDIGraphic(), board->SlotGraphics[1].get()); // still drawing on the note bitmap
-    EXPECT_EQ(QPointF(live.Oldnx(), live.Oldny()), drawnTo);
-    EXPECT_TRUE(live.fLive);
-    EXPECT_EQ(board->SlotStartPts[1], QPoint(120, 110));
-    EXPECT_EQ(board->LastErasePt, QPoint(7, 9));
-    // The stroke goes on where it was.
+    EXPECT_EQ(board->LastErasePt(), QPoint(7, 9));
+    // The stroke goes on where it was, still on the note bitmap.
     for (int i = 1; i <= 30; ++i)
-        live.Move_Pen(120 + 4 * i, 110, true, false);
-    live.Up_Pen(240, 110, true);
+        board->FreePenMove(120 + 4 * i, 110, 1, ekFree);
+    board->FreePenUp(240, 110, 4, 1, ekFree);
     EXPECT_EQ(board->MemBMP.pixel(200, 110), qRgb(0, 0, 0));
 }
 

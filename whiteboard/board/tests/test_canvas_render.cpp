@@ -240,18 +240,18 @@ TEST_F(RenderFixture, EraseLineSteps) {
         {{0, 0}, {-2, -4}, {{0, 0}, {-1, -1}, {-1, -2}, {-2, -3}, {-2, -4}}},
     };
     for (const auto& c : cases) {
-        board->LastErasePt = c.from;
+        board->FreeEraserDown(c.from.x(), c.from.y(), 0, ekFreeEraser); // the eraser's last point
         std::vector<QPoint> pts;
         QPainterPath path;
         board->EraseLine(c.to.x(), c.to.y(), pts, true, &path, 4, 6);
         ASSERT_EQ(pts.size(), c.centres.size());
         for (size_t i = 0; i < pts.size(); ++i)
             EXPECT_EQ(pts[i], c.centres[i] - QPoint(3, 2));
-        EXPECT_EQ(board->LastErasePt, c.to);
+        EXPECT_EQ(board->LastErasePt(), c.to);
     }
     // Without a path the line restores the background picture into the note bitmap.
     board->BackBmp.fill(Qt::white);
-    board->LastErasePt = {100, 100};
+    board->FreeEraserDown(100, 100, 0, ekFreeEraser);
     std::vector<QPoint> pts;
     board->EraseLine(140, 100, pts, false, nullptr, 10, 10);
     EXPECT_EQ(Px(120, 100), qRgb(255, 255, 255));

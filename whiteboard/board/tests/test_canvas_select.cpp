@@ -117,18 +117,18 @@ TEST_F(Select, PressOnAnObjectSelectsItShiftPressChangesNothing) {
 TEST_F(Select, SingleObjectTrackersAndMoveArea) {
     Figure(ekFillRect, {100, 100}, {300, 200});
     Click({200, 150});
-    board->FEventKind = ekSelect;
+    ASSERT_EQ(board->EventKind(), ekSelect); // the click chose the select tool
     for (int k : {1, 3, 5, 7, 9, 11}) {
         const QPoint c = TrackerCentre(k);
         EXPECT_EQ(board->TrackerAt(c.x(), c.y()), k) << k;
-        EXPECT_EQ(board->OnSelNum, k);
+        EXPECT_EQ(board->OnSelNum(), k);
     }
     EXPECT_EQ(TrackerCentre(1), QPoint(95, 95)); // the frame is 5 pixels outside the object
     EXPECT_EQ(TrackerCentre(9), QPoint(200, 75));
     EXPECT_EQ(TrackerCentre(11), QPoint(230, 75));
     // The middle of the right edge has no tracker: inside the object it is the move area.
     EXPECT_EQ(board->TrackerAt(298, 150), 10);
-    EXPECT_EQ(board->OnSelNum, 12);
+    EXPECT_EQ(board->OnSelNum(), 12);
     EXPECT_EQ(board->pb->cursor().shape(), Qt::SizeAllCursor);
     EXPECT_EQ(board->TrackerAt(500, 500), -1);
     EXPECT_EQ(board->pb->cursor().shape(), Qt::PointingHandCursor);
@@ -149,7 +149,7 @@ TEST_F(Select, GroupHasOnlyRotationAndMenuHandles) {
     Figure(ekFillRect, {300, 300}, {400, 400});
     Drag(ekSelect, {{50, 50}, {450, 450}});
     ASSERT_EQ(Selected().size(), 2u);
-    board->FEventKind = ekSelect;
+    ASSERT_EQ(board->EventKind(), ekSelect);
     const QPoint rot = TrackerCentre(9), menu = TrackerCentre(11);
     // Above the middle of the frame (95, 95)-(405, 405), measured from the objects' corner.
     EXPECT_EQ(rot, QPoint(255, 70));
@@ -163,12 +163,14 @@ TEST_F(Select, GroupHasOnlyRotationAndMenuHandles) {
 
 TEST_F(Select, ClearingTheSelectionResetsTheGroupAngles) {
     Figure(ekFillRect, {100, 100}, {200, 200});
+    Figure(ekFillRect, {300, 300}, {400, 400});
     board->mnuSelectAllClick();
-    board->RotateAngle = 30;
-    board->RotateAngle2 = 30;
+    Drag(ekSelect, {TrackerCentre(9), {450, 250}}); // the group turned about its centre
+    ASSERT_NE(board->RotateAngle(), 0.0f);
+    ASSERT_NE(board->RotateAngle2(), 0.0f);
     board->ClearSelObjs();
-    EXPECT_EQ(board->RotateAngle, 0.0f);
-    EXPECT_EQ(board->RotateAngle2, 0.0f);
+    EXPECT_EQ(board->RotateAngle(), 0.0f);
+    EXPECT_EQ(board->RotateAngle2(), 0.0f);
 }
 
 TEST_F(Select, SelectAllTakesTheVisibleObjectsOfTheNote) {
@@ -178,7 +180,7 @@ TEST_F(Select, SelectAllTakesTheVisibleObjectsOfTheNote) {
     TEventMaster* b = Stroke({{100, 500}, {200, 520}});
     Detail(gone)->Deleted = true;
     other->NoteName = "2";
-    board->FEventKind = ekFree;
+    board->SetEventKind(ekFree);
     board->mnuSelectAllClick();
     EXPECT_EQ(board->EventKind(), ekSelect);
     EXPECT_EQ(Selected(), (std::vector<TEventMaster*>{a, b}));
@@ -204,13 +206,13 @@ TEST_F(Select, SelectionFrameIsPaintedWithItsHandles) {
 
 TEST_F(Select, DragShowsAnOutlineAndChangesTheNoteOnlyAtTheRelease) {
     Figure(ekFillRect, {100, 100}, {200, 200});
-    board->FEventKind = ekSelect;
+    board->SetEventKind(ekSelect);
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 150, 150);
-    ASSERT_EQ(board->FDragMode, dmMove);
+    ASSERT_EQ(board->DragMode(), dmMove);
     board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, 300, 150);
     board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, 400, 150);
-    ASSERT_EQ(board->DragOutlines.size(), 1u);
-    EXPECT_EQ(board->DragOutlines[0].boundingRect(), QRect(QPoint(350, 100), QPoint(450, 200)));
+    ASSERT_EQ(board->DragOutlines().size(), 1u);
+    EXPECT_EQ(board->DragOutlines()[0].boundingRect(), QRect(QPoint(350, 100), QPoint(450, 200)));
     EXPECT_EQ(board->MemBMP.pixel(150, 150), kRed);
     EXPECT_NE(board->MemBMP.pixel(420, 150), kRed);
     const QImage shot = board->pb->grab().toImage();
@@ -222,7 +224,7 @@ TEST_F(Select, DragShowsAnOutlineAndChangesTheNoteOnlyAtTheRelease) {
     board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, 400, 150);
     EXPECT_NE(board->MemBMP.pixel(150, 150), kRed);
     EXPECT_EQ(board->MemBMP.pixel(420, 150), kRed);
-    EXPECT_EQ(board->FDragMode, dmNone);
+    EXPECT_EQ(board->DragMode(), dmNone);
 }
 
 TEST_F(Select, FreeEraserSquareReachesFurtherRightAndDownThanLeftAndUp) {

@@ -24,7 +24,7 @@ TEST(DisplayMsg, CaptionCodesAndTheFloatingPaletteLayer) {
     QWidget palette;
     palette.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     SetFrmFloatMain(&palette);
-    board.FToolPosition = fpFloating;
+    board.SetToolPosition(fpFloating);
 
     vx::MessageRequest seen;
     bool paletteOnTopDuringBox = true;
@@ -41,7 +41,7 @@ TEST(DisplayMsg, CaptionCodesAndTheFloatingPaletteLayer) {
     EXPECT_TRUE(palette.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); // and back afterwards
 
     // Outside the floating layout the palette is left alone.
-    board.FToolPosition = fpBottom;
+    board.SetToolPosition(fpBottom);
     board.DisplayMsg("Saved", vx::MB_ICONINFORMATION, vx::MB_OK);
     EXPECT_TRUE(paletteOnTopDuringBox);
     vx::SetMessageAnswerer({});

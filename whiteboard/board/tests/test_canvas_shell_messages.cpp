@@ -1,5 +1,6 @@
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/model/doc_state.h"
+#include "whiteboard/widgets/pngimagebutton.h"
 
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
@@ -94,11 +95,12 @@ TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
             got.push_back(m);
             return vx::msg::LRESULT(0);
         });
-    board->FClassState = csNoteDraw;
+    board->SetClassState(csNoteDraw);
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
-    board->FClassState = csWinMode;
+    board->SetClassState(csWinMode);
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
-    board->IntelligentDesktopBar = true;
+    board->btnSwapMode->Tag = 2; // the intelligent desktop style, taken when desktop mode begins
+    board->SetClassState(csWinMode);
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0); // the intelligent tool bar: no answer
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].message, vx::msg::WM_POINTER_REGISTER);
@@ -108,7 +110,7 @@ TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
 }
 
 TEST_F(ShellMessages, PlayerCloseNoticeOnlyWhenParked) {
-    board->FToolPosition = fpBottom;
+    board->SetToolPosition(fpBottom);
     board->move(-5, 0);
     board->WndProc(vx::msg::WM_PLAYER_CLOSED, 0, 0);
     EXPECT_EQ(board->x(), -5);

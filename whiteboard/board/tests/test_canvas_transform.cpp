@@ -159,16 +159,16 @@ TEST_F(Transform, GroupTurnedTo30AndThen60EndsAt60) {
 
     Drag(ekSelect, {TrackerCentre(9), AtAngle(C, 15, 200), AtAngle(C, 30, 200)});
     EXPECT_NEAR(Detail(a)->Angle, 30, 0.3);
-    EXPECT_NEAR(board->RotateAngle, 30, 0.3);
+    EXPECT_NEAR(board->RotateAngle(), 30, 0.3);
     Drag(ekSelect, {TrackerCentre(9), AtAngle(C, 45, 200), AtAngle(C, 60, 200)});
     ASSERT_EQ(Selected().size(), 3u);
     for (const TEventMaster* em : {a, b, line})
         EXPECT_NEAR(Detail(em)->Angle, 60, 0.3);
-    EXPECT_FLOAT_EQ(board->RotateAngle2, board->RotateAngle);
+    EXPECT_FLOAT_EQ(board->RotateAngle2(), board->RotateAngle());
 
     // Each centre travelled 60 degrees about the group's centre.
     auto turned = [&](QPointF p) {
-        const double t = board->RotateAngle * M_PI / 180.0, dx = p.x() - C.x(), dy = p.y() - C.y();
+        const double t = board->RotateAngle() * M_PI / 180.0, dx = p.x() - C.x(), dy = p.y() - C.y();
         return QPointF(C.x() + dx * std::cos(t) - dy * std::sin(t),
                        C.y() + dx * std::sin(t) + dy * std::cos(t));
     };

@@ -143,8 +143,8 @@ TEST_F(Undo, FreedMastersLeaveEveryList) {
     EXPECT_TRUE(M().UndoList.empty());
     EXPECT_TRUE(M().RedoList.empty());
     EXPECT_TRUE(M().SelList.IsEmpty());
-    ASSERT_EQ(board->CopyList.size(), 1u);
-    EXPECT_EQ(board->CopyList[0].Source, nullptr);
+    ASSERT_EQ(board->CopyList().size(), 1u);
+    EXPECT_EQ(board->CopyList()[0].Source, nullptr);
     (void)f;
     board->btnRedoClick(); // nothing left to touch
     board->mnuPasteClick();

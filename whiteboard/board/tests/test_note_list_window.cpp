@@ -173,7 +173,7 @@ TEST_F(NoteListTest, DraggingNoteFiveOntoNoteTwo) {
 }
 
 TEST_F(NoteListTest, WhileRecordingNothingIsDeletedOrMoved) {
-    board->FRecState = rcRecording;
+    board->SetRecState(rcRecording);
     bool delVisible = true, dropAccepted = true;
     RunList([&](TfrmNoteList& w) {
         delVisible = !w.btnDel->isHidden();
@@ -181,7 +181,7 @@ TEST_F(NoteListTest, WhileRecordingNothingIsDeletedOrMoved) {
         dropAccepted = w.lv1DragOver(1);
         w.lv1DragDrop(1);
     });
-    board->FRecState = rcNone;
+    board->SetRecState(rcNone);
     EXPECT_FALSE(delVisible);
     EXPECT_FALSE(dropAccepted);
     EXPECT_EQ(NoteList, names);

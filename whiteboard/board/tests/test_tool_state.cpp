@@ -122,7 +122,7 @@ TEST_F(ToolState, EveryToolBringsEveryViewInLine) {
         pal.PressAll();
         board->SetEventKind(r.kind);
         EXPECT_EQ(board->EventKind(), r.kind);
-        EXPECT_EQ(board->PaintBoxCursor, r.cursor);
+        EXPECT_EQ(board->PaintBoxCursor(), r.cursor);
         for (TPngImageButton* b : {board->btnFigure, board->btnFigureLR})
             EXPECT_EQ(Face(b->PngNormal()), r.figure);
         for (TPngImageButton* b : {board->btnEraser, board->btnEraserLR})
@@ -144,11 +144,11 @@ TEST_F(ToolState, EveryToolBringsEveryViewInLine) {
 TEST_F(ToolState, CursorFollowsTheShowCursorSettingExceptForTheFreePen) {
     ConfigInfo.ShowCursor = false;
     board->SetEventKind(ekBrush);
-    EXPECT_EQ(board->PaintBoxCursor, -1);
+    EXPECT_EQ(board->PaintBoxCursor(), -1);
     board->SetEventKind(ekSmartFigure);
-    EXPECT_EQ(board->PaintBoxCursor, -1);
+    EXPECT_EQ(board->PaintBoxCursor(), -1);
     board->SetEventKind(ekFree);
-    EXPECT_EQ(board->PaintBoxCursor, 1);
+    EXPECT_EQ(board->PaintBoxCursor(), 1);
 }
 
 TEST_F(ToolState, FreeEraserOfAnUnknownSizeChangesNoFaceOrCursor) {
@@ -156,7 +156,7 @@ TEST_F(ToolState, FreeEraserOfAnUnknownSizeChangesNoFaceOrCursor) {
     CurrEraserSize = 15;
     board->SetEventKind(ekFreeEraser);
     EXPECT_EQ(board->EventKind(), ekFreeEraser);
-    EXPECT_EQ(board->PaintBoxCursor, -3);
+    EXPECT_EQ(board->PaintBoxCursor(), -3);
     EXPECT_EQ(Face(board->btnFigure->PngNormal()), "line_down");
 }
 
@@ -255,7 +255,7 @@ TEST_F(ToolState, SelectFollowsTheLanguageAndNoteRule) {
     for (const Case& c : cases) {
         LanguageID = c.language;
         NoteList = QStringList{c.note};
-        board->FCurrNote = 1;
+        board->SetCurrNote(1);
         board->SetEventKind(ekFree);
         board->SetSelect(c.kind);
         EXPECT_EQ(board->EventKind(), c.expected) << c.language << c.note;

@@ -220,8 +220,8 @@ TEST_F(Toolbars, MenuKindsBuildTheirButtonsForThePosition) {
         {fpFloating, mkColors, rcNone, 0, 0},  {fpNone, mkFigures, rcNone, 0, 0},
     };
     for (const Case& c : cases) {
-        board->FToolPosition = c.pos;
-        board->FRecState = c.rec;
+        board->SetToolPosition(c.pos);
+        board->SetRecState(c.rec);
         Menu()->SetMenuKind(c.kind);
         const QList<int> tags = TagsTopDown();
         EXPECT_EQ(tags.size(), c.count) << c.kind << " at " << int(c.pos);
@@ -230,7 +230,7 @@ TEST_F(Toolbars, MenuKindsBuildTheirButtonsForThePosition) {
             EXPECT_EQ(Menu()->height(), c.count * 36 + 8);
         }
     }
-    board->FRecState = rcNone;
+    board->SetRecState(rcNone);
 }
 
 TEST_F(Toolbars, MenuButtonsCarryTheirPicturesAndHints) {
@@ -248,7 +248,7 @@ TEST_F(Toolbars, MenuButtonsCarryTheirPicturesAndHints) {
 }
 
 TEST_F(Toolbars, MoveAllEntryNeedsABlackboardOrPlainNote) {
-    board->FCurrNote = 2; // "p2": a paper template
+    board->SetCurrNote(2); // "p2": a paper template
     Menu()->SetMenuKind(mkSelect);
     EXPECT_FALSE(MenuButton(2)->isEnabled());
     EXPECT_EQ(Face(MenuButton(2)->PngDisable()), "moveall_dis");
@@ -256,7 +256,7 @@ TEST_F(Toolbars, MoveAllEntryNeedsABlackboardOrPlainNote) {
     Menu()->SetMenuKind(mkSelect);
     EXPECT_TRUE(MenuButton(2)->isEnabled());
     LanguageID = 1033;
-    board->FCurrNote = 1;
+    board->SetCurrNote(1);
     Menu()->SetMenuKind(mkSelect);
     EXPECT_TRUE(MenuButton(2)->isEnabled());
 }

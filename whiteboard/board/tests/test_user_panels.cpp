@@ -30,12 +30,12 @@ TEST_F(UserPanels, ThreeUsersShareTheWidth) {
     board->setGeometry(0, 0, 1366, 768);
     board->mnuMultiUserClick(3);
     ASSERT_EQ(board->ToolPosition(), fpMulti);
-    EXPECT_EQ(board->PrevToolPosition, fpBottom);
+    EXPECT_EQ(board->PrevToolPosition(), fpBottom);
     EXPECT_FALSE(board->pnlTopBottom->isVisibleTo(board.get()));
     EXPECT_EQ(board->pnlMulti->geometry(), QRect(0, 768 - 45, 1366, 45));
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(board->pnlUser[k]->geometry(), QRect(455 * k, 0, 455, 45)) << k;
-        EXPECT_EQ(board->UserAreaRects[k], QRect(455 * k, 0, 455, 768)) << k;
+        EXPECT_EQ(board->UserAreaRects()[k], QRect(455 * k, 0, 455, 768)) << k;
         // The inner panel is centred in its panel.
         EXPECT_EQ(board->pnlUserSub[k]->x(), (455 - board->pnlUserSub[k]->width()) / 2);
     }
@@ -44,37 +44,37 @@ TEST_F(UserPanels, ThreeUsersShareTheWidth) {
     EXPECT_EQ(board->pnlSection[1]->geometry(), QRect(910, 0, 1, 768));
     EXPECT_FALSE(board->pnlSection[2]->isVisibleTo(board.get()));
     for (int g = 0; g < 6; ++g)
-        EXPECT_TRUE(board->UserButtonRects[g * 4 + 3].isEmpty()) << g;
+        EXPECT_TRUE(board->UserButtonRects()[g * 4 + 3].isEmpty()) << g;
     // A pen on user 3's area-eraser button presses that button, not another user's.
-    const QRect r = board->UserButtonRects[5 * 4 + 2];
+    const QRect r = board->UserButtonRects()[5 * 4 + 2];
     EXPECT_EQ(r,
               QRect(board->btnRectEraserUser[2]->mapToGlobal(QPoint()), board->btnRectEraserUser[2]->size()));
     board->PointerPenPanelPress(r.center());
-    EXPECT_EQ(board->UserKinds[2], ekAreaEraser);
-    EXPECT_EQ(board->UserKinds[0], ekFree);
+    EXPECT_EQ(board->UserKinds()[2], ekAreaEraser);
+    EXPECT_EQ(board->UserKinds()[0], ekFree);
     EXPECT_EQ(Face(board->btnRectEraserUser[2]->PngNormal()), "eraserarea_down");
 }
 
 TEST_F(UserPanels, TwoUsersAreaReachesTheRightEdge) {
     board->setGeometry(0, 0, 1001, 768);
     board->mnuMultiUserClick(2);
-    EXPECT_EQ(board->UserAreaRects[0], QRect(0, 0, 500, 768));
-    EXPECT_EQ(board->UserAreaRects[1], QRect(500, 0, 501, 768));
+    EXPECT_EQ(board->UserAreaRects()[0], QRect(0, 0, 500, 768));
+    EXPECT_EQ(board->UserAreaRects()[1], QRect(500, 0, 501, 768));
 }
 
 TEST_F(UserPanels, EnteringTheLayoutResetsEveryUser) {
     board->SetPenTrans(ptLight);
     board->mnuMultiUserClick(4);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(board->UserKinds[k], ekFree);
-        EXPECT_EQ(board->UserPenWidths[k], 1);
+        EXPECT_EQ(board->UserKinds()[k], ekFree);
+        EXPECT_EQ(board->UserPenWidths()[k], 1);
         EXPECT_EQ(board->UserPenColor(k + 1), 0u);
         EXPECT_EQ(Face(board->btnFigureUser[k]->PngNormal()), "freepen_down");
         EXPECT_EQ(Face(board->btnPenWidthUser[k]->PngNormal()), "p1");
         EXPECT_EQ(Face(board->btnColorUser[k]->PngNormal()), "black");
     }
     EXPECT_EQ(board->PenTrans(), ptNormal);
-    EXPECT_EQ(board->PaintBoxCursor, 1);
+    EXPECT_EQ(board->PaintBoxCursor(), 1);
 }
 
 TEST_F(UserPanels, EachUsersMenuOpensAndClosesOnItsOwn) {
@@ -125,18 +125,18 @@ TEST_F(UserPanels, ChoicesFromAUsersMenuChangeOnlyThatUser) {
 
     // The area eraser, then a figure from the figure menu.
     board->btnRectEraserUserClick(3);
-    EXPECT_EQ(board->UserKinds[2], ekAreaEraser);
+    EXPECT_EQ(board->UserKinds()[2], ekAreaEraser);
     board->btnFigureUserClick(3);
     ASSERT_EQ(MenuOf(3)->MenuKind(), 18);
     Click(MenuButton(3, 3)); // rectangle
-    EXPECT_EQ(board->UserKinds[2], ekRect);
+    EXPECT_EQ(board->UserKinds()[2], ekRect);
     EXPECT_EQ(Face(board->btnRectEraserUser[2]->PngNormal()), "eraserarea");
     EXPECT_EQ(Face(board->btnFigureUser[2]->PngNormal()), "rectangle_down");
 
     board->btnPenWidthUserClick(3);
     Click(MenuButton(3, 8));
-    EXPECT_EQ(board->UserPenWidths[2], 8);
-    EXPECT_EQ(board->UserPenWidths[0], 1);
+    EXPECT_EQ(board->UserPenWidths()[2], 8);
+    EXPECT_EQ(board->UserPenWidths()[0], 1);
     EXPECT_EQ(Face(board->btnPenWidthUser[2]->PngNormal()), "p8");
 }
 
@@ -152,11 +152,15 @@ TEST_F(UserPanels, AUsersEraseButtonErasesOnlyThatUsersArea) {
 }
 
 TEST_F(UserPanels, ReturnButtonWaitsForTheFirstTwoSlots) {
+    // Pen messages are screen points over the shown board.
+    board->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    board->show();
     board->mnuMultiUserClick(2);
-    board->MultiUserSlots[1].Active = true;
+    const QPoint p(board->UserAreaRects()[1].center().x(), 150);
+    Pen(1, p, 50); // a pen of the second slot is down
     Click(board->btnLeftReturnSingle);
     EXPECT_EQ(board->ToolPosition(), fpMulti);
-    board->MultiUserSlots[1].Active = false;
+    Pen(1, p, 60); // ... and up again
     Click(board->btnRightReturnSingle);
     EXPECT_EQ(board->ToolPosition(), fpBottom);
     EXPECT_FALSE(board->pnlMulti->isVisibleTo(board.get()));
@@ -179,8 +183,8 @@ TEST_F(UserPanels, TwoUsersDrawAtOnceWithTheirOwnColoursAndWidths) {
     Click(MenuButton(2, 13)); // user 2: blue
     board->btnPenWidthUserClick(2);
     Click(MenuButton(2, 7)); // width 7
-    ASSERT_EQ(board->UserPenWidths[0], 3);
-    ASSERT_EQ(board->UserPenWidths[1], 7);
+    ASSERT_EQ(board->UserPenWidths()[0], 3);
+    ASSERT_EQ(board->UserPenWidths()[1], 7);
 
     // The menus' windows answer to their own class names under the pointer.
     board->btnColorUserUpClick(2);

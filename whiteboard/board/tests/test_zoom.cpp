@@ -10,9 +10,10 @@ namespace {
 struct Zoom : ToolFixture {
     const TEventMaster* LastMaster() { return M().EMLists[0].Last(); }
     void Band(QPoint From, QPoint To) {
-        board->SlotDownPts[0] = From;
-        board->SlotLastPts[0] = To;
-        board->ZoomToRect();
+        // The zoom-rectangle tool's rubber band, dragged with the mouse.
+        board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, From.x(), From.y());
+        board->pbMouseMove(Qt::LeftButton, Qt::NoModifier, To.x(), To.y());
+        board->pbMouseUp(Qt::LeftButton, Qt::NoModifier, To.x(), To.y());
     }
 };
 
@@ -104,12 +105,12 @@ TEST_F(Zoom, ZoomRectangleToolStaysChosen) {
 }
 
 TEST_F(Zoom, ABitmapBeyondTheBudgetIsRefused) {
-    board->NoteRect = QRect(0, 0, 9000, 8000); // 288 MB at scale 1
-    EXPECT_FALSE(board->IsCorrectZoom(1.0f));
-    EXPECT_TRUE(board->IsCorrectZoom(0.5f));
-    EXPECT_FALSE(board->IsCorrectZoom(std::numeric_limits<float>::quiet_NaN()));
-    EXPECT_FALSE(board->IsCorrectZoom(1e30f));
-    EXPECT_FALSE(board->IsCorrectZoom(0.0f));
+    const QSize note(9000, 8000); // 288 MB at scale 1
+    EXPECT_FALSE(TfrmCanvas::IsCorrectZoom(1.0f, note));
+    EXPECT_TRUE(TfrmCanvas::IsCorrectZoom(0.5f, note));
+    EXPECT_FALSE(TfrmCanvas::IsCorrectZoom(std::numeric_limits<float>::quiet_NaN(), note));
+    EXPECT_FALSE(TfrmCanvas::IsCorrectZoom(1e30f, note));
+    EXPECT_FALSE(TfrmCanvas::IsCorrectZoom(0.0f, note));
 }
 
 TEST_F(Zoom, ARefusedFixedScaleChangesNothing) {
@@ -125,8 +126,11 @@ TEST_F(Zoom, ARefusedFixedScaleChangesNothing) {
 }
 
 TEST_F(Zoom, ARefusedZoomInRestoresScaleAndTool) {
-    board->SetZoom(1);                         // 1.2, with the note rectangle of the 1024 x 768 note
-    board->NoteRect = QRect(0, 0, 5000, 5000); // a step beyond 1.44 would be above the budget
+    // A board (and note) of 4800 x 4800: 1.2 is allowed, but a step beyond 1.44 would be above the budget.
+    board->setGeometry(0, 0, 4800, 4800);
+    board->CreateMemBmp();
+    board->SetZoom(1); // 1.2
+    ASSERT_EQ(board->NoteRect(), QRect(0, 0, 4800, 4800));
     board->SetEventKind(ekRect);
     board->SetZoom(1);
     EXPECT_EQ(Asked, QStringList{"Out of magnifying range!"});
@@ -141,7 +145,7 @@ TEST_F(Zoom, NoZoomWhileAStrokeIsDrawn) {
     const QImage before = board->MemBMP.copy();
     board->SetZoom(1);
     board->SetZoom(5);
-    Band({100, 100}, {356, 300});
+    board->ZoomToRect(); // the end of a zoom rectangle
     EXPECT_FLOAT_EQ(board->BGScale(), 1.0f);
     EXPECT_EQ(board->MemBMP, before);
     EXPECT_EQ(ZoomMasters(), 0);
@@ -177,8 +181,8 @@ TEST_F(Zoom, QuarterWidthRectangleZoomsFourTimesAndScrollsToIt) {
         Band(from, to);
         EXPECT_FLOAT_EQ(board->BGScale(), 4.0f);
         EXPECT_EQ(board->MemBMP.size(), QSize(4096, 3072));
-        EXPECT_EQ(board->SlotDownPts[0], QPoint(100, 120));
-        EXPECT_EQ(board->SlotLastPts[0], QPoint(356, 312));
+        EXPECT_EQ(board->SlotDownPt(), QPoint(100, 120));
+        EXPECT_EQ(board->SlotLastPt(), QPoint(356, 312));
         EXPECT_EQ(board->HScrollPos(), 400);
         EXPECT_EQ(board->VScrollPos(), 480);
         ASSERT_EQ(ZoomMasters(), before + 1);
@@ -213,7 +217,7 @@ TEST_F(Zoom, ARectangleOfNoWidthDoesNothing) {
 }
 
 TEST_F(Zoom, ARedrawnStrokeStartsAtItsFirstPoint) {
-    board->FPenColor = 0x0000FF;
+    board->SetPenColor(0x0000FF);
     CurrPenWidth = 5;
     board->pbMouseDown(Qt::LeftButton, Qt::NoModifier, Qt::LeftButton, 450, 250);
     for (int i = 1; i <= 50; ++i)

@@ -172,7 +172,7 @@ struct ToolFixture : ::testing::Test {
         board->setGeometry(0, 0, 1024, 768);
         board->CreateMemBmp();
         board->pb->resize(board->MemBMP.size());
-        board->FCurrNote = 1;
+        board->SetCurrNote(1);
         board->ApplyToolStart();
     }
     void TearDown() override {
@@ -205,7 +205,7 @@ struct ToolFixture : ::testing::Test {
     TEventMaster* AddObject(TEventKind Kind, QRect R, uint32_t Colour = 0x0000FF) {
         auto em = std::make_unique<TEventMaster>();
         em->Kind = Kind;
-        em->NoteName = NoteNameOf(NoteList[board->FCurrNote - 1]);
+        em->NoteName = NoteNameOf(NoteList[board->CurrNote() - 1]);
         em->EventID = uint16_t(M().EMLists[0].Count());
         em->Scale = 1.0f;
         em->StrData = 0xFFFF;
