@@ -94,6 +94,9 @@ double floorBytesPerSecond(const std::vector<uint8_t>& bytes) {
     uint64_t sink = 0;
     constexpr int kRounds = 200;
     for (int r = 0; r < kRounds; ++r) {
+        // Each round reads the bytes afresh: nothing may carry a result over.
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
         sink += plainPackets(bytes);
         benchmark::DoNotOptimize(sink);
     }
@@ -101,38 +104,50 @@ double floorBytesPerSecond(const std::vector<uint8_t>& bytes) {
     return static_cast<double>(bytes.size()) * kRounds / s;
 }
 
-void run(benchmark::State& state, const Edition& edition) {
-    vx::SetMessageAnswerer([](const vx::MessageRequest&) { return vx::IDOK; });
-    simunit::SimUnit1 unit;
-    simunit::SimBus1 bus;
-    bus.attach(&unit);
-    NullSink sink;
-    CPenOutput pens(sink, edition.penCount, 1280, 800);
-    Host host;
-    Canvas canvas;
-    NoWait noWait;
-    CTrackingEngine engine(edition, &bus, host, canvas, pens, &noWait);
-    if (!engine.OpenCameras() || !engine.ReadFirmwareVersions() || !engine.SetupMonitors()) {
-        state.SkipWithError("simulated camera did not open");
-        return;
+// One simulated camera of new firmware, tracked with an identity calibration into a null sink.
+struct Stream {
+    explicit Stream(const Edition& edition)
+        : pens(sink, edition.penCount, 1280, 800), engine(edition, &bus, host, canvas, pens, &noWait) {
+        bus.attach(&unit);
+        ok = engine.OpenCameras() && engine.ReadFirmwareVersions() && engine.SetupMonitors();
+        engine.settings().model = 0;
+        engine.settings().ceiling = true;
+        engine.lensModel(0).model().setParams(vx::p2::LensModel::identityStart());
+        if (ok) info = engine.link().GetCameras()[0];
     }
-    engine.settings().model = 0;
-    engine.settings().ceiling = true;
-    engine.lensModel(0).model().setParams(vx::p2::LensModel::identityStart());
-    const std::vector<uint8_t> bytes = streamBytes();
-    CameraInfo info = engine.link().GetCameras()[0];
-    int64_t total = 0;
-    for (auto _ : state) {
+    void feed(const std::vector<uint8_t>& bytes) {
         for (uint8_t b : bytes) {
             info.lastByte = b;
             engine.OnMultiSpotByte(info, 0);
         }
+    }
+    simunit::SimUnit1 unit;
+    simunit::SimBus1 bus;
+    NullSink sink;
+    CPenOutput pens;
+    Host host;
+    Canvas canvas;
+    NoWait noWait;
+    CTrackingEngine engine;
+    CameraInfo info;
+    bool ok = false;
+};
+
+void run(benchmark::State& state, const Edition& edition) {
+    vx::SetMessageAnswerer([](const vx::MessageRequest&) { return vx::IDOK; });
+    Stream stream(edition);
+    if (!stream.ok) {
+        state.SkipWithError("simulated camera did not open");
+        return;
+    }
+    const std::vector<uint8_t> bytes = streamBytes();
+    int64_t total = 0;
+    for (auto _ : state) {
+        stream.feed(bytes);
         total += static_cast<int64_t>(bytes.size());
     }
     state.SetBytesProcessed(total);
-    state.counters["bytes_per_s"] =
-        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-    state.counters["events"] = static_cast<double>(sink.events);
+    state.counters["events"] = static_cast<double>(stream.sink.events);
 }
 
 void BM_MultiSpotToPenOutput_Lucetra(benchmark::State& state) {
@@ -146,28 +161,13 @@ BENCHMARK(BM_MultiSpotToPenOutput_Orbelle)->Unit(benchmark::kMillisecond);
 
 // The engine path timed by hand for the printed summary.
 double engineBytesPerSecond(const Edition& edition) {
-    simunit::SimUnit1 unit;
-    simunit::SimBus1 bus;
-    bus.attach(&unit);
-    NullSink sink;
-    CPenOutput pens(sink, edition.penCount, 1280, 800);
-    Host host;
-    Canvas canvas;
-    NoWait noWait;
-    CTrackingEngine engine(edition, &bus, host, canvas, pens, &noWait);
-    if (!engine.OpenCameras() || !engine.ReadFirmwareVersions() || !engine.SetupMonitors()) return 0.0;
-    engine.settings().model = 0;
-    engine.settings().ceiling = true;
-    engine.lensModel(0).model().setParams(vx::p2::LensModel::identityStart());
+    Stream stream(edition);
+    if (!stream.ok) return 0.0;
     const std::vector<uint8_t> bytes = streamBytes();
-    CameraInfo info = engine.link().GetCameras()[0];
     constexpr int kRounds = 20;
     const auto t0 = Clock::now();
     for (int r = 0; r < kRounds; ++r)
-        for (uint8_t b : bytes) {
-            info.lastByte = b;
-            engine.OnMultiSpotByte(info, 0);
-        }
+        stream.feed(bytes);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     return static_cast<double>(bytes.size()) * kRounds / s;
 }

@@ -13,23 +13,26 @@ uint32_t be24(const uint8_t* p) {
 
 } // namespace
 
+bool PacketBuffer::take(uint8_t b, int size, bool (*typeOk)(uint8_t)) {
+    if (index == 0) {
+        if (b == kHead) bytes[static_cast<size_t>(index++)] = b;
+        return false;
+    }
+    bytes[static_cast<size_t>(index)] = b;
+    if (index == 1 && !typeOk(b)) {
+        index = 0;
+        return false;
+    }
+    if (index < size - 1) {
+        ++index;
+        return false;
+    }
+    index = 0;
+    return b == kTail;
+}
+
 SpotPacketParser::Result SpotPacketParser::feed(uint8_t b) {
-    int& i = buf_.index;
-    if (i == 0) {
-        if (b == kHead) buf_.bytes[i++] = b;
-        return Incomplete;
-    }
-    buf_.bytes[static_cast<size_t>(i)] = b;
-    if (i == 1 && b != '1' && b != '2') {
-        i = 0;
-        return Incomplete;
-    }
-    if (i < 6) {
-        ++i;
-        return Incomplete;
-    }
-    i = 0;
-    if (b != kTail) return Incomplete;
+    if (!buf_.take(b, 7, [](uint8_t t) { return t == '1' || t == '2'; })) return Incomplete;
     const uint8_t* p = buf_.bytes.data();
     x_ = p[3] << 4 | p[4] >> 4;
     y_ = (p[4] & 0x0F) << 8 | p[5];
@@ -45,22 +48,7 @@ bool MultiSpot::position(int* x, int* y) const {
 }
 
 bool MultiSpotParser::feed(uint8_t b, MultiSpot* packet) {
-    int& i = buf_.index;
-    if (i == 0) {
-        if (b == kHead) buf_.bytes[i++] = b;
-        return false;
-    }
-    buf_.bytes[static_cast<size_t>(i)] = b;
-    if (i == 1 && (b < spot::None || b > spot::Last)) {
-        i = 0;
-        return false;
-    }
-    if (i < 11) {
-        ++i;
-        return false;
-    }
-    i = 0;
-    if (b != kTail) return false;
+    if (!buf_.take(b, 12, [](uint8_t t) { return t >= spot::None && t <= spot::Last; })) return false;
     const uint8_t* p = buf_.bytes.data();
     packet->type = p[1];
     packet->xSum = be24(p + 2);

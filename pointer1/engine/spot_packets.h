@@ -16,6 +16,9 @@ constexpr int kCameraHeight = 480;
 struct PacketBuffer {
     std::array<uint8_t, 50> bytes{};
     int index = 0;
+    // Takes one byte of a packet of `size` bytes whose type byte must pass `typeOk`; true when the
+    // byte completed a packet that ends in '&'. A wrong type or tail drops the packet.
+    bool take(uint8_t b, int size, bool (*typeOk)(uint8_t));
 };
 
 // Seven bytes: '$', '1' or '2', unused, X bits 11..4, X bits 3..0 | Y bits 11..8, Y bits 7..0, '&'.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/inject/input_sink.h"
+#include "platform/winmsg/messages.h"
 #include "pointer1/link/camera_link.h"
 #include "pointer1/output/smoothers.h"
 
@@ -14,12 +15,13 @@
 
 namespace vx::p1 {
 
+// Event codes: the pen message actions, and one more that only the mouse pen can inject.
 namespace pen {
-constexpr int Move = 10;
-constexpr int RightClick = 30;
-constexpr int Down = 50;
-constexpr int Up = 60;
-constexpr int Click = 70;
+constexpr int Move = static_cast<int>(msg::PEN_ACTION_MOVE);
+constexpr int RightClick = static_cast<int>(msg::PEN_ACTION_RIGHT_CLICK);
+constexpr int Down = static_cast<int>(msg::PEN_ACTION_DOWN);
+constexpr int Up = static_cast<int>(msg::PEN_ACTION_UP);
+constexpr int Click = static_cast<int>(msg::PEN_ACTION_CLICK);
 constexpr int ClickInPlace = 80;
 } // namespace pen
 
