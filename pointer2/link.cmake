@@ -1,13 +1,14 @@
 # The camera unit link of the second-generation pointer program: command packets, the
 # device link over the bridge port, the EEPROM user area and the sensor programming.
-# The command packet framing alone, for every pointer program.
+# The command packet framing and the link's clock alone, for every pointer program.
 add_library(vx_p2_packet STATIC
   ${CMAKE_CURRENT_LIST_DIR}/link/command_packet.h
-  ${CMAKE_CURRENT_LIST_DIR}/link/command_packet.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/link/command_packet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link/link_clock.h
+  ${CMAKE_CURRENT_LIST_DIR}/link/link_clock.cpp)
 target_include_directories(vx_p2_packet PUBLIC ${CMAKE_SOURCE_DIR})
 
 add_library(vx_p2_link STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/link/link_clock.h
   ${CMAKE_CURRENT_LIST_DIR}/link/device_link.h
   ${CMAKE_CURRENT_LIST_DIR}/link/device_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link/device_link_eeprom.cpp

@@ -8,7 +8,11 @@ add_library(vx_p2_simunit STATIC
   ${CMAKE_CURRENT_LIST_DIR}/simunit/sim_camera.h
   ${CMAKE_CURRENT_LIST_DIR}/simunit/sim_camera.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simunit/sim_scene.h
-  ${CMAKE_CURRENT_LIST_DIR}/simunit/sim_scene.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/simunit/sim_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simunit/sim_unit1.h
+  ${CMAKE_CURRENT_LIST_DIR}/simunit/sim_unit1.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simunit/pen_script_file.h
+  ${CMAKE_CURRENT_LIST_DIR}/simunit/pen_script_file.cpp)
 target_include_directories(vx_p2_simunit PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vx_p2_simunit PUBLIC opencv_core)
 

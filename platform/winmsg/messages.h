@@ -89,6 +89,14 @@ inline constexpr UINT WM_POINTER_REGISTER = WM_USER + 1000;  // 2024
 inline constexpr UINT WM_INTELLIGENT_STYLE = WM_USER + 1001; // 2025
 inline constexpr UINT WM_CLOSE_REQUEST = WM_USER + 1002;     // 2026
 
+// Private messages of the first-generation pointer programs' main dialog (posted to itself by
+// its tray icon and its tracking engine).
+inline constexpr UINT WM_P1_TRAY_NOTIFY = WM_USER + 10001;        // 11025, tray icon callback
+inline constexpr UINT WM_P1_RECALIBRATE = WM_USER + 10008;        // 11032, calibrate the next camera
+inline constexpr UINT WM_P1_RECALIBRATE_VISION = WM_USER + 10009; // 11033, the same in the vision edition
+inline constexpr UINT WM_P1_START_TRACKING = WM_USER + 10011;     // 11035, calibration over: track again
+inline constexpr UINT WM_P1_SHOW_CURSOR = WM_USER + 10014;        // 11038, calibration over: cursor back
+
 // Key actions of the keyboard hook library; 3049 is the release that passes the remembered one on.
 inline constexpr UINT KEY_ACTION_FIRST = 3038;
 inline constexpr UINT KEY_ACTION_RELEASE = 3049;

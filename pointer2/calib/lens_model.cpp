@@ -163,8 +163,21 @@ bool LensModel::step() {
     return inverted;
 }
 
+LensModel::Params LensModel::identityStart() {
+    Params p{};
+    p[H0] = 1.0;
+    p[H4] = 1.0;
+    p[CX] = 320.0;
+    p[CY] = 240.0;
+    return p;
+}
+
 FitResult LensModel::fit(bool ceiling, bool rear) {
-    p_ = startParams(ceiling, rear);
+    return fitFrom(startParams(ceiling, rear));
+}
+
+FitResult LensModel::fitFrom(const Params& start) {
+    p_ = start;
     frontSign_ = 1.0;
     lambda_ = kStartLambda;
     error_ = 0.0;

@@ -49,6 +49,11 @@ class LensModel {
 
     // Fits the parameters to the stored pairs, starting from the mounting's start values.
     FitResult fit(bool ceiling, bool rear);
+    // The same fit from given start values (a model whose camera points are already turned to one
+    // orientation starts from the plain identity mapping).
+    FitResult fitFrom(const Params& start);
+    // The identity start: no projective change, distortion centre (320, 240), no radial terms.
+    static Params identityStart();
 
     // fit() followed by the debug trace line with the step count; true only for a usable fit.
     bool fitAndLog(bool ceiling, bool rear);

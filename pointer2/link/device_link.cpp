@@ -8,10 +8,6 @@
 
 namespace vx::p2 {
 
-void RealLinkClock::sleepMs(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 DeviceLink::DeviceLink(PointerConfig& config, FtdiBus* bus, LinkClock* clock) : config_(config), bus_(bus) {
     if (!clock) {
         ownClock_ = std::make_unique<RealLinkClock>();
