@@ -4,6 +4,8 @@
 add_library(vx_p2_windows STATIC
   ${CMAKE_CURRENT_LIST_DIR}/windows/pictures.h
   ${CMAKE_CURRENT_LIST_DIR}/windows/pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windows/unit_screen.h
+  ${CMAKE_CURRENT_LIST_DIR}/windows/unit_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/calibdlg.h
   ${CMAKE_CURRENT_LIST_DIR}/windows/calibdlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/windows/alignmentdlg.h

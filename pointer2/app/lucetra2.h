@@ -121,6 +121,8 @@ class Lucetra2 : public QDialog {
     void registerWindow();
     void offerTrayItemsHere();
     void openWizard();
+    // Pen or laser mode: acts only when the current mode is `from`.
+    void switchMode(int from, void (lucetra2maincontrol::*start)());
     void devicesTail();
     void tearDown();
     QString firmwareText(const QString& separator) const;

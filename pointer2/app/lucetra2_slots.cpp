@@ -77,28 +77,26 @@ void Lucetra2::StartMCalibration() {
     control_->startManualCalibration();
 }
 
-void Lucetra2::StartPenMode() {
-    if (config_->settings().Pen_Touch_Mode != 1) {
+void Lucetra2::switchMode(int from, void (lucetra2maincontrol::*start)()) {
+    // Only a switch away from the other mode does anything; the items' checks are refreshed
+    // either way.
+    if (config_->settings().Pen_Touch_Mode != from) {
         tray_->refreshModeChecks();
         return;
     }
-    control_->startPenMode();
+    (control_.get()->*start)();
     tray_->hide();
     tray_->refreshModeChecks();
     tray_->setDeviceState(control_->devicesReady(), false);
     tray_->show();
 }
 
+void Lucetra2::StartPenMode() {
+    switchMode(1, &lucetra2maincontrol::startPenMode);
+}
+
 void Lucetra2::StartLaserMode() {
-    if (config_->settings().Pen_Touch_Mode != 0) {
-        tray_->refreshModeChecks();
-        return;
-    }
-    control_->startLaserMode();
-    tray_->hide();
-    tray_->refreshModeChecks();
-    tray_->setDeviceState(control_->devicesReady(), false);
-    tray_->show();
+    switchMode(0, &lucetra2maincontrol::startLaserMode);
 }
 
 void Lucetra2::updateAlignImage(QImage sImage) {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <chrono>
+
 namespace vx::p2 {
 
 using simunit::ProjectedScreen;
@@ -30,7 +32,7 @@ std::unique_ptr<SimulatedUnit> SimulatedUnit::fromScriptFile(const QString& path
 }
 
 SimulatedUnit::SimulatedUnit(std::vector<PenScriptLine> script)
-    : player_(std::move(script), screen_, [this] { return static_cast<BoardShows>(shows_.load()); }) {
+    : player_(std::move(script), screen_, [this] { return boardShows(); }) {
     unit_.setFramePeriodMs(kFramePeriodMs);
     unit_.attachScene(&scene_);
     bus_.attach(&unit_);
@@ -41,12 +43,28 @@ SimulatedUnit::~SimulatedUnit() {
     scene_.setPens({});
 }
 
+namespace {
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+BoardShows SimulatedUnit::boardShows() const {
+    const auto shows = static_cast<BoardShows>(shows_.load());
+    if (shows == BoardShows::Desktop && steadyMs() - hiddenSinceMs_ < kDesktopSettleMs)
+        return BoardShows::OtherCalibration;
+    return shows;
+}
+
 void SimulatedUnit::followCalibrationWindow(CalibDlg& window) {
     QObject::connect(&window, &CalibDlg::displayChanged, &window, [this, &window] { mirror(window); });
 }
 
 void SimulatedUnit::mirror(const CalibDlg& window) {
     if (!window.isVisible()) {
+        if (shows_ != static_cast<int>(BoardShows::Desktop)) hiddenSinceMs_ = steadyMs();
         shows_ = static_cast<int>(BoardShows::Desktop);
         screen_.show(ProjectedScreen::Show::Desktop);
         return;

@@ -21,6 +21,9 @@ class SimulatedUnit {
   public:
     // Milliseconds between the unit's frames.
     static constexpr int kFramePeriodMs = 20;
+    // How long the calibration window must stay away before the board counts as the desktop
+    // again: between two steps of a calibration it is hidden and shown again at once.
+    static constexpr int kDesktopSettleMs = 500;
 
     // The unit for the script at `path`; none, with `error` saying why, when it cannot be read.
     static std::unique_ptr<SimulatedUnit> fromScriptFile(const QString& path, QString* error);
@@ -41,7 +44,10 @@ class SimulatedUnit {
     simunit::SimCamera camera_;
     simunit::ProjectedScreen screen_;
     simunit::SimScene scene_{camera_, screen_};
+    BoardShows boardShows() const;
+
     std::atomic<int> shows_{static_cast<int>(BoardShows::Desktop)};
+    std::atomic<int64_t> hiddenSinceMs_{0}; // steady clock
     PenScriptPlayer player_;
 };
 

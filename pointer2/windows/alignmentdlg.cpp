@@ -1,6 +1,6 @@
 #include "pointer2/windows/alignmentdlg.h"
 
-#include "pointer2/screen/screen_geometry.h"
+#include "pointer2/windows/unit_screen.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,15 +32,7 @@ void AlignmentDlg::showForUnit(bool shown, int unit) {
         return;
     }
     unit_ = unit;
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    if (unit < 0) {
-        resize(0, 0);
-        setGeometry(0, 0, 0, 0);
-    } else {
-        QRect rects[2];
-        screenRectsByLeft(rects);
-        setGeometry(rects[unit & 1]);
-    }
+    coverUnitScreen(*this, unit);
     width_ = width();
     height_ = height();
     label_->setGeometry(width_ / 2 - 320, height_ / 2 - 240, 640, 480);

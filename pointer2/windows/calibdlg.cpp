@@ -5,6 +5,7 @@
 #include "pointer2/lang/language_tables.h"
 #include "pointer2/screen/screen_geometry.h"
 #include "pointer2/windows/pictures.h"
+#include "pointer2/windows/unit_screen.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,10 +21,6 @@ CalibDlg::CalibDlg(QWidget* parent, PointerConfig& config) : QDialog(parent), co
     resize(400, 300);
     setFont(QFont(QStringLiteral("Tahoma")));
     setWindowTitle(QStringLiteral("CalibDlg"));
-    setFlags();
-}
-
-void CalibDlg::setFlags() {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
 }
 
@@ -31,16 +28,8 @@ void CalibDlg::prepare(int unit, int displayState, bool imagePattern) {
     unit_ = unit;
     displayState_ = displayState;
     imagePattern_ = imagePattern;
-    setFlags();
+    coverUnitScreen(*this, unit);
     setCursor(Qt::BlankCursor);
-    if (unit < 0) {
-        resize(0, 0);
-        setGeometry(0, 0, 0, 0);
-    } else {
-        QRect rects[2];
-        screenRectsByLeft(rects);
-        setGeometry(rects[unit & 1]);
-    }
     width_ = width();
     height_ = height();
 }

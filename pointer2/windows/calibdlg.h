@@ -51,7 +51,6 @@ class CalibDlg : public QDialog, public CalibWindow {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    void setFlags();
     // Runs the event loop 1 ms at a time while `busy` holds, at most 31 rounds.
     void waitWhile(const bool& busy);
     void repaintAndWait(int displayState, bool show);
