@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace vx {
 
@@ -17,7 +18,7 @@ void SetMessageAnswerer(MessageAnswerer answerer) {
 }
 
 int ShowMessageBox(QWidget* owner, const QString& caption, const QString& text, int style) {
-    if (Answerer()) return Answerer()(MessageRequest{caption, text, style});
+    if (Answerer()) return Answerer()(MessageRequest{caption, text, style, {}});
 
     QMessageBox box(owner);
     box.setWindowTitle(caption);
@@ -71,6 +72,25 @@ int ShowMessageBox(QWidget* owner, const QString& caption, const QString& text, 
     default:
         return escapeResult;
     }
+}
+
+int ShowMessageBoxButtons(QWidget* owner, const QString& caption, const QString& text, int icon,
+                          const QString& first, const QString& second) {
+    if (Answerer()) return Answerer()(MessageRequest{caption, text, icon, {first, second}});
+
+    QMessageBox box(owner);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(icon == MB_ICONQUESTION  ? QMessageBox::Question
+                : icon == MB_ICONWARNING ? QMessageBox::Warning
+                : icon == MB_ICONERROR   ? QMessageBox::Critical
+                                         : QMessageBox::Information);
+    QAbstractButton* one = box.addButton(first, QMessageBox::AcceptRole);
+    QAbstractButton* two = box.addButton(second, QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == one) return IDOK;
+    if (box.clickedButton() == two) return IDCANCEL;
+    return 0;
 }
 
 } // namespace vx

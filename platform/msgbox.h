@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -29,7 +30,8 @@ constexpr int IDNO = 7;
 struct MessageRequest {
     QString caption;
     QString text;
-    int style = 0; // icon | buttons | flags
+    int style = 0;       // icon | buttons | flags
+    QStringList buttons; // own button texts (ShowMessageBoxButtons), first to last
 };
 
 using MessageAnswerer = std::function<int(const MessageRequest&)>;
@@ -41,5 +43,10 @@ void SetMessageAnswerer(MessageAnswerer answerer);
 // Shows a modal box owned by `owner` and returns the pressed button's identifier
 // (closing the box counts as Cancel, or as No/OK where there is no Cancel button).
 int ShowMessageBox(QWidget* owner, const QString& caption, const QString& text, int style);
+
+// A box with its own two button texts: IDOK for the first, IDCANCEL for the second, 0 when the
+// box was closed without either. An answerer sees the texts in MessageRequest::buttons.
+int ShowMessageBoxButtons(QWidget* owner, const QString& caption, const QString& text, int icon,
+                          const QString& first, const QString& second);
 
 } // namespace vx

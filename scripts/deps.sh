@@ -13,7 +13,7 @@ PACKAGES=(
   # libraries the programs call
   zlib1g-dev libjpeg-dev libzip-dev libcurl4-openssl-dev libxml2-dev
   libavformat-dev libavcodec-dev libavdevice-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
-  libasound2-dev libpulse-dev libopencv-dev libftdi1-dev libevdev-dev libcups2-dev
+  libasound2-dev libpulse-dev libopencv-dev libftdi1-dev libevdev-dev libcups2-dev libudev-dev
   libfreeimage-dev libmpv-dev
   # outside programs the suite starts or its tests use
   ffmpeg ghostscript zip unzip libxml2-utils

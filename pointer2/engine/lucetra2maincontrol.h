@@ -67,6 +67,9 @@ class lucetra2maincontrol : public QObject {
     void handleKeyAction(int action);
     void setEventTarget(uint32_t target, bool bIntel);
     void setAlignmentViewMode(int unit, int viewMode, bool modeChange);
+    // Writes one sensor register typed in the engineer mode: both texts one or two hexadecimal
+    // digits; anything else writes nothing. True when the register was written.
+    bool sendCameraRegister(int unit, const QString& addressText, const QString& valueText);
     void readFirmwareVersions();
     bool writeCalibrationHeader();
     void closeUnits();

@@ -172,6 +172,7 @@ void lucetra2maincontrol::referenceCheck() {
 }
 
 void lucetra2maincontrol::openUnits(int count) {
+    config_.settings().deviceCount = 0;
     if (count <= 0 || count > 2) {
         devicesReady_ = false;
         return;
@@ -188,6 +189,9 @@ void lucetra2maincontrol::openUnits(int count) {
     }
     const int counted = link_->adoptIdentifiedUnits(count);
     unitCount_ = counted;
+    // The settings' device count is the counted units: the main dialog saves it, shows the
+    // firmware of that many units and compares it with the units present at a device notice.
+    config_.settings().deviceCount = counted;
     devicesReady_ = counted >= 1 && counted <= 2;
 }
 
@@ -282,6 +286,18 @@ void lucetra2maincontrol::setEventTarget(uint32_t target, bool bIntel) {
 
 void lucetra2maincontrol::setAlignmentViewMode(int unit, int viewMode, bool modeChange) {
     vx::p2::setAlignmentViewMode(*link_, alignmentStream_, unit, viewMode, modeChange);
+}
+
+bool lucetra2maincontrol::sendCameraRegister(int unit, const QString& addressText, const QString& valueText) {
+    if (addressText.isEmpty() || valueText.isEmpty() || addressText.size() > 2 || valueText.size() > 2)
+        return false;
+    bool okAddress = false, okValue = false;
+    const int address = addressText.toInt(&okAddress, 16), value = valueText.toInt(&okValue, 16);
+    // A register number or value beyond one byte would be cut short in the command packet and
+    // land on another register.
+    if (!okAddress || !okValue || address < 0 || address > 255 || value < 0 || value > 255) return false;
+    if (unit < 0 || unit >= unitCount_) return false;
+    return link_->writeRegister(unit, address, value);
 }
 
 } // namespace vx::p2

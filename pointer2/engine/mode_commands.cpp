@@ -184,7 +184,8 @@ void lucetra2maincontrol::handleKeyAction(int action) {
     const bool ready = devicesReady_ && unitCount_ > 0;
     switch (action) {
     case kToggleImages:
-        saveTrackingImages_ = !saveTrackingImages_;
+        s.debug = !s.debug;
+        saveTrackingImages_ = s.debug;
         break;
     case kManual:
     case kAuto:

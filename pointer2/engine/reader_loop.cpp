@@ -17,6 +17,8 @@ FtdiHandle* lucetra2maincontrol::handle(int unit) const {
 void lucetra2maincontrol::startReader(int unit, int mode) {
     readerUnit_ = unit;
     readerMode_ = mode;
+    // The engineer mode sets the flag on the window thread; the reader reads its own copy.
+    saveTrackingImages_ = config_.settings().debug;
     if (reader_.joinable()) reader_.join(); // a loop that ended by itself
     runFlag_ = true;
     reader_ = std::thread([this] { readerLoop(); });
