@@ -50,9 +50,10 @@ bool CopyFileReplacing(const QString& From, const QString& To) {
     return n == 0 && out.commit();
 }
 
-void ForEachNoteFile(int Count, const std::function<void(int)>& Job) {
+void ForEachNoteFile(int Count, const std::function<void(int)>& Job, int MaxThreads) {
     if (Count <= 0) return;
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(4, Count));
+    const int threads =
+        std::clamp(int(std::thread::hardware_concurrency()), 1, std::max(1, std::min(MaxThreads, Count)));
     std::atomic<int> next{0};
     std::exception_ptr failure;
     std::mutex lock;
