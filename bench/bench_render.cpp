@@ -87,20 +87,7 @@ void FillFigures(TfrmCanvas& board, int count) {
 void BM_DrawBS_500Strokes(benchmark::State& state) {
     auto board = MakeBoard();
     FillStrokes(*board, 500, 300);
-    // The floor: the same strokes as plain antialiased polylines on all cores.
-    const vx::bench::TPlainStrokes plain(board->Events(), board->MemBMP.size());
-    const double floorMs = vx::bench::MedianMs(5, [&] { plain.Draw(board->MemBMP.size()); });
-    const double coldMs = vx::bench::MedianMs(1, [&] { board->DrawBS(); });
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        board->DrawBS();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-        double(state.iterations());
-    state.counters["redraw_ms"] = ms;
-    state.counters["first_redraw_ms"] = coldMs; // nothing kept from an earlier redraw
-    state.counters["floor_ms"] = floorMs;
-    state.counters["ratio"] = ms / floorMs;
+    vx::bench::RedrawsBesideTheFloor(state, board->Events(), board->MemBMP.size(), [&] { board->DrawBS(); });
     state.counters["strokes"] = 500;
 }
 BENCHMARK(BM_DrawBS_500Strokes)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -81,5 +82,25 @@ struct TPlainStrokes {
             t.join();
     }
 };
+
+// Times Redraw over the benchmark's iterations and prints it beside the floor (the note's
+// strokes as plain polylines on all cores), their ratio, and the first redraw, which has
+// nothing kept from an earlier one.
+inline void RedrawsBesideTheFloor(benchmark::State& State, const TEventModel& M, QSize Page,
+                                  const std::function<void()>& Redraw) {
+    const TPlainStrokes plain(M, Page);
+    const double floorMs = MedianMs(5, [&] { plain.Draw(Page); });
+    const double firstMs = MedianMs(1, Redraw);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : State)
+        Redraw();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+        double(State.iterations());
+    State.counters["redraw_ms"] = ms;
+    State.counters["first_redraw_ms"] = firstMs;
+    State.counters["floor_ms"] = floorMs;
+    State.counters["ratio"] = ms / floorMs;
+}
 
 } // namespace vx::bench

@@ -1,4 +1,5 @@
 #include "platform/parallel_deflate.h"
+#include "platform/parallel_for.h"
 
 #include <zlib.h>
 
@@ -68,29 +69,10 @@ std::vector<TDeflated> DeflateAll(const std::vector<QByteArray>& Inputs, int Lev
             from = to;
         } while (from < size);
     }
-    // Largest inputs' pieces first would not help: pieces are alike in size.
-    int threads = Threads > 0 ? Threads : int(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, std::max(1, int(pieces.size())));
-    std::atomic<size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex lock;
-    auto worker = [&] {
-        for (size_t k = next++; k < pieces.size(); k = next++) {
-            try {
-                DeflatePiece(Inputs[size_t(pieces[k].Input)], pieces[k], Level);
-            } catch (...) {
-                std::lock_guard<std::mutex> g(lock);
-                if (!failure) failure = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool)
-        t.join();
-    if (failure) std::rethrow_exception(failure);
+    ParallelFor(
+        int(pieces.size()),
+        [&](int k) { DeflatePiece(Inputs[size_t(pieces[size_t(k)].Input)], pieces[size_t(k)], Level); },
+        Threads > 0 ? Threads : int(std::thread::hardware_concurrency()));
 
     std::vector<TDeflated> out(Inputs.size());
     for (const TPiece& p : pieces) {
