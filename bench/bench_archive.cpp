@@ -12,6 +12,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include "bench/floors.h"
+#include "platform/zipfile.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,11 +102,58 @@ Project& TheProject() {
     return *gProject;
 }
 
+// The entries of the saved archive that are deflated, as bytes.
+std::vector<QByteArray> DeflatedEntries(const QString& Archive) {
+    std::vector<QByteArray> out;
+    for (const QString& name : vx::ZipEntryNames(Archive))
+        if (!vx::IsStoredEntryName(name)) out.push_back(vx::ZipReadEntry(Archive, name, int64_t(1) << 30));
+    return out;
+}
+
+// The save's floor: the same bytes deflated by zlib at the same level, in pieces of 1 MiB each
+// compressed on its own, on all cores.
+double DeflateFloorMs(const std::vector<QByteArray>& Entries) {
+    std::vector<std::pair<const char*, size_t>> pieces;
+    for (const QByteArray& e : Entries)
+        for (qsizetype at = 0; at < e.size(); at += 1 << 20)
+            pieces.emplace_back(e.constData() + at, size_t(std::min<qsizetype>(1 << 20, e.size() - at)));
+    return vx::bench::MedianMs(5, [&] {
+        std::atomic<size_t> next{0};
+        auto worker = [&] {
+            std::vector<Bytef> out;
+            for (size_t k = next++; k < pieces.size(); k = next++) {
+                uLongf n = compressBound(uLong(pieces[k].second));
+                out.resize(n);
+                compress2(out.data(), &n, reinterpret_cast<const Bytef*>(pieces[k].first),
+                          uLong(pieces[k].second), 6);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < std::thread::hardware_concurrency(); ++t)
+            pool.emplace_back(worker);
+        worker();
+        for (std::thread& t : pool)
+            t.join();
+    });
+}
+
+double MsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_SaveProject(benchmark::State& state) {
     Project& p = TheProject();
+    double ms = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (!p.board->SaveDoc(p.file, 0)) state.SkipWithError("save failed");
+        ms += MsSince(t0);
     }
+    ms /= double(state.iterations());
+    const double floorMs = DeflateFloorMs(DeflatedEntries(p.file));
+    state.counters["save_ms"] = ms;
+    state.counters["floor_deflate_ms"] = floorMs;
+    state.counters["ratio"] = ms / floorMs;
     state.counters["archive_MB"] = double(QFileInfo(p.file).size()) / (1024.0 * 1024.0);
     state.counters["notes"] = double(NoteList.size());
     state.counters["strokes"] = double(kNotes * kStrokes);
@@ -108,9 +163,28 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OpenProject(benchmark::State& state) {
     Project& p = TheProject();
     if (!QFileInfo::exists(p.file)) p.board->SaveDoc(p.file, 0);
+    double ms = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         if (!p.board->LoadDoc(p.file)) state.SkipWithError("open failed");
+        ms += MsSince(t0);
     }
+    ms /= double(state.iterations());
+    // The open's floor: the record files alone taken out of the archive and read.
+    QStringList records;
+    for (const QString& name : vx::ZipEntryNames(p.file))
+        if (name.endsWith(".dat")) records << name;
+    const double floorMs = vx::bench::MedianMs(5, [&] {
+        QTemporaryDir out;
+        vx::ZipExtract(p.file, out.path(), records);
+        for (const QString& name : records) {
+            QFile f(out.path() + "/" + name);
+            if (f.open(QIODevice::ReadOnly)) benchmark::DoNotOptimize(f.readAll());
+        }
+    });
+    state.counters["open_ms"] = ms;
+    state.counters["floor_records_ms"] = floorMs;
+    state.counters["ratio"] = ms / floorMs;
     state.counters["masters"] = double(p.board->Events().EMLists[0].Count());
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/floors.h"
+
+#include <chrono>
+
 namespace {
 
 QTemporaryDir& Folder() {
@@ -31,8 +35,7 @@ void BM_DrawBS_VariedNote(benchmark::State& state) {
     board->resize(1920 * zoom, 1080 * zoom);
     board->CreateMemBmp();
     vx::testing::TVariedNote(board->Events(), WorkFolder, 1920, 1080).Build(int(state.range(1)));
-    for (auto _ : state)
-        board->DrawBS();
+    vx::bench::RedrawsBesideTheFloor(state, board->Events(), board->MemBMP.size(), [&] { board->DrawBS(); });
     state.counters["objects"] = board->Events().EMLists[0].Count() + board->Events().EMLists[1].Count() +
                                 board->Events().EMLists[2].Count() + board->Events().EMLists[3].Count();
 }

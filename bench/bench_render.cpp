@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "bench/floors.h"
+
+#include <chrono>
+
 #include <cmath>
 #include <random>
 
@@ -83,8 +87,7 @@ void FillFigures(TfrmCanvas& board, int count) {
 void BM_DrawBS_500Strokes(benchmark::State& state) {
     auto board = MakeBoard();
     FillStrokes(*board, 500, 300);
-    for (auto _ : state)
-        board->DrawBS();
+    vx::bench::RedrawsBesideTheFloor(state, board->Events(), board->MemBMP.size(), [&] { board->DrawBS(); });
     state.counters["strokes"] = 500;
 }
 BENCHMARK(BM_DrawBS_500Strokes)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,9 +1,11 @@
 # ZIP archives on libzip: folder to archive (replacing the destination only when complete),
 # single entries and extraction with plain entry names only.
 pkg_check_modules(VX_LIBZIP REQUIRED IMPORTED_TARGET libzip)
-add_library(vx_zip STATIC ${CMAKE_CURRENT_LIST_DIR}/zipfile.h ${CMAKE_CURRENT_LIST_DIR}/zipfile.cpp)
+find_package(ZLIB REQUIRED)
+add_library(vx_zip STATIC ${CMAKE_CURRENT_LIST_DIR}/zipfile.h ${CMAKE_CURRENT_LIST_DIR}/zipfile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parallel_deflate.h ${CMAKE_CURRENT_LIST_DIR}/parallel_deflate.cpp)
 target_include_directories(vx_zip PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vx_zip PUBLIC vx_platform Qt6::Core PRIVATE PkgConfig::VX_LIBZIP)
+target_link_libraries(vx_zip PUBLIC vx_platform Qt6::Core PRIVATE PkgConfig::VX_LIBZIP ZLIB::ZLIB)
 
 vx_add_test(test_zipfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/test_zipfile.cpp
   LIBS vx_zip PkgConfig::VX_LIBZIP)

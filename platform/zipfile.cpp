@@ -1,6 +1,7 @@
 #include "zipfile.h"
 
 #include "platform/codepage.h"
+#include "platform/parallel_deflate.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,58 @@ void RemoveStalePartials(const QString& Target) {
     }
 }
 
+// An entry deflated ahead of the archive, handed to libzip as data that is compressed already:
+// libzip copies it as it stands (its stat names the method, the CRC and both sizes).
+struct TDeflatedSource {
+    TDeflated Entry;
+    time_t MTime = 0;
+    qsizetype Pos = 0;
+    zip_error_t Error{};
+};
+
+zip_int64_t DeflatedSourceCallback(void* UserData, void* Data, zip_uint64_t Length, zip_source_cmd_t Cmd) {
+    auto* s = static_cast<TDeflatedSource*>(UserData);
+    switch (Cmd) {
+    case ZIP_SOURCE_OPEN:
+        s->Pos = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const qsizetype n =
+            qsizetype(std::min<zip_uint64_t>(Length, zip_uint64_t(s->Entry.Data.size() - s->Pos)));
+        std::memcpy(Data, s->Entry.Data.constData() + s->Pos, size_t(n));
+        s->Pos += n;
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(Data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                    ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = s->Entry.Size;
+        st->comp_size = zip_uint64_t(s->Entry.Data.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = s->Entry.Crc;
+        st->mtime = s->MTime;
+        st->encryption_method = ZIP_EM_NONE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->Error, Data, Length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->Error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&s->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 } // namespace
 
 bool IsPlainEntryName(const QString& Name) {
@@ -155,12 +208,51 @@ void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgr
     ZipPtr za(zip_open(tempLocal.constData(), ZIP_CREATE | ZIP_EXCL, &err));
     if (!za) throw ZipError(QStringLiteral("Cannot create %1: %2").arg(temp, OpenErrorText(err)));
 
-    WriteProgress state;
-    state.Fn = &Progress;
+    // The entries to deflate are read and deflated on all cores first; pictures and media are
+    // stored as they are, read by libzip from their files.
+    std::vector<QFileInfo> entries, deflated;
     for (const QFileInfo& f : files) {
         if (!IsPlainEntryName(f.fileName())) continue;
-        zip_source_t* src =
-            zip_source_file(za.get(), QFile::encodeName(f.absoluteFilePath()).constData(), 0, -1);
+        entries.push_back(f);
+        if (!IsStoredEntryName(f.fileName()) && f.size() > 0) deflated.push_back(f);
+    }
+    std::vector<QByteArray> inputs;
+    inputs.reserve(deflated.size());
+    for (const QFileInfo& f : deflated) {
+        QFile in(f.absoluteFilePath());
+        if (!in.open(QIODevice::ReadOnly)) throw ZipError(QStringLiteral("Cannot read %1").arg(f.fileName()));
+        inputs.push_back(in.readAll());
+        if (inputs.back().size() != f.size())
+            throw ZipError(QStringLiteral("Cannot read %1").arg(f.fileName()));
+    }
+    // Deflate at the usual level 6: large lessons save quickly and nearly as small as at 9.
+    std::vector<TDeflated> streams;
+    try {
+        streams = DeflateAll(inputs, 6);
+    } catch (const std::exception& e) {
+        throw ZipError(
+            QStringLiteral("Cannot compress %1: %2").arg(Target, QString::fromLocal8Bit(e.what())));
+    }
+    inputs.clear();
+
+    WriteProgress state;
+    state.Fn = &Progress;
+    size_t nextDeflated = 0;
+    for (const QFileInfo& f : entries) {
+        const bool pre = nextDeflated < deflated.size() && deflated[nextDeflated] == f;
+        zip_source_t* src = nullptr;
+        if (pre) {
+            auto* s =
+                new TDeflatedSource{std::move(streams[nextDeflated++]), f.lastModified().toSecsSinceEpoch()};
+            zip_error_init(&s->Error);
+            src = zip_source_function(za.get(), DeflatedSourceCallback, s);
+            if (!src) {
+                zip_error_fini(&s->Error);
+                delete s;
+            }
+        } else {
+            src = zip_source_file(za.get(), QFile::encodeName(f.absoluteFilePath()).constData(), 0, -1);
+        }
         if (!src)
             throw ZipError(QStringLiteral("Cannot read %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
         const QByteArray name = f.fileName().toUtf8();
@@ -171,11 +263,14 @@ void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgr
             zip_source_free(src);
             throw ZipError(QStringLiteral("Cannot add %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
         }
-        const zip_int32_t method = IsStoredEntryName(f.fileName()) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        // Deflate at the usual level 6: large lessons save quickly and nearly as small as at 9.
-        if (zip_set_file_compression(za.get(), zip_uint64_t(index), method,
-                                     method == ZIP_CM_DEFLATE ? 6 : 0) != 0)
-            throw ZipError(QStringLiteral("Cannot add %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
+        // A deflated entry keeps the method its data has; the others are stored (pictures,
+        // media) or, when empty, deflated by libzip as before.
+        if (!pre) {
+            const zip_int32_t method = IsStoredEntryName(f.fileName()) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+            if (zip_set_file_compression(za.get(), zip_uint64_t(index), method,
+                                         method == ZIP_CM_DEFLATE ? 6 : 0) != 0)
+                throw ZipError(QStringLiteral("Cannot add %1: %2").arg(f.fileName(), ZipErrorText(za.get())));
+        }
         state.Total += f.size();
     }
     if (Progress) Progress(ZipProgressKind::TotalSize2Process, QString(), state.Total);

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <map>
+#include <random>
 
 namespace {
 
@@ -85,11 +87,17 @@ TEST(ZipFile, FolderRoundTripWithStorageMethods) {
     QDir().mkpath(out);
     QDir().mkpath(src + "/sub"); // subfolders are not archived
     WriteFile(src + "/sub/inner.txt", "inner");
+    // A large entry is deflated in pieces on several threads and joined: words that repeat far
+    // apart and across the pieces' edges, and noise.
+    QByteArray large;
+    std::mt19937 rng(5);
+    while (large.size() < 3 * 1024 * 1024 + 777)
+        large += rng() % 3 ? QByteArray::number(int(rng() % 5000)) + "<Point X=\"12\"/>"
+                           : QByteArray(1, char(rng()));
     const std::map<QString, QByteArray> files = {
-        {"EM_0.dat", QByteArray(400, 'e')},
-        {"note.jpg", QByteArray(1000, 'j')},
-        {"pic.png", "png bytes"},
-        {"Notes.inx", "note.jpg\r\n"},
+        {"EM_0.dat", QByteArray(400, 'e')}, {"note.jpg", QByteArray(1000, 'j')},
+        {"pic.png", "png bytes"},           {"Notes.inx", "note.jpg\r\n"},
+        {"FreePts_0.xml", large},           {"EDSub_0.dat", ""},
     };
     for (const auto& [name, bytes] : files)
         WriteFile(src + "/" + name, bytes);
@@ -102,19 +110,24 @@ TEST(ZipFile, FolderRoundTripWithStorageMethods) {
         if (k == vx::ZipProgressKind::ProgressUpdate) updates += size;
         if (k == vx::ZipProgressKind::EndOfBatch) ended = true;
     });
-    EXPECT_EQ(total, 400 + 1000 + 9 + 10);
+    EXPECT_EQ(total, 400 + 1000 + 9 + 10 + large.size());
     EXPECT_LE(updates, total);
     EXPECT_TRUE(ended);
 
     auto methods = Methods(archive);
-    ASSERT_EQ(methods.size(), 4u);
+    ASSERT_EQ(methods.size(), 6u);
     EXPECT_EQ(methods["note.jpg"], ZIP_CM_STORE);
     EXPECT_EQ(methods["pic.png"], ZIP_CM_STORE);
     EXPECT_EQ(methods["EM_0.dat"], ZIP_CM_DEFLATE);
     EXPECT_EQ(methods["Notes.inx"], ZIP_CM_DEFLATE);
+    EXPECT_EQ(methods["FreePts_0.xml"], ZIP_CM_DEFLATE);
+    QProcess unzip;
+    unzip.start("unzip", {"-t", "-q", archive});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
 
     const vx::TZipExtractResult r = vx::ZipExtract(archive, out);
-    EXPECT_EQ(r.Extracted.size(), 4);
+    EXPECT_EQ(r.Extracted.size(), 6);
     EXPECT_TRUE(r.Refused.isEmpty());
     for (const auto& [name, bytes] : files)
         EXPECT_EQ(ReadFile(out + "/" + name), bytes) << name.toStdString();
@@ -134,14 +147,15 @@ TEST(ZipFile, FailedBuildKeepsTheOldArchive) {
     EXPECT_THROW(vx::ZipFolderFiles(src, archive), vx::ZipError);
     EXPECT_EQ(ReadFile(archive), "the old project");
 
-    // A source file that disappears while the archive is written: the build fails late.
+    // A source file that disappears while the archive is written (a stored one: the others are
+    // read and deflated before): the build fails late.
     WriteFile(src + "/a.dat", QByteArray(100000, 'a'));
-    WriteFile(src + "/b.dat", "b");
+    WriteFile(src + "/b.jpg", "b");
     bool removed = false;
     EXPECT_THROW(vx::ZipFolderFiles(src, archive,
                                     [&](vx::ZipProgressKind k, const QString&, int64_t) {
                                         if (k == vx::ZipProgressKind::TotalSize2Process && !removed)
-                                            removed = QFile::remove(src + "/b.dat");
+                                            removed = QFile::remove(src + "/b.jpg");
                                     }),
                  vx::ZipError);
     EXPECT_TRUE(removed);

@@ -16,6 +16,7 @@
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/model/value_makers.h"
 #include "whiteboard/model/work_folders.h"
+#include "whiteboard/render/replay_graph.h"
 #include "whiteboard/widgets/note_canvas_helpers.h"
 #include "whiteboard/widgets/progress_window.h"
 
@@ -163,30 +164,38 @@ bool TfrmCanvas::SaveDoc(const QString& FileName, int iType) {
     }();
     try {
         if (SaveFolder.isEmpty() || !QFileInfo(SaveFolder).isDir()) RenewSaveFolder();
+        // The record files of every slot and the note pictures are written side by side: each
+        // job writes files of its own and reads only what no other job changes.
+        const QString work = WorkFolder, staging = SaveFolder;
+        const QStringList& lines = NoteList; // the jobs only read it
+        std::vector<std::function<void()>> jobs;
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            SaveEMFiles(FileName, slot);
-            SaveFreePtsFiles(slot);
-            SaveEDFiles(slot);
-            SaveModifyEventFile(slot);
-            SaveErasePtsFile(slot);
-            SaveEDSubFiles(slot);
+            jobs.emplace_back([=, this] { SaveFreePtsFiles(slot); }); // the largest first
+            jobs.emplace_back([=, this] {
+                SaveEMFiles(FileName, slot);
+                SaveEDFiles(slot);
+                SaveModifyEventFile(slot);
+                SaveErasePtsFile(slot);
+                SaveEDSubFiles(slot);
+            });
         }
+        // Note pictures as JPEG files; the in-memory list keeps its ".bmp" names.
+        for (int i = 0; i < int(lines.size()); ++i)
+            jobs.emplace_back([&, i] {
+                const QString line = lines.at(i);
+                const QImage bmp = ReadPictureFile(work + line);
+                const QString jpg = WithExtension(line, QStringLiteral(".jpg"));
+                if (bmp.isNull() || !vx::IsPlainEntryName(jpg) || !SaveBitmapAsJpeg(bmp, staging + jpg))
+                    Fail(QStringLiteral("Cannot save the note picture \"%1\"").arg(line));
+            });
+        ForEachNoteFile(
+            int(jobs.size()), [&](int i) { jobs[size_t(i)](); }, RedrawThreadCount());
         SaveProjectHeader();
         if (iType == 1) {
             SaveLessonHeader(1);
             MakeHtml5();
         }
-        // Note pictures as JPEG files; the in-memory list keeps its ".bmp" names.
         QStringList notes = NoteList;
-        const QString work = WorkFolder, staging = SaveFolder;
-        const QStringList& lines = NoteList; // the jobs only read it
-        ForEachNoteFile(int(lines.size()), [&](int i) {
-            const QString line = lines.at(i);
-            const QImage bmp = ReadPictureFile(work + line);
-            const QString jpg = WithExtension(line, QStringLiteral(".jpg"));
-            if (bmp.isNull() || !vx::IsPlainEntryName(jpg) || !SaveBitmapAsJpeg(bmp, staging + jpg))
-                Fail(QStringLiteral("Cannot save the note picture \"%1\"").arg(line));
-        });
         for (QString& line : notes)
             line = WithExtension(line, QStringLiteral(".jpg"));
         // Inserted pictures (each file once).

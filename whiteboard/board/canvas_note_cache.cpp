@@ -6,6 +6,8 @@
 #include "whiteboard/model/resources.h"
 #include "whiteboard/model/value_makers.h"
 #include "whiteboard/model/work_folders.h"
+#include "whiteboard/render/note_replay.h"
+#include "whiteboard/render/replay_graph.h"
 #include "whiteboard/widgets/note_canvas_helpers.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 #include "whiteboard/widgets/progress_window.h"
@@ -128,38 +130,27 @@ void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
     CacheFolder = folder + QLatin1Char('/');
     const QString cache = CacheFolder;
 
-    // The notes go through in small batches, so that only a batch's pictures are in memory at
-    // once (a project of hundreds of notes would otherwise need gigabytes): each note's paper,
-    // its objects, the logo, then its cache picture.
-    constexpr int kBatch = 8;
-    fPointIndex = &index;
-    try {
-        for (int first = 0; first < n; first += kBatch) {
-            const int count = std::min(kBatch, n - first);
-            std::vector<QImage> bitmaps(static_cast<size_t>(count));
-            ForEachNoteFile(count, [&](int k) {
-                const int i = first + k;
-                bitmaps[size_t(k)] = ReadPictureFile(work + notes.at(i));
-                if (bitmaps[size_t(k)].isNull())
-                    throw std::runtime_error(
-                        QStringLiteral("Cannot open the note picture \"%1\"").arg(notes.at(i)).toStdString());
-            });
-            for (int k = 0; k < count; ++k) {
-                for (const TEventMaster* em : objectsOfNote[size_t(first + k)])
-                    DrawObject(*em, bitmaps[size_t(k)], first + k);
-                DrawLogo(bitmaps[size_t(k)]);
-            }
-            ForEachNoteFile(count, [&](int k) {
-                SaveNoteBitmap(bitmaps[size_t(k)], cache + notes.at(first + k));
-                bitmaps[size_t(k)] = QImage();
-            });
-            Progress(ShowProgress, first + count);
-        }
-    } catch (...) {
-        fPointIndex = nullptr;
-        throw;
-    }
-    fPointIndex = nullptr;
+    // The notes are replayed side by side, each by a renderer of its own from start to end (its
+    // paper, its objects, the logo, its cache picture), at most kInFlight at once, so that only
+    // that many pictures are in memory (a project of hundreds of notes would otherwise need
+    // gigabytes). The replays only read the records.
+    constexpr int kInFlight = 8;
+    const TEventModel& model = Events();
+    const TInfo config = ConfigInfo;
+    ForEachNoteFile(
+        n,
+        [&](int i) {
+            QImage bitmap = ReadPictureFile(work + notes.at(i));
+            if (bitmap.isNull())
+                throw std::runtime_error(
+                    QStringLiteral("Cannot open the note picture \"%1\"").arg(notes.at(i)).toStdString());
+            TNoteRenderer renderer;
+            for (const TEventMaster* em : objectsOfNote[size_t(i)])
+                renderer.DrawObject(model, *em, IsNoteOf(*em, notes.at(i)), bitmap, work, &index);
+            renderer.DrawLogo(bitmap, config.LogoFile, config.LogoPos, config.LogoTrans);
+            SaveNoteBitmap(bitmap, cache + notes.at(i));
+        },
+        std::min(kInFlight, RedrawThreadCount()));
     CacheNoteList = notes;
     Progress(ShowProgress, n);
 }

@@ -22,8 +22,8 @@ QImage TfrmCanvas::CachedPicture(const QString& Path) {
 void TfrmCanvas::DrawBS() {
     const int note = fNotes.FCurrNote - 1;
     const bool noteValid = note >= 0 && note < NoteList.size();
-    const TPageLook look{WorkFolder, fZoom.FBGScale, ConfigInfo.LogoFile, ConfigInfo.LogoPos,
-                         ConfigInfo.LogoTrans};
+    const TPageLook look{WorkFolder,         fZoom.FBGScale,       ConfigInfo.LogoFile,
+                         ConfigInfo.LogoPos, ConfigInfo.LogoTrans, /*KeepLayers=*/true};
     Redraw().Renderer.DrawNote(Events(), noteValid ? &NoteList[note] : nullptr, MemBMP, look,
                                RedrawThreadCount());
 }

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -71,7 +72,15 @@ void TXmlTwin::FieldRaw(const char* Name, const char* Part, const QByteArray& Va
 }
 
 void TXmlTwin::FieldInt(const char* Name, const char* Part, int64_t Value) {
-    FieldRaw(Name, Part, QByteArray::number(qlonglong(Value)));
+    // Digits straight into the document: twins of long strokes have millions of numbers.
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, Value).ptr;
+    FBytes += ' ';
+    FBytes += Name;
+    FBytes += Part;
+    FBytes += "=\"";
+    FBytes.append(digits, qsizetype(end - digits));
+    FBytes += '"';
 }
 
 void TXmlTwin::Attr(const QString& Name, const QString& Value) {
@@ -92,8 +101,12 @@ void TXmlTwin::BeginChild(const QString& Name) {
         FBytes += ">\n";
         FRootOpen = false;
     }
+    if (Name != FChildName) {
+        FChildName = Name;
+        FChildBytes = Name.toLatin1();
+    }
     FBytes += " <";
-    FBytes += Name.toLatin1();
+    FBytes += FChildBytes;
     FInChild = true;
 }
 

@@ -75,6 +75,8 @@ class TXmlTwin {
     QString FFileName;
     QByteArray FRoot;
     QByteArray FBytes;
+    QString FChildName; // the last child element's name, and its bytes
+    QByteArray FChildBytes;
     bool FRootOpen = true; // the root's start tag is still open (no child yet)
     bool FInChild = false;
     bool FFinished = false;

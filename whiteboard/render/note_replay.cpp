@@ -10,6 +10,7 @@
 #include "whiteboard/model/wincolor.h"
 #include "whiteboard/render/erase_steps.h"
 #include "whiteboard/render/figures.h"
+#include "whiteboard/render/object_layer.h"
 #include "whiteboard/render/paper.h"
 #include "whiteboard/render/smooth_pen.h"
 
@@ -105,6 +106,7 @@ struct TReplayJob {
     QRect Box;      // the snapshot's place on the page: (MinX, MinY) and its size
     QImage Picture; // an inserted picture
     std::span<const TFreePenPoints* const> Points; // free and brush strokes
+    TObjectLayer* Layer = nullptr;                 // a kept layer to use or to fill (see LayerCanBeKept)
 };
 
 // The per-call state of a replay: the start and end points of figures and plain brush lines,
@@ -321,7 +323,7 @@ TErasedArea ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEve
 // Replays the stroke points of one free-pen or brush event onto the painter of a snapshot,
 // with a renderer of its own: nothing of an earlier stroke or of a live one carries over.
 void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath& P, QPen& pen, int PW, int PH,
-                      TReplayContext& Ctx, const TPieceRows& Rows) {
+                      TReplayContext& Ctx, const TPieceRows& Rows, std::vector<QPoint>* Dots) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
@@ -353,7 +355,10 @@ void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath&
                     break;
                 case mobUp:
                     sp->Up_Pen(x, y, false);
-                    DrawDetailDot(T, x, y, ED, G.transform());
+                    if (Dots)
+                        Dots->emplace_back(x, y);
+                    else
+                        DrawDetailDot(T, x, y, ED, G.transform());
                     break;
                 default:
                     break;
@@ -432,15 +437,61 @@ QImage BandImage(QSize Size) {
         mapping);
 }
 
+// Draws one prepared event onto Target, an image of its box (the snapshot, or a layer of its
+// own), and returns the painter's turn about the box centre. Dots: where a free stroke's end
+// dots go, collected instead of drawn.
+QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TReplayContext& ctx,
+                     const TPieceRows& Rows, std::vector<QPoint>* Dots) {
+    const TEventMaster& EM = *J.EM;
+    const TEventDetail& ED = *J.ED;
+    const int MinX = J.Box.x(), MinY = J.Box.y();
+    QPainter G(&Target);
+    G.setRenderHint(QPainter::Antialiasing, true);
+    G.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QColor colour = vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
+    QPen pen(colour, ED.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QBrush brush(colour);
+
+    TRectF Rs;
+    ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, Rs);
+    const QRectF R(Rs.X - MinX, Rs.Y - MinY, Rs.Width, Rs.Height);
+    const QPointF centre = R.center();
+    G.translate(centre);
+    G.rotate(ED.Angle);
+    G.translate(-centre);
+
+    TMyPoint s, e;
+    ScalePointToPage(PW, PH, ED.msP, ED.NoteWidth, ED.NoteHeight, s);
+    ScalePointToPage(PW, PH, ED.meP, ED.NoteWidth, ED.NoteHeight, e);
+    ctx.StartPt = QPoint(s.X - MinX, s.Y - MinY);
+    ctx.EndPt = QPoint(e.X - MinX, e.Y - MinY);
+    QPainterPath P;
+    P.setFillRule(Qt::OddEvenFill);
+
+    switch (EM.Kind) {
+    case ekImage:
+        G.drawImage(R, J.Picture);
+        break;
+    case ekFree:
+    case ekBrush:
+        ReplayFreeStroke(J, Target, G, P, pen, PW, PH, ctx, Rows, Dots);
+        break;
+    default:
+        PaintFigure(G, EM.Kind, R, ctx.StartPt, ctx.EndPt, pen, brush);
+        break;
+    }
+    if (!P.isEmpty()) G.strokePath(P, pen);
+    return G.transform();
+}
+
 // Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
 // its box, the erased parts, the object drawn over the snapshot, the snapshot put back.
 void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& J, const TPageAccess& Page,
                const TPieceRows& Rows) {
-    const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
-    const int slot = EM.TouchIndex;
+    const int slot = J.EM->TouchIndex;
     const int PW = Page.Width, PH = Page.Height;
-    const int MinX = J.Box.x(), MinY = J.Box.y();
+    const int MinY = J.Box.y();
     TReplayContext ctx;
 
     // Snapshot of what lies under the object. A box wholly inside the page is drawn on the
@@ -458,6 +509,21 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     // Parts cut out by partial-eraser strokes.
     const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
 
+    if (J.Layer && erased.Path.isEmpty()) {
+        // A stroke whose layer is kept: the layer is made once (the stroke drawn over nothing),
+        // then blended over the snapshot as the painter blends the stroke; its end dot is drawn
+        // afresh over it, as the replay draws it after the stroke.
+        if (!J.Layer->Ready)
+            J.Layer->Make(T.size(), [&](QImage& Layer, std::vector<QPoint>& Dots) {
+                return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots);
+            });
+        J.Layer->BlendOnto(T);
+        for (const QPoint& d : J.Layer->Dots)
+            DrawDetailDot(T, d.x(), d.y(), ED, J.Layer->Transform);
+        if (!inPlace) Page.Restore(T, J.Box.topLeft(), ty0, ty1);
+        return;
+    }
+
     // The object, drawn on its own layer when parts of it are erased, so that the erased
     // areas keep what the snapshot shows.
     QImage layer;
@@ -472,44 +538,7 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
         if (layer.isNull()) return;
         target = &layer;
     }
-    {
-        QPainter G(target);
-        G.setRenderHint(QPainter::Antialiasing, true);
-        G.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        const QColor colour = vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
-        QPen pen(colour, ED.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        const QBrush brush(colour);
-
-        TRectF Rs;
-        ScaleRectToPage(PW, PH, ED.BoundRF, ED.NoteWidth, ED.NoteHeight, Rs);
-        const QRectF R(Rs.X - MinX, Rs.Y - MinY, Rs.Width, Rs.Height);
-        const QPointF centre = R.center();
-        G.translate(centre);
-        G.rotate(ED.Angle);
-        G.translate(-centre);
-
-        TMyPoint s, e;
-        ScalePointToPage(PW, PH, ED.msP, ED.NoteWidth, ED.NoteHeight, s);
-        ScalePointToPage(PW, PH, ED.meP, ED.NoteWidth, ED.NoteHeight, e);
-        ctx.StartPt = QPoint(s.X - MinX, s.Y - MinY);
-        ctx.EndPt = QPoint(e.X - MinX, e.Y - MinY);
-        QPainterPath P;
-        P.setFillRule(Qt::OddEvenFill);
-
-        switch (EM.Kind) {
-        case ekImage:
-            G.drawImage(R, J.Picture);
-            break;
-        case ekFree:
-        case ekBrush:
-            ReplayFreeStroke(J, *target, G, P, pen, PW, PH, ctx, Rows);
-            break;
-        default:
-            PaintFigure(G, EM.Kind, R, ctx.StartPt, ctx.EndPt, pen, brush);
-            break;
-        }
-        if (!P.isEmpty()) G.strokePath(P, pen);
-    }
+    DrawJobOn(*target, J, PW, PH, ctx, Rows, nullptr);
     if (target == &layer) {
         // Cut out the erased pixels: what clearing with the path does, pixel for pixel, without
         // rasterizing hundreds of overlapping rectangles.
@@ -589,6 +618,54 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
     return false;
 }
 
+// Whether a job's layer can be kept: a free stroke the painter draws in one fill, each pixel
+// blended once. The highlighter is one polyline stroked at the end; the plain pen one path
+// stroked at its single up, then its end dot (drawn afresh over the layer). A pen of a pixel or
+// less is drawn line by line (pixels at the joins blended twice), so it is replayed.
+bool LayerCanBeKept(const TReplayJob& J) {
+    if (J.EM->Kind != ekFree || J.ED->PenWidth < 2) return false;
+    if (J.ED->Transparent != 255) return true;
+    const auto& pts = J.Points;
+    if (pts.empty() || pts.front()->MouseAction != mobDown || pts.back()->MouseAction != mobUp) return false;
+    for (size_t i = 1; i + 1 < pts.size(); ++i)
+        if (pts[i]->MouseAction == mobDown || pts[i]->MouseAction == mobUp) return false;
+    return true;
+}
+
+// Everything the drawing of a kept stroke depends on, hashed: its detail's drawing fields, its
+// points, its box and the page size. Any change of them makes a new layer.
+uint64_t LayerKey(const TReplayJob& J, QSize Page) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    auto add = [&h](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+    };
+    auto bitsOf = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return uint64_t(u);
+    };
+    const TEventDetail& ED = *J.ED;
+    add(uint64_t(J.EM->Kind));
+    add(uint64_t(uint32_t(ED.PenColor)) << 32 | uint64_t(uint16_t(ED.PenWidth)) << 8 | ED.Transparent);
+    add(bitsOf(ED.Angle) << 1 | uint64_t(ED.isTablet));
+    add(uint64_t(uint32_t(ED.BoundRF.X)) << 32 | uint32_t(ED.BoundRF.Y));
+    add(uint64_t(ED.BoundRF.Width) << 48 | uint64_t(ED.BoundRF.Height) << 32 | uint64_t(ED.NoteWidth) << 16 |
+        ED.NoteHeight);
+    add(uint64_t(uint32_t(ED.msP.X)) << 32 | uint32_t(ED.msP.Y));
+    add(uint64_t(uint32_t(ED.meP.X)) << 32 | uint32_t(ED.meP.Y));
+    add(uint64_t(uint32_t(Page.width())) << 32 | uint32_t(Page.height()));
+    add(uint64_t(uint32_t(J.Box.x())) << 32 | uint32_t(J.Box.y()));
+    add(uint64_t(uint32_t(J.Box.width())) << 32 | uint32_t(J.Box.height()));
+    add(J.Points.size());
+    for (const TFreePenPoints* fp : J.Points) {
+        add(uint64_t(uint32_t(fp->mP.X)) << 32 | uint32_t(fp->mP.Y));
+        add(bitsOf(fp->Press) << 8 | uint64_t(fp->MouseAction));
+    }
+    return h;
+}
+
 } // namespace
 
 bool IsNoteOf(const TEventMaster& EM, const QString& Entry) {
@@ -597,6 +674,14 @@ bool IsNoteOf(const TEventMaster& EM, const QString& Entry) {
 }
 
 TNoteRenderer::TNoteRenderer() = default;
+
+size_t TNoteRenderer::KeptLayerBytes() const {
+    size_t n = 0;
+    for (const TLayers* layers : {&FLayers, &FOtherLayers})
+        for (const auto& [em, layer] : *layers)
+            n += layer->Bytes();
+    return n;
+}
 TNoteRenderer::~TNoteRenderer() = default;
 
 // ---- Note picture, background picture, logo ---------------------------------------------------
@@ -660,6 +745,30 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
             }
         }
 
+        // Kept layers: the ones of this page size whose object is drawn from the same things
+        // are used again; every other keepable stroke gets a new one, filled by its replay.
+        TLayers used;
+        if (Look.KeepLayers) {
+            const TLayers* kept = Bmp.size() == FLayersSize        ? &FLayers
+                                  : Bmp.size() == FOtherLayersSize ? &FOtherLayers
+                                                                   : nullptr;
+            for (TReplayJob& job : jobs) {
+                if (!LayerCanBeKept(job)) continue;
+                const uint64_t key = LayerKey(job, Bmp.size());
+                std::shared_ptr<TObjectLayer> layer;
+                if (kept) {
+                    const auto it = kept->find(job.EM);
+                    if (it != kept->end() && it->second->Key == key) layer = it->second;
+                }
+                if (!layer) {
+                    layer = std::make_shared<TObjectLayer>();
+                    layer->Key = key;
+                }
+                job.Layer = layer.get();
+                used.emplace(job.EM, std::move(layer));
+            }
+        }
+
         const TPageAccess page(Bmp);
         const int threads = page.Direct() ? Threads : 1;
         if (threads <= 1 || jobs.size() < 2) {
@@ -700,6 +809,14 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                 const auto& [job, rows] = pieces[size_t(p)];
                 ReplayJob(m, &lookups, jobs[size_t(job)], page, rows);
             });
+        }
+        if (Look.KeepLayers) {
+            if (Bmp.size() != FLayersSize) {
+                FOtherLayers = std::move(FLayers);
+                FOtherLayersSize = FLayersSize;
+            }
+            FLayers = std::move(used);
+            FLayersSize = Bmp.size();
         }
     }
     DrawLogo(Bmp, Look.LogoFile, Look.LogoPos, Look.LogoTrans);

@@ -26,7 +26,12 @@ struct TPageLook {
     QString LogoFile;   // empty or missing: no logo
     int LogoPos = 0;    // 1..9, anything else: no logo
     int LogoTrans = 255;
+    // Keep the layers of single-fill strokes for the next redraw of the note (the board's own
+    // redraws; a one-off replay of another note would only push them out).
+    bool KeepLayers = false;
 };
+
+struct TObjectLayer;
 
 // Replays notes onto bitmaps, keeping the decoded picture files and the worker threads of a
 // parallel replay from one call to the next. Used from one thread at a time.
@@ -60,8 +65,16 @@ class TNoteRenderer {
     QImage CachedPicture(const QString& Path) { return FPictures.Get(Path); }
     TPictureCache& Pictures() { return FPictures; }
 
+    // Memory held by the kept layers (bytes).
+    size_t KeptLayerBytes() const;
+
   private:
+    using TLayers = std::unordered_map<const TEventMaster*, std::shared_ptr<TObjectLayer>>;
     TPictureCache FPictures;
+    // The layers of the last redraw, and those of the last redraw at another page size (zooming
+    // in and back out finds its layers again).
+    TLayers FLayers, FOtherLayers;
+    QSize FLayersSize, FOtherLayersSize;
     std::unique_ptr<TReplayPool> FPool; // made by the first replay that runs in parallel
 };
 

@@ -1,5 +1,7 @@
 #include "whiteboard/widgets/note_canvas_helpers.h"
 
+#include "platform/parallel_for.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -50,27 +52,6 @@ bool CopyFileReplacing(const QString& From, const QString& To) {
     return n == 0 && out.commit();
 }
 
-void ForEachNoteFile(int Count, const std::function<void(int)>& Job) {
-    if (Count <= 0) return;
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(4, Count));
-    std::atomic<int> next{0};
-    std::exception_ptr failure;
-    std::mutex lock;
-    auto worker = [&] {
-        for (int i = next++; i < Count; i = next++) {
-            try {
-                Job(i);
-            } catch (...) {
-                std::lock_guard<std::mutex> g(lock);
-                if (!failure) failure = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool)
-        t.join();
-    if (failure) std::rethrow_exception(failure);
+void ForEachNoteFile(int Count, const std::function<void(int)>& Job, int MaxThreads) {
+    vx::ParallelFor(Count, Job, MaxThreads);
 }

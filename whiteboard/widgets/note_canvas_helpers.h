@@ -49,10 +49,10 @@ void SaveNoteBitmap(const QImage& Bmp, const QString& FileName);
 // Copies a file, replacing the destination only once the copy is complete. False on failure.
 bool CopyFileReplacing(const QString& From, const QString& To);
 
-// Runs Job(0) .. Job(Count - 1) on a few threads and waits for all of them. For the picture
-// files of the notes (decoding, encoding, reading and writing one file each), which share
-// nothing; the first exception a job throws is thrown again here once every job has ended.
-void ForEachNoteFile(int Count, const std::function<void(int)>& Job);
+// Runs Job(0) .. Job(Count - 1) on up to MaxThreads threads and waits for all of them. For the
+// files of the notes and records (decoding, encoding, reading and writing one file each), which
+// share nothing; the first exception a job throws is thrown again here once every job has ended.
+void ForEachNoteFile(int Count, const std::function<void(int)>& Job, int MaxThreads = 4);
 
 // True for the picture formats that nothing on this system reads (Windows metafiles).
 bool IsMetafileName(const QString& FileName);

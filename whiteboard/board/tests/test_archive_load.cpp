@@ -153,6 +153,27 @@ void WriteRawArchive(const QString& path, const std::vector<std::pair<QString, Q
     ASSERT_EQ(zip_close(za), 0);
 }
 
+// The project of the kept archive below: three notes with a few strokes each, drawn through
+// the board's own handlers (nothing in it depends on the time it was drawn).
+void DrawKeptProject(LoadTest& t) {
+    t.Stroke({{100, 100}, {180, 130}, {260, 120}, {340, 180}});
+    t.Stroke({{400, 300}, {520, 380}}, ekRect);
+    t.board->LoadNote(1);
+    t.Stroke({{600, 200}, {640, 260}, {700, 300}, {760, 420}});
+    t.Stroke({{150, 500}, {300, 650}}, ekEllipse);
+    t.PenStroke(2, {{200, 200}, {260, 240}, {330, 260}});
+    t.board->LoadNote(1);
+    t.Stroke({{50, 600}, {400, 610}, {800, 590}});
+    t.Stroke({{300, 100}, {300, 400}}, ekLine);
+}
+
+// The archive the writer before the parallel one saved from DrawKeptProject (kept as bytes).
+QString KeptArchive() {
+    const QString env = qEnvironmentVariable("VX_SOURCE_DIR");
+    return (env.isEmpty() ? QStringLiteral(VX_TEST_SOURCE_DIR) : env) +
+           "/whiteboard/board/tests/data/three_notes_previous_writer.qwp";
+}
+
 } // namespace
 
 TEST_F(LoadTest, OwnArchiveComesBackFieldByFieldAndPixelByPixel) {
@@ -641,4 +662,60 @@ TEST_F(LoadTest, StrokeThroughAFarAwayPointOpensAtOnce) {
     EXPECT_GT(blue, 300);
     EXPECT_EQ(Px(301, 600), qRgb(255, 255, 255));
     EXPECT_EQ(Px(700, 600), qRgb(255, 255, 255));
+}
+
+TEST_F(LoadTest, ArchiveOfThePreviousWriterOpensAsDrawnAndTheNewWriterKeepsIt) {
+    DrawKeptProject(*this);
+    Snapshot drawn(M());
+    const QStringList drawnNotes = NoteList;
+    board->RebuildNoteCache(false);
+    std::vector<QImage> pictures;
+    for (const QString& p : CachePictures())
+        pictures.emplace_back(p);
+
+    board->mnuNewClick(); // the drawn project is not kept
+    Asked.clear();
+    ASSERT_TRUE(board->LoadDoc(KeptArchive()));
+    EXPECT_TRUE(Asked.isEmpty());
+    const Snapshot opened(M());
+    // Notes are named by the time they were made: the drawn ones map onto the kept ones by place.
+    ASSERT_EQ(NoteList.size(), drawnNotes.size());
+    for (TEMInfo& em : drawn.masters) {
+        const qsizetype i = drawnNotes.indexOf(em.NoteName + ".bmp");
+        ASSERT_GE(i, 0);
+        em.NoteName = NoteNameOf(NoteList[i]);
+    }
+    EXPECT_EQ(opened.masters, drawn.masters);
+    EXPECT_EQ(opened.details, drawn.details);
+    EXPECT_EQ(opened.points, drawn.points);
+    EXPECT_EQ(opened.modifies, drawn.modifies);
+    board->RebuildNoteCache(false);
+    ASSERT_EQ(CacheNoteList.size(), int(pictures.size()));
+    for (int i = 0; i < CacheNoteList.size(); ++i) {
+        const auto [mean, far] = Compare(QImage(CacheFolder + CacheNoteList[i]), pictures[size_t(i)]);
+        EXPECT_LT(mean, 2.0) << i;
+        EXPECT_LT(far, 50) << i;
+    }
+
+    // Saved again by this writer: a sound archive for the zip tools, with the same entries,
+    // that opens to the same records.
+    const QString again = dir.path() + "/again.qwp";
+    ASSERT_TRUE(board->SaveDoc(again, 0));
+    int rc = -1;
+    RunTool("unzip", {"-t", "-q", again}, &rc);
+    EXPECT_EQ(rc, 0);
+    QStringList keptNames = vx::ZipEntryNames(KeptArchive()), newNames = vx::ZipEntryNames(again);
+    keptNames.sort();
+    newNames.sort();
+    EXPECT_EQ(newNames, keptNames);
+    for (const QString& name : keptNames) {
+        if (!name.endsWith(".dat") || name == "QWP.dat") continue;
+        EXPECT_EQ(vx::ZipReadEntry(again, name), vx::ZipReadEntry(KeptArchive(), name)) << name.toStdString();
+    }
+    board->mnuNewClick();
+    ASSERT_TRUE(board->LoadDoc(again));
+    const Snapshot reopened(M());
+    EXPECT_EQ(reopened.masters, opened.masters);
+    EXPECT_EQ(reopened.details, opened.details);
+    EXPECT_EQ(reopened.points, opened.points);
 }

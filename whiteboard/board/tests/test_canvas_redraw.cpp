@@ -58,6 +58,32 @@ struct RedrawFixture : ::testing::Test {
         board->DrawLogo(board->MemBMP);
         return board->MemBMP.copy();
     }
+    // Moves every third free stroke of slot 0 by (7, 5), recolours the next and widens the one
+    // after, as edits rewrite their records.
+    void EditFreeStrokes() {
+        TEventModel& m = board->Events();
+        int k = 0;
+        for (const auto& em : m.EMLists[0]) {
+            if (em->Kind != ekFree) continue;
+            TEventDetail* ed = m.FindDetailOfMaster(em.get());
+            if (!ed) continue;
+            switch (k++ % 3) {
+            case 0:
+                ed->BoundRF.X += 7;
+                ed->BoundRF.Y += 5;
+                for (const auto& fp : m.FreePtsLists[0])
+                    if (fp->EventID == ed->EventID) fp->mP = TMyPoint{fp->mP.X + 7, fp->mP.Y + 5};
+                break;
+            case 1:
+                ed->PenColor ^= 0x00FF00;
+                break;
+            default:
+                ed->PenWidth += 2;
+                break;
+            }
+        }
+    }
+
     QImage FullRedraw(int threads) {
         ThreadCount t(threads);
         board->CreateMemBmp();
@@ -117,6 +143,16 @@ TEST_F(RedrawFixture, FullRedrawGivesTheSerialReplayPixelForPixel) {
             return board->MemBMP.copy();
         }();
         EXPECT_GT(Compare(blank, got).pixels, c.bitmap.width() * c.bitmap.height() / 2);
+
+        // Drawn again from the strokes kept since the last redraw, and after edits of some of
+        // them (moved, recoloured, widened) and of the page size: still the serial replay.
+        EXPECT_EQ(Compare(expected, FullRedraw(c.threads)).pixels, 0) << "again";
+        EditFreeStrokes();
+        EXPECT_EQ(Compare(SerialReplay(), FullRedraw(c.threads)).pixels, 0) << "edited";
+        board->resize(c.bitmap * 2);
+        EXPECT_EQ(Compare(SerialReplay(), FullRedraw(c.threads)).pixels, 0) << "zoomed";
+        board->resize(c.bitmap);
+        EXPECT_EQ(Compare(SerialReplay(), FullRedraw(c.threads)).pixels, 0) << "back";
     }
 }
 
