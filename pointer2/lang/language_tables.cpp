@@ -84,8 +84,11 @@ QString LanguageTables::fileName(int index) {
 void LanguageTables::load(int languageId) {
     int index =
         languageId > 0 && languageId - 1 < kLanguageCount ? languageId - 1 : indexForLocale(QLocale());
-    const QString program = ProgramFolder();
-    const QString folder = FindPathNoCase(program, QStringLiteral("Language"));
+    // The programs of the suite share one folder; the pointer program's language files (the same
+    // file names as the whiteboard's, with other sections) live in a folder of their own inside
+    // the language folder.
+    const QString all = FindPathNoCase(ProgramFolder(), QStringLiteral("language"));
+    const QString folder = all.isEmpty() ? QString() : FindPathNoCase(all, QStringLiteral("Lucetra2"));
     QString file = folder.isEmpty() ? QString() : FindPathNoCase(folder, fileName(index));
     if (file.isEmpty()) {
         // The English file is the only fallback, and it is not looked for again.

@@ -13,8 +13,8 @@ class LanguageTables {
     static constexpr int kLanguageCount = 23;
 
     // Chooses the language (languageId = index + 1 from the settings; anything else asks
-    // the toolkit's default locale) and reads its texts from the "Language" folder beside
-    // the program. A missing file falls back to English once; missing texts stay empty.
+    // the toolkit's default locale) and reads its texts from the folder "Language/Lucetra2"
+    // beside the program. A missing file falls back to English once; missing texts stay empty.
     static void load(int languageId);
 
     static QString trayText(int index);     // T1..T11

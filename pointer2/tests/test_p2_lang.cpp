@@ -13,7 +13,7 @@ namespace {
 // A program folder with a language folder of the given name and files.
 class ProgramHome {
   public:
-    explicit ProgramHome(const char* folderName = "Language") {
+    explicit ProgramHome(const char* folderName = "Language/Lucetra2") {
         QDir(dir_.path()).mkpath(QLatin1String(folderName));
         lang_ = dir_.filePath(QLatin1String(folderName));
         qputenv("VANTORIX_HOME", dir_.path().toUtf8());
@@ -114,7 +114,7 @@ TEST(LanguageTables, TheSystemLocaleChoosesWhenNoLanguageIsSet) {
 
 TEST(LanguageTables, MissingFilesGiveEnglishAndEmptyTexts) {
     {
-        ProgramHome home("language"); // the folder may be spelled in lower case
+        ProgramHome home("language/lucetra2"); // the folders are found without regard to case
         home.writeLanguage("enu.LNG", "en");
         LanguageTables::load(10); // French: missing
         EXPECT_EQ(LanguageTables::currentIndex(), 6);
@@ -134,3 +134,21 @@ TEST(LanguageTables, MissingFilesGiveEnglishAndEmptyTexts) {
 }
 
 } // namespace
+
+TEST(LanguageTables, TheShippedEnglishFileHasEveryText) {
+    // The English file shipped with the program, read from the source tree's asset folder.
+    qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets");
+    LanguageTables::load(7); // English
+    qunsetenv("VANTORIX_HOME");
+    EXPECT_EQ(LanguageTables::currentIndex(), 6);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FALSE(LanguageTables::trayText(i).isEmpty()) << "T" << i + 1;
+    for (int i = 0; i < 28; ++i)
+        EXPECT_FALSE(LanguageTables::configText(i).isEmpty()) << "C" << i + 1;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(LanguageTables::calibText(i).isEmpty()) << "CW" << i + 1;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FALSE(LanguageTables::messageText(i).isEmpty()) << "M" << i + 1;
+    EXPECT_EQ(LanguageTables::languageName(6), "English");
+    EXPECT_EQ(LanguageTables::languageName(14), QString::fromUtf8("한국어"));
+}

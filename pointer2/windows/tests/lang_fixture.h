@@ -16,7 +16,7 @@ class LanguageFolder {
   public:
     // Every text reads as its own key, e.g. [TRAY ICON MENU] T3=T3.
     explicit LanguageFolder(bool withScribora = false) {
-        QDir(dir_.path()).mkpath(QStringLiteral("Language"));
+        QDir(dir_.path()).mkpath(QStringLiteral("Language/Lucetra2"));
         QByteArray text;
         auto section = [&](const char* name, const char* prefix, int count) {
             text += QByteArray("[") + name + "]\n";
@@ -28,11 +28,11 @@ class LanguageFolder {
         section("CONFIGURATION", "C", 28);
         section("CALIBRATION WINDOW", "CW", 3);
         section("MESSAGEBOX", "M", 20);
-        write(QStringLiteral("Language/ENU.lng"), text);
+        write(QStringLiteral("Language/Lucetra2/ENU.lng"), text);
         QByteArray names("[Language]\n");
         for (int i = 1; i <= 23; ++i)
             names += "L" + QByteArray::number(i) + "=Language " + QByteArray::number(i) + "\n";
-        write(QStringLiteral("Language/LangIndex.lng"), names);
+        write(QStringLiteral("Language/Lucetra2/LangIndex.lng"), names);
         if (withScribora) {
             write(QStringLiteral("Scribora"), "#!/bin/sh\n");
             QFile::setPermissions(dir_.path() + QStringLiteral("/Scribora"),
