@@ -70,6 +70,7 @@ void TfrmCanvas::FormShow() {
     // The project named on the command line opens once the board is on screen.
     if (!StartupProject.isEmpty()) QTimer::singleShot(0, this, [this] { LoadDoc(StartupProject); });
     ApplyToolStart();
+    PrepareRecordingFeature();
 }
 
 void TfrmCanvas::FormClose() {
@@ -87,6 +88,8 @@ void TfrmCanvas::FormClose() {
 }
 
 bool TfrmCanvas::FormCloseQuery() {
+    // A running lesson is saved or given up first, as the teacher says.
+    if (!RecordingCloseQuery()) return false;
     // A modified document is offered for saving; Cancel keeps the board open.
     if (DocState.Modified) return ConfirmSave(true);
     return true;

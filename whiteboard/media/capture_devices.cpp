@@ -97,6 +97,9 @@ std::vector<TCaptureDevice> SoundSources(const char* format) {
 
 } // namespace
 
+QStringList AudioDeviceList;
+QStringList VideoDeviceList;
+
 bool CaptureTestSourcesEnabled() {
     return qgetenv("VANTORIX_CAPTURE_TEST") == "1";
 }

@@ -22,6 +22,11 @@ struct TCaptureDevice {
 inline constexpr const char* TestCameraName = "Test Camera";
 inline constexpr const char* TestMicrophoneName = "Test Microphone";
 
+// The names of the audio and video capture devices, filled when the board is first shown; the
+// recording setup and the recording start read them.
+extern QStringList AudioDeviceList;
+extern QStringList VideoDeviceList;
+
 // True when VANTORIX_CAPTURE_TEST is "1".
 bool CaptureTestSourcesEnabled();
 
