@@ -173,51 +173,47 @@ void TfrmCanvas::SetRecState(TRecState Value) {
     }
 }
 
+namespace {
+
+// The record buttons' look: the pause faces while recording, the record faces otherwise (with
+// Idle also the greyed face), on both tool bars and the recording palette.
+void SetRecordFaces(TPngImageButton* Bar, TPngImageButton* BarLR, bool Pause, bool Idle) {
+    const QString fam = Pause ? QStringLiteral("Pause") : QStringLiteral("Rec");
+    const QString hint = LangText("Hint", Pause ? 939 : 938);
+    for (TPngImageButton* b : {Bar, BarLR}) {
+        SetButtonImages(b, fam, fam + QStringLiteral("_Down"),
+                        Idle ? QStringLiteral("Rec_Disable") : QString(), fam + QStringLiteral("_Over"));
+        b->setToolTip(hint);
+    }
+    if (TPngImageButton* b = ToolWindowButton(kFloatRec, QStringLiteral("btnRec"))) {
+        const QString face = Pause ? QStringLiteral("f_s_pause") : QStringLiteral("f_s_rec");
+        SetButtonImages(b, face, face + (Pause ? QStringLiteral("_Down") : QStringLiteral("_down")),
+                        QString(), face);
+        b->setToolTip(hint);
+    }
+}
+
+} // namespace
+
 void TfrmCanvas::ShowRecordingButtons() {
     for (TPngImageButton* b : {btnStop, btnStopLR})
         b->SetEnabled(true);
     SetToolWindowButtonEnabled(kFloatRec, QStringLiteral("btnStop"), true);
-    for (TPngImageButton* b : {btnRec, btnRecLR}) {
-        SetButtonImages(b, QStringLiteral("Pause"), QStringLiteral("Pause_Down"), QString(),
-                        QStringLiteral("Pause_Over"));
-        b->setToolTip(LangText("Hint", 939));
-    }
-    if (TPngImageButton* b = ToolWindowButton(kFloatRec, QStringLiteral("btnRec"))) {
-        SetButtonImages(b, QStringLiteral("f_s_pause"), QStringLiteral("f_s_pause_Down"), QString(),
-                        QStringLiteral("f_s_pause"));
-        b->setToolTip(LangText("Hint", 939));
-    }
+    SetRecordFaces(btnRec, btnRecLR, true, false);
 }
 
 void TfrmCanvas::ShowIdleRecButtons() {
-    for (TPngImageButton* b : {btnRec, btnRecLR}) {
+    for (TPngImageButton* b : {btnRec, btnRecLR})
         b->SetEnabled(true);
-        SetButtonImages(b, QStringLiteral("Rec"), QStringLiteral("Rec_Down"), QStringLiteral("Rec_Disable"),
-                        QStringLiteral("Rec_Over"));
-        b->setToolTip(LangText("Hint", 938));
-    }
     for (TPngImageButton* b : {btnStop, btnStopLR})
         b->SetEnabled(false);
     SetToolWindowButtonEnabled(kFloatRec, QStringLiteral("btnRec"), true);
     SetToolWindowButtonEnabled(kFloatRec, QStringLiteral("btnStop"), false);
-    if (TPngImageButton* b = ToolWindowButton(kFloatRec, QStringLiteral("btnRec"))) {
-        SetButtonImages(b, QStringLiteral("f_s_rec"), QStringLiteral("f_s_rec_down"), QString(),
-                        QStringLiteral("f_s_rec"));
-        b->setToolTip(LangText("Hint", 938));
-    }
+    SetRecordFaces(btnRec, btnRecLR, false, true);
 }
 
 void TfrmCanvas::AskContinueAfterPause() {
-    for (TPngImageButton* b : {btnRec, btnRecLR}) {
-        SetButtonImages(b, QStringLiteral("Rec"), QStringLiteral("Rec_Down"), QString(),
-                        QStringLiteral("Rec_Over"));
-        b->setToolTip(LangText("Hint", 938));
-    }
-    if (TPngImageButton* b = ToolWindowButton(kFloatRec, QStringLiteral("btnRec"))) {
-        SetButtonImages(b, QStringLiteral("f_s_rec"), QStringLiteral("f_s_rec_down"), QString(),
-                        QStringLiteral("f_s_rec"));
-        b->setToolTip(LangText("Hint", 938));
-    }
+    SetRecordFaces(btnRec, btnRecLR, false, false);
     TRecordingState& r = Recording();
     // The record and stop buttons wait while the question is open; its answer is the only way on.
     r.InQuestion = true;

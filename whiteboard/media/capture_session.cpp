@@ -1,5 +1,7 @@
 #include "capture_session.h"
 
+#include "platform/av_handles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
@@ -23,41 +25,14 @@ extern "C" {
 
 namespace {
 
-// Owning handles, so every exit path frees what it opened.
-struct TInputFree {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct TCodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct TFrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct TPacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct TSwsFree {
-    void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
-struct TSwrFree {
-    void operator()(SwrContext* c) const { swr_free(&c); }
-};
-struct TFifoFree {
-    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
-};
-using TInput = std::unique_ptr<AVFormatContext, TInputFree>;
-using TCodec = std::unique_ptr<AVCodecContext, TCodecFree>;
-using TFrame = std::unique_ptr<AVFrame, TFrameFree>;
-using TPacket = std::unique_ptr<AVPacket, TPacketFree>;
-using TSws = std::unique_ptr<SwsContext, TSwsFree>;
-using TSwr = std::unique_ptr<SwrContext, TSwrFree>;
-using TFifo = std::unique_ptr<AVAudioFifo, TFifoFree>;
-
-std::string ErrorText(int err) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, buf, sizeof buf);
-    return buf;
-}
+using vx::av::ErrorText;
+using TInput = vx::av::TInputContext;
+using TCodec = vx::av::TCodecContext;
+using TFifo = vx::av::TAudioFifo;
+using vx::av::TFrame;
+using vx::av::TPacket;
+using vx::av::TSwr;
+using vx::av::TSws;
 
 // One opened source: its input, the stream read and the decoder of that stream.
 struct TSourceReader {
@@ -177,17 +152,6 @@ bool TCaptureSession::TImpl::OpenSource(const TCaptureSource& Source, AVMediaTyp
     return true;
 }
 
-namespace {
-
-AVStream* AddStream(AVFormatContext* file, const AVCodecContext* codec) {
-    AVStream* stream = avformat_new_stream(file, nullptr);
-    if (!stream || avcodec_parameters_from_context(stream->codecpar, codec) < 0) return nullptr;
-    stream->time_base = codec->time_base;
-    return stream;
-}
-
-} // namespace
-
 bool TCaptureSession::TImpl::OpenFile(std::string* Error) {
     const TCaptureRequest& r = Request;
     const bool wav = r.Container == TCaptureContainer::Wav;
@@ -239,11 +203,11 @@ bool TCaptureSession::TImpl::OpenFile(std::string* Error) {
         *Error = "no file writer";
         return false;
     }
-    if (VideoEnc && !(VideoStream = AddStream(File, VideoEnc.get()))) {
+    if (VideoEnc && !(VideoStream = vx::av::AddEncoderStream(File, VideoEnc.get()))) {
         *Error = "cannot add the picture stream";
         return false;
     }
-    if (AudioEnc && !(AudioStream = AddStream(File, AudioEnc.get()))) {
+    if (AudioEnc && !(AudioStream = vx::av::AddEncoderStream(File, AudioEnc.get()))) {
         *Error = "cannot add the sound stream";
         return false;
     }

@@ -75,6 +75,7 @@ TfrmSelRecType::TfrmSelRecType(QWidget* Parent) : QDialog(Parent) {
     grpVideoTest->hide();
     grpAudioTest = new QGroupBox(this);
     grpAudioTest->setGeometry(8, 160, w - 16, 100);
+    grpAudioTest->hide(); // shown while a test runs
     lblInputTest = new QLabel(QStringLiteral("Level"), grpAudioTest);
     lblInputTest->setGeometry(8, 24, 60, 20);
     pbVolume = new QProgressBar(grpAudioTest);
@@ -169,6 +170,8 @@ void TfrmSelRecType::btnTestClick() {
     if (BtnTestTag == 1) {
         StopTest();
         resize(width(), kSmallHeight);
+        grpVideoTest->hide();
+        grpAudioTest->hide();
         BtnTestTag = 0;
         btnTest->setText(LangText("SelRecType", 1704).isEmpty() ? QStringLiteral("Test")
                                                                 : LangText("SelRecType", 1704));
@@ -193,6 +196,7 @@ void TfrmSelRecType::LayoutAndStartTest() {
         resize(width(), kSoundTestHeight);
         grpAudioTest->move(grpAudioTest->x(), 160);
     }
+    grpAudioTest->show();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (camera) StartCameraTest();
     StartMicTest();

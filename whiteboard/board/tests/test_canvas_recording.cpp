@@ -3,6 +3,8 @@
 // the lesson archive read back with a reader of its own (unzip and the record layouts).
 #include "notes_fixture.h"
 
+#include "platform/testing/event_pump.h"
+
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/lesson_state.h"
 #include "whiteboard/media/capture_devices.h"
@@ -86,14 +88,7 @@ struct RecordingFixture : Fixture {
         qunsetenv("VANTORIX_CAPTURE_TEST");
     }
     // Lets the clock tick and the capture run for Ms milliseconds.
-    void Run(int Ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < Ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
-    }
+    void Run(int Ms) { vx::testing::RunEventsFor(Ms); }
     // Unzips the lesson into a folder of its own.
     QString Unpack(const QString& Lesson) {
         const QString dir = Out.path() + "/unpacked";

@@ -7,11 +7,13 @@
 #include "whiteboard/media/sound_level.h"
 #include "whiteboard/media/video_cap.h"
 
+#include "platform/testing/event_pump.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,16 +40,6 @@ class CaptureTest : public ::testing::Test {
     void TearDown() override { qunsetenv("VANTORIX_CAPTURE_TEST"); }
     QTemporaryDir Dir;
 };
-
-// Runs the event loop for Ms milliseconds (queued signals arrive meanwhile).
-void Pump(int Ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < Ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
 
 } // namespace
 
@@ -121,15 +113,15 @@ TEST_F(CaptureTest, CameraLessonIsWmv2AtTheProfileSizeAndPauseKeepsOneFile) {
         frameSize = img.size();
     });
     cap.StartCapture();
-    Pump(1000);
+    vx::testing::RunEventsFor(1000);
     cap.PauseCapture();
     EXPECT_EQ(cap.State(), vcCapturePause);
     const int64_t paused = cap.GetPosition();
-    Pump(1000);
+    vx::testing::RunEventsFor(1000);
     EXPECT_EQ(cap.GetPosition(), paused) << "the media clock stands still while paused";
     cap.ResumeCapture();
     EXPECT_EQ(cap.State(), vcCapturing);
-    Pump(1000);
+    vx::testing::RunEventsFor(1000);
     ASSERT_TRUE(cap.StopCapture());
     EXPECT_GT(frames, 30) << "preview pictures reach the window thread while recording and paused";
     EXPECT_EQ(frameSize, QSize(640, 480));
@@ -190,7 +182,7 @@ TEST_F(CaptureTest, MicrophoneTestWritesWavAndReportsLevels) {
     });
     const QString wav = Dir.filePath("mictest.wav");
     ASSERT_TRUE(test.Start(0, wav, 600));
-    Pump(500);
+    vx::testing::RunEventsFor(500);
     test.Stop();
     EXPECT_GT(loud, 10) << "the sine's blocks show on the meter";
     const TProbedMedia m = ReadMedia(wav);

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QThread>
 
+#include "platform/testing/event_pump.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,15 +41,6 @@ struct SelRecTypeTest : ::testing::Test {
     }
 };
 
-void Pump(int Ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < Ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
 } // namespace
 
 TEST_F(SelRecTypeTest, TestLayoutFollowsTheChoiceAndStopsReturnToTheSmallForm) {
@@ -61,7 +54,7 @@ TEST_F(SelRecTypeTest, TestLayoutFollowsTheChoiceAndStopsReturnToTheSmallForm) {
     EXPECT_EQ(dlg.height(), 596);
     EXPECT_EQ(dlg.grpAudioTest->y(), 487);
     ASSERT_NE(dlg.VideoCap, nullptr);
-    Pump(400);
+    vx::testing::RunEventsFor(400);
     EXPECT_GT(dlg.pnlPreview->PicturesShown(), 3) << "the camera test shows the picture";
     EXPECT_GT(dlg.pbVolume->value(), 30) << "the microphone test moves the meter";
     const QString label = dlg.lbl1->text();
