@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace vx {
 
@@ -34,6 +33,19 @@ MixerVolume::MixerVolume(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MixerVolume::~MixerVolume() = default;
 
 std::unique_ptr<MixerVolume> MixerVolume::OpenDefault(MixerDirection direction, QString* error) {
+    const QStringList preferred = direction == MixerDirection::Playback
+                                      ? QStringList{QStringLiteral("Master"), QStringLiteral("PCM")}
+                                      : QStringList{QStringLiteral("Capture"), QStringLiteral("Mic")};
+    return Open(direction, preferred, true, error);
+}
+
+std::unique_ptr<MixerVolume> MixerVolume::OpenNamed(MixerDirection direction, const QStringList& names,
+                                                    QString* error) {
+    return Open(direction, names, false, error);
+}
+
+std::unique_ptr<MixerVolume> MixerVolume::Open(MixerDirection direction, const QStringList& names,
+                                               bool anyAsLast, QString* error) {
     auto fail = [&](const QString& why) -> std::unique_ptr<MixerVolume> {
         if (error) *error = why;
         return nullptr;
@@ -51,24 +63,17 @@ std::unique_ptr<MixerVolume> MixerVolume::OpenDefault(MixerDirection direction, 
         (rc = snd_mixer_load(impl->handle)) < 0)
         return fail(QString::fromLocal8Bit(snd_strerror(rc)));
 
-    const char* preferred[2] = {"", ""};
-    if (direction == MixerDirection::Playback) {
-        preferred[0] = "Master";
-        preferred[1] = "PCM";
-    } else {
-        preferred[0] = "Capture";
-        preferred[1] = "Mic";
-    }
     snd_mixer_elem_t* chosen = nullptr;
-    for (const char* want : preferred) {
+    for (const QString& want : names) {
         for (snd_mixer_elem_t* e = snd_mixer_first_elem(impl->handle); e && !chosen;
              e = snd_mixer_elem_next(e))
             if (snd_mixer_selem_is_active(e) && HasVolume(e, direction) &&
-                std::string_view(snd_mixer_selem_get_name(e)) == want)
+                want.compare(QString::fromLocal8Bit(snd_mixer_selem_get_name(e)), Qt::CaseInsensitive) == 0)
                 chosen = e;
         if (chosen) break;
     }
-    for (snd_mixer_elem_t* e = snd_mixer_first_elem(impl->handle); e && !chosen; e = snd_mixer_elem_next(e))
+    for (snd_mixer_elem_t* e = snd_mixer_first_elem(impl->handle); anyAsLast && e && !chosen;
+         e = snd_mixer_elem_next(e))
         if (snd_mixer_selem_is_active(e) && HasVolume(e, direction)) chosen = e;
     if (!chosen)
         return fail(direction == MixerDirection::Playback ? QStringLiteral("No sound output control")

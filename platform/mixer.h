@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -16,6 +17,10 @@ class MixerVolume {
     // Opens the control; null (with the reason in *error) when the system has no sound card or
     // the card no such control.
     static std::unique_ptr<MixerVolume> OpenDefault(MixerDirection direction, QString* error = nullptr);
+    // Opens the first control named (without regard to case) by one of names, in their order;
+    // null when the card has none of them.
+    static std::unique_ptr<MixerVolume> OpenNamed(MixerDirection direction, const QStringList& names,
+                                                  QString* error = nullptr);
     ~MixerVolume();
     MixerVolume(const MixerVolume&) = delete;
     MixerVolume& operator=(const MixerVolume&) = delete;
@@ -32,6 +37,8 @@ class MixerVolume {
 
   private:
     struct Impl;
+    static std::unique_ptr<MixerVolume> Open(MixerDirection direction, const QStringList& names,
+                                             bool anyAsLast, QString* error);
     explicit MixerVolume(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

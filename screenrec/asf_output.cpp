@@ -55,13 +55,6 @@ TCodecContext OpenAudioEncoder(const TEncodePreset& preset, std::string* error) 
     return context;
 }
 
-AVStream* AddStream(AVFormatContext* file, const AVCodecContext* codec) {
-    AVStream* stream = avformat_new_stream(file, nullptr);
-    if (!stream || avcodec_parameters_from_context(stream->codecpar, codec) < 0) return nullptr;
-    stream->time_base = codec->time_base;
-    return stream;
-}
-
 } // namespace
 
 TAsfOutput::~TAsfOutput() {
@@ -80,8 +73,8 @@ bool TAsfOutput::Open(const std::string& path, TFrameSize videoSize, const TEnco
         *error = "no ASF writer";
         return false;
     }
-    videoStream_ = AddStream(file_, video_.get());
-    audioStream_ = AddStream(file_, audio_.get());
+    videoStream_ = vx::av::AddEncoderStream(file_, video_.get());
+    audioStream_ = vx::av::AddEncoderStream(file_, audio_.get());
     if (!videoStream_ || !audioStream_) {
         *error = "cannot add the streams";
         Discard();

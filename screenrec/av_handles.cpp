@@ -8,9 +8,7 @@ extern "C" {
 namespace framecast {
 
 std::string AvErrorText(int err) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, text, sizeof text);
-    return text;
+    return vx::av::ErrorText(err);
 }
 
 void LogWarning(const std::string& text) {

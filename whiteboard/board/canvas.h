@@ -206,7 +206,7 @@ class TfrmCanvas : public QWidget, public TBoardLink {
 
     // ---- Components: timers ---------------------------------------------------------------------
     QTimer* tmrBtn = nullptr;      // 300 ms: long press on tool buttons
-    QTimer* tmrRec = nullptr;      // recording palette blink
+    QTimer* tmrRec = nullptr;      // 1000 ms: redraws the recording time box
     QTimer* tmrGesture = nullptr;  // 1000 ms: input lock-out after a swipe page change
     QTimer* tmrGesture2 = nullptr; // 300 ms at creation, 500 ms when armed: end of a gesture path
     QTimer* tmrPlayer1 = nullptr;  // 1000 ms: looking for the lesson player
@@ -248,8 +248,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     int32_t trNum() const { return fSelection.trNum; }
     bool SelCaptured() const { return fShell.SelCaptured; }
     bool ViewPreviewVideo() const { return fRecording.ViewPreviewVideo; }
-    // The RecState write accessor: the recording state (the recording feature changes it).
-    void SetRecState(TRecState Value);
+    // The recording clock runs (a lesson or screen recording is being timed).
+    bool RecClockRunning() const { return fRecording.FTimerID != 0; }
     // The ClassState write accessor: note drawing, desktop mode (whose tool bar takes the
     // desktop style, the Tag of btnSwapMode) or presentation drawing.
     void SetClassState(TClassState Value);
@@ -775,6 +775,62 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // Answers which window class lies at a screen point: the board's own widgets answer
     // "TScrollBox", "TPanel", "TfrmMenu" ... as the pointer-pen dispatch expects.
     QString WindowClassAt(const QPoint& screenPt) const;
+
+    // ---- Lesson recording ----
+    // Camera and sound lessons (strokes carry the media time; the lesson is saved as a lesson
+    // archive at the stop), screen recordings through the screen recording library, the record,
+    // stop and preview buttons, and the recording clock with its time box. Its state lives in
+    // TLessonRecording (canvas_recording.cpp) and fRecording.
+    void SetRecState(TRecState Value); // the RecState write accessor
+    void btnRecClick();
+    void btnStopClick();
+    void btnViewVideoClick();
+    // Stops a running lesson without saving it (the board is closing).
+    void IgnoreQWTRecording();
+    // The close question's part: a running lesson is saved or given up as the teacher says;
+    // false keeps the board open.
+    bool RecordingCloseQuery();
+    void StartVideoRecording();
+    void StartAudioRecording();
+    void ChooseLessonFile(bool Video); // then StartVideoCapture or StartAudioCapture
+    void StartVideoCapture();
+    void StartAudioCapture();
+    void StartScreenRecording();
+    void StopScreenRecording();
+    // Ends the lesson, saves it and (with OfferToPlay) offers to play it.
+    void StopLessonRecording(bool OfferToPlay);
+    void PrepareRecording(uint8_t MediaKind); // 1 sound, 2 video
+    void StartRecClock();
+    void StopRecTimer();
+    void WMRecTick();
+    static void SplitRecTenths(int Tenths, int& Hours, int& Minutes, int& Seconds);
+    void tmrRecTimer();
+    void EraseRecIndicator();
+    void ShowRecordingButtons();
+    void AskContinueAfterPause();
+    void ShowIdleRecButtons();
+    void EnableDocumentMenus(bool Enabled);
+    void tmrPlayer1Timer();
+    void tmrPlayer2Timer();
+    // At the first showing: the capture engine, the device lists, the screen recording library and
+    // the buttons' wiring.
+    void PrepareRecordingFeature();
+    class TVideoCap* CaptureEngine();
+    class TfrmPreviewVideo* PreviewWindow();
+    QString RecTimeText();
+
+  private:
+    struct TLessonRecording;
+    std::shared_ptr<TLessonRecording> fLesson;
+    TLessonRecording& Lesson();
+    void AskRecordingKind();
+    bool CheckCameraProfile();
+    QString AskRecordingFile(const QString& Suffix, const QString& Filter, const QString& Proposed,
+                             bool* Cancelled);
+    void AddRecordingEvent(TEventKind Kind);
+    void UndoFailedLessonStart();
+    void PlaceRecordingPreview();
+    void KeepLessonMedia();
 
   private:
     // ---- Each feature's own state ------------------------------------------------------------

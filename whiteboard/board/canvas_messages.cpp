@@ -25,6 +25,9 @@ bool TfrmCanvas::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr
         case WM_TOUCH:
             WMTouch(WParam, LParam);
             break;
+        case WM_REC_TICK:
+            WMRecTick();
+            break;
         case WM_PLAYER_CLOSED:
             WMPlayerClosed();
             break;

@@ -71,6 +71,7 @@ void TfrmCanvas::FormShow() {
     // The project named on the command line opens once the board is on screen.
     if (!StartupProject.isEmpty()) QTimer::singleShot(0, this, [this] { LoadDoc(StartupProject); });
     ApplyToolStart();
+    PrepareRecordingFeature();
 }
 
 void TfrmCanvas::FormClose() {
@@ -88,6 +89,8 @@ void TfrmCanvas::FormClose() {
 }
 
 bool TfrmCanvas::FormCloseQuery() {
+    // A running lesson is saved or given up first, as the teacher says.
+    if (!RecordingCloseQuery()) return false;
     // A modified document is offered for saving; Cancel keeps the board open.
     if (DocState.Modified) return ConfirmSave(true);
     return true;
@@ -149,8 +152,4 @@ void TfrmCanvas::SetClassState(TClassState Value) {
     // The desktop tool bar takes the desktop style chosen on the swap button when desktop mode
     // begins (2: the intelligent style, anything else the window style).
     if (Value == csWinMode) fShell.IntelligentDesktopBar = btnSwapMode && btnSwapMode->Tag == 2;
-}
-
-void TfrmCanvas::SetRecState(TRecState Value) {
-    fRecording.FRecState = Value;
 }

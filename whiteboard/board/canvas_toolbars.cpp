@@ -76,10 +76,9 @@ void TfrmCanvas::InitTools() {
     EnableUndoButtons(false);
     for (TPngImageButton* b : {btnRedo, btnRedoLR})
         b->SetEnabled(false);
-    // Lesson recording and the desktop mode come with their own features; until then their
-    // buttons are shown greyed.
-    for (TPngImageButton* b : {btnRec, btnRecLR, btnStop, btnStopLR, btnViewVideo, btnViewVideoLR,
-                               btnSwapMode, btnSwapModeLR, btnSwapModeUpLR})
+    // The desktop mode comes with its own feature; until then its buttons are shown greyed.
+    // The stop button waits for a recording.
+    for (TPngImageButton* b : {btnStop, btnStopLR, btnSwapMode, btnSwapModeLR, btnSwapModeUpLR})
         b->SetEnabled(false);
 
     fToolBars.OnCloseUserMenu = [this](int User) { CloseUserMenu(User); };

@@ -5,8 +5,12 @@
 
 #include "whiteboard/documents/doc_headers.h"
 
+#include <QString>
+
 #include <cstdint>
 
 extern TQWTWideInfo LessonInfo;
 extern int32_t RecStartNote;
 extern int32_t RecStartEventIndex;
+// Path of the lesson file being recorded (the last one recorded after the stop).
+extern QString LessonFileName;

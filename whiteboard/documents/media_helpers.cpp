@@ -1,12 +1,11 @@
 #include "media_helpers.h"
+#include "media_profile.h"
 
 #include "platform/programfolder.h"
 #include "whiteboard/model/settings_record.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -56,70 +55,11 @@ double GetRecordedMediaDuration(QObject* /*Owner*/, int Kind) {
     return units;
 }
 
-namespace {
-
-// The profile text: UTF-16LE (the usual form of these files, with or without a byte-order mark)
-// or UTF-8.
-QString DecodeProfileText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE") || (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
-    if (bytes.startsWith("\xFE\xFF")) return QStringDecoder(QStringDecoder::Utf16BE)(bytes);
-    return QString::fromUtf8(bytes);
-}
-
-bool IsVideoMajorType(QString guid) {
-    guid = guid.trimmed();
-    if (guid.startsWith('{')) guid.remove(0, 1);
-    if (guid.endsWith('}')) guid.chop(1);
-    // "vids": the major type of video streams.
-    return guid.compare("73646976-0000-0010-8000-00AA00389B71", Qt::CaseInsensitive) == 0;
-}
-
-int IntAttribute(const QXmlStreamAttributes& attrs, const char* name) {
-    bool ok = false;
-    const int v = attrs.value(QLatin1String(name)).toInt(&ok);
-    if (!ok) throw std::runtime_error(std::string("Invalid profile: bad ") + name);
-    return v;
-}
-
-} // namespace
-
 void ReadProfileVideoSize(const QString& FileName, int& Width, int& Height) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot open file \"" + FileName.toStdString() + "\"");
-    QXmlStreamReader xml(DecodeProfileText(file.readAll()));
-
-    bool sawProfile = false;
-    int depthInVideo = 0; // element depth inside a video streamconfig, 0 when outside
-    int w = Width, h = Height;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType t = xml.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            const QString name = xml.name().toString().toLower();
-            if (!sawProfile) {
-                if (name != "profile") throw std::runtime_error("Invalid profile: no profile element");
-                sawProfile = true;
-                continue;
-            }
-            if (depthInVideo > 0) {
-                ++depthInVideo;
-                if (name == "rcsource") {
-                    w = IntAttribute(xml.attributes(), "right");
-                    h = IntAttribute(xml.attributes(), "bottom");
-                }
-            } else if (name == "streamconfig" &&
-                       IsVideoMajorType(xml.attributes().value("majortype").toString())) {
-                depthInVideo = 1;
-            }
-        } else if (t == QXmlStreamReader::EndElement) {
-            if (depthInVideo > 0) --depthInVideo;
-        }
-    }
-    if (xml.hasError()) throw std::runtime_error("Invalid profile: " + xml.errorString().toStdString());
-    if (!sawProfile) throw std::runtime_error("Invalid profile: no profile element");
-    Width = w;
-    Height = h;
+    const TMediaProfile profile = ReadMediaProfile(FileName);
+    if (!profile.HasVideo || (profile.Width == 0 && profile.Height == 0)) return;
+    Width = profile.Width;
+    Height = profile.Height;
 }
 
 bool CheckDVProfile(const std::function<bool(int VideoDevice)>& IsDVDevice,

@@ -74,8 +74,11 @@ TEST(MainMenu, LanguageItemStoresTheChoiceAndQuitCloses) {
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
-    for (TPngImageButton* b : {board->btnRec, board->btnStop, board->btnSwapMode, board->btnRecLR})
+    for (TPngImageButton* b : {board->btnStop, board->btnSwapMode, board->btnStopLR})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // Recording is part of the board: the record buttons wait for a press.
+    for (TPngImageButton* b : {board->btnRec, board->btnRecLR})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 
     QAction* quit = board->findChild<QAction*>("mnuClose");
     ASSERT_NE(quit, nullptr);

@@ -1,0 +1,537 @@
+#include "capture_session.h"
+
+#include "platform/av_handles.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using vx::av::ErrorText;
+using TInput = vx::av::TInputContext;
+using TCodec = vx::av::TCodecContext;
+using TFifo = vx::av::TAudioFifo;
+using vx::av::TFrame;
+using vx::av::TPacket;
+using vx::av::TSwr;
+using vx::av::TSws;
+
+// One opened source: its input, the stream read and the decoder of that stream.
+struct TSourceReader {
+    TInput Input;
+    int StreamIndex = -1;
+    TCodec Decoder;
+    bool Synthetic = false;
+    // Pacing of a synthetic source: the wall time its first packet stands for.
+    int64_t FirstPts = AV_NOPTS_VALUE;
+    int64_t BaseNs = 0;
+};
+
+} // namespace
+
+struct TCaptureSession::TImpl {
+    TCaptureRequest Request;
+    TCaptureSinks Sinks;
+    TMediaClock Clock;
+    std::atomic<bool> Stopping{false};
+    std::atomic<bool> PausedFlag{false};
+    bool Stopped = false;
+    bool StopResult = false;
+
+    TSourceReader VideoIn, AudioIn;
+    std::thread VideoThread, AudioThread;
+
+    // The file and its encoders.
+    AVFormatContext* File = nullptr;
+    bool FileCreated = false;
+    TCodec VideoEnc, AudioEnc;
+    AVStream* VideoStream = nullptr;
+    AVStream* AudioStream = nullptr;
+    std::mutex FileMutex;
+    std::atomic<bool> FileFailed{false};
+
+    // Video state (video thread only).
+    TSws ToEncoder, ToPreview;
+    int ToEncoderSrcW = 0, ToEncoderSrcH = 0, ToEncoderFmt = -1;
+    int ToPreviewSrcW = 0, ToPreviewSrcH = 0, ToPreviewFmt = -1;
+    int64_t LastVideoPts = -1;
+    std::atomic<int> NativeW{0}, NativeH{0};
+
+    // Sound state (sound thread only, then Stop).
+    TSwr Resampler;
+    int ResamplerFmt = -1, ResamplerRate = 0, ResamplerChannels = 0;
+    TFifo Fifo;
+    int64_t AudioPts = 0;
+    int64_t SamplesToFile = 0;
+
+    explicit TImpl(TMediaClock::TNowSource Now) : Clock(std::move(Now)) {}
+    ~TImpl() { Discard(); }
+
+    bool OpenSource(const TCaptureSource& Source, AVMediaType Type, TSourceReader& Reader,
+                    std::string* Error);
+    bool OpenFile(std::string* Error);
+    void Discard();
+
+    void Pace(TSourceReader& Reader, const AVPacket* Packet);
+    void ReadLoop(TSourceReader& Reader, bool Video);
+    void OnVideoFrame(AVFrame* Frame);
+    void OnAudioFrame(AVFrame* Frame);
+    void EncodeAudioFromFifo(bool Flush);
+    bool Encode(AVCodecContext* Codec, AVStream* Stream, const AVFrame* Frame);
+    void Fault(const std::string& Why) {
+        if (Sinks.Fault) Sinks.Fault(Why);
+    }
+};
+
+namespace {
+
+int InterruptRequested(void* opaque) {
+    return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0;
+}
+
+} // namespace
+
+bool TCaptureSession::TImpl::OpenSource(const TCaptureSource& Source, AVMediaType Type, TSourceReader& Reader,
+                                        std::string* Error) {
+    static const bool registered = [] {
+        avdevice_register_all();
+        return true;
+    }();
+    (void)registered;
+    const AVInputFormat* format = av_find_input_format(Source.Format.c_str());
+    if (!format) {
+        *Error = "no input format " + Source.Format;
+        return false;
+    }
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx) {
+        *Error = "out of memory";
+        return false;
+    }
+    // A blocked device read gives up as soon as the session stops.
+    ctx->interrupt_callback.callback = InterruptRequested;
+    ctx->interrupt_callback.opaque = &Stopping;
+    int ret = avformat_open_input(&ctx, Source.Url.c_str(), format, nullptr);
+    if (ret < 0) {
+        *Error = "cannot open " + Source.Url + ": " + ErrorText(ret);
+        return false; // avformat_open_input frees the context on failure
+    }
+    Reader.Input.reset(ctx);
+    Reader.StreamIndex = av_find_best_stream(ctx, Type, -1, -1, nullptr, 0);
+    if (Reader.StreamIndex < 0) {
+        *Error = "no stream in " + Source.Url;
+        return false;
+    }
+    const AVCodecParameters* par = ctx->streams[Reader.StreamIndex]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    Reader.Decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!Reader.Decoder || avcodec_parameters_to_context(Reader.Decoder.get(), par) < 0 ||
+        avcodec_open2(Reader.Decoder.get(), codec, nullptr) < 0) {
+        *Error = "cannot decode " + Source.Url;
+        return false;
+    }
+    Reader.Synthetic = Source.Synthetic;
+    return true;
+}
+
+bool TCaptureSession::TImpl::OpenFile(std::string* Error) {
+    const TCaptureRequest& r = Request;
+    const bool wav = r.Container == TCaptureContainer::Wav;
+    if (r.HasVideo && !wav) {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMV2);
+        VideoEnc.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+        if (!VideoEnc) {
+            *Error = "no WMV2 encoder";
+            return false;
+        }
+        VideoEnc->width = r.Width & ~1;
+        VideoEnc->height = r.Height & ~1;
+        VideoEnc->pix_fmt = AV_PIX_FMT_YUV420P;
+        VideoEnc->time_base = AVRational{1, r.FrameRate};
+        VideoEnc->framerate = AVRational{r.FrameRate, 1};
+        VideoEnc->bit_rate = r.VideoBitRate;
+        VideoEnc->gop_size = 5 * r.FrameRate; // a key frame every five seconds keeps seeking quick
+        VideoEnc->max_b_frames = 0;
+        const int ret = avcodec_open2(VideoEnc.get(), codec, nullptr);
+        if (ret < 0) {
+            *Error = "cannot open the WMV2 encoder: " + ErrorText(ret);
+            return false;
+        }
+    }
+    if (r.HasAudio) {
+        const AVCodec* codec = avcodec_find_encoder(wav ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_WMAV2);
+        AudioEnc.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+        if (!AudioEnc) {
+            *Error = "no sound encoder";
+            return false;
+        }
+        AudioEnc->sample_fmt = wav ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
+        AudioEnc->sample_rate = r.SampleRate;
+        av_channel_layout_default(&AudioEnc->ch_layout, r.Channels);
+        AudioEnc->bit_rate = r.AudioBitRate;
+        AudioEnc->time_base = AVRational{1, r.SampleRate};
+        const int ret = avcodec_open2(AudioEnc.get(), codec, nullptr);
+        if (ret < 0) {
+            *Error = "cannot open the sound encoder: " + ErrorText(ret);
+            return false;
+        }
+        Fifo.reset(av_audio_fifo_alloc(AudioEnc->sample_fmt, r.Channels, r.SampleRate));
+        if (!Fifo) {
+            *Error = "out of memory";
+            return false;
+        }
+    }
+    if (avformat_alloc_output_context2(&File, nullptr, wav ? "wav" : "asf", nullptr) < 0 || !File) {
+        *Error = "no file writer";
+        return false;
+    }
+    if (VideoEnc && !(VideoStream = vx::av::AddEncoderStream(File, VideoEnc.get()))) {
+        *Error = "cannot add the picture stream";
+        return false;
+    }
+    if (AudioEnc && !(AudioStream = vx::av::AddEncoderStream(File, AudioEnc.get()))) {
+        *Error = "cannot add the sound stream";
+        return false;
+    }
+    struct stat before {};
+    const bool existed = lstat(r.FileName.c_str(), &before) == 0;
+    int ret = avio_open(&File->pb, r.FileName.c_str(), AVIO_FLAG_WRITE);
+    if (ret < 0) {
+        *Error = "cannot create " + r.FileName + ": " + ErrorText(ret);
+        return false;
+    }
+    FileCreated = !existed;
+    ret = avformat_write_header(File, nullptr);
+    if (ret < 0) {
+        *Error = "cannot write " + r.FileName + ": " + ErrorText(ret);
+        return false;
+    }
+    return true;
+}
+
+void TCaptureSession::TImpl::Discard() {
+    if (!File) return;
+    if (File->pb) avio_closep(&File->pb);
+    avformat_free_context(File);
+    File = nullptr;
+}
+
+void TCaptureSession::TImpl::Pace(TSourceReader& Reader, const AVPacket* Packet) {
+    if (!Reader.Synthetic || Packet->pts == AV_NOPTS_VALUE) return;
+    const AVRational tb = Reader.Input->streams[Reader.StreamIndex]->time_base;
+    if (Reader.FirstPts == AV_NOPTS_VALUE) {
+        Reader.FirstPts = Packet->pts;
+        Reader.BaseNs = TMediaClock::SteadyNowNs();
+    }
+    const int64_t dueNs =
+        Reader.BaseNs + av_rescale_q(Packet->pts - Reader.FirstPts, tb, AVRational{1, 1000000000});
+    for (;;) {
+        const int64_t wait = dueNs - TMediaClock::SteadyNowNs();
+        if (wait <= 0 || Stopping) return;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<int64_t>(wait, 20000000)));
+    }
+}
+
+void TCaptureSession::TImpl::ReadLoop(TSourceReader& Reader, bool Video) {
+    TPacket packet(av_packet_alloc());
+    TFrame frame(av_frame_alloc());
+    if (!packet || !frame) return;
+    while (!Stopping) {
+        const int ret = av_read_frame(Reader.Input.get(), packet.get());
+        if (ret == AVERROR(EAGAIN)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        if (ret < 0) {
+            if (!Stopping)
+                Fault(std::string(Video ? "camera" : "sound input") + " stopped: " + ErrorText(ret));
+            return;
+        }
+        if (packet->stream_index != Reader.StreamIndex) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        Pace(Reader, packet.get());
+        if (avcodec_send_packet(Reader.Decoder.get(), packet.get()) < 0) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        av_packet_unref(packet.get());
+        while (avcodec_receive_frame(Reader.Decoder.get(), frame.get()) == 0) {
+            if (Video)
+                OnVideoFrame(frame.get());
+            else
+                OnAudioFrame(frame.get());
+            av_frame_unref(frame.get());
+        }
+    }
+}
+
+void TCaptureSession::TImpl::OnVideoFrame(AVFrame* Frame) {
+    NativeW = Frame->width;
+    NativeH = Frame->height;
+    if (Sinks.Frame && Request.PreviewWidth > 0 && Request.PreviewHeight > 0 && Frame->width > 0 &&
+        Frame->height > 0) {
+        // The preview keeps the camera's aspect inside the requested box.
+        const double s = std::min({1.0, double(Request.PreviewWidth) / Frame->width,
+                                   double(Request.PreviewHeight) / Frame->height});
+        const int w = std::max(2, int(std::lround(Frame->width * s))),
+                  h = std::max(2, int(std::lround(Frame->height * s)));
+        if (!ToPreview || ToPreviewSrcW != Frame->width || ToPreviewSrcH != Frame->height ||
+            ToPreviewFmt != Frame->format) {
+            ToPreview.reset(sws_getContext(Frame->width, Frame->height, AVPixelFormat(Frame->format), w, h,
+                                           AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+            ToPreviewSrcW = Frame->width;
+            ToPreviewSrcH = Frame->height;
+            ToPreviewFmt = Frame->format;
+        }
+        if (ToPreview) {
+            QImage image(w, h, QImage::Format_RGB32);
+            uint8_t* dst[1] = {image.bits()};
+            const int stride[1] = {int(image.bytesPerLine())};
+            sws_scale(ToPreview.get(), Frame->data, Frame->linesize, 0, Frame->height, dst, stride);
+            Sinks.Frame(image);
+        }
+    }
+    if (!VideoEnc || PausedFlag || FileFailed) return;
+    // The picture is stamped with the media clock, so it stays in step with the sound.
+    const int64_t pts = av_rescale_q(Clock.Position(), AVRational{1, 10000000}, VideoEnc->time_base);
+    if (pts <= LastVideoPts) return; // faster than the file's frame rate: this picture is left out
+    if (!ToEncoder || ToEncoderSrcW != Frame->width || ToEncoderSrcH != Frame->height ||
+        ToEncoderFmt != Frame->format) {
+        ToEncoder.reset(sws_getContext(Frame->width, Frame->height, AVPixelFormat(Frame->format),
+                                       VideoEnc->width, VideoEnc->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
+                                       nullptr, nullptr, nullptr));
+        ToEncoderSrcW = Frame->width;
+        ToEncoderSrcH = Frame->height;
+        ToEncoderFmt = Frame->format;
+    }
+    if (!ToEncoder) return;
+    TFrame out(av_frame_alloc());
+    if (!out) return;
+    out->format = AV_PIX_FMT_YUV420P;
+    out->width = VideoEnc->width;
+    out->height = VideoEnc->height;
+    if (av_frame_get_buffer(out.get(), 0) < 0) return;
+    sws_scale(ToEncoder.get(), Frame->data, Frame->linesize, 0, Frame->height, out->data, out->linesize);
+    out->pts = pts;
+    LastVideoPts = pts;
+    Encode(VideoEnc.get(), VideoStream, out.get());
+}
+
+void TCaptureSession::TImpl::OnAudioFrame(AVFrame* Frame) {
+    const int channels = Request.Channels;
+    const AVSampleFormat outFmt = AudioEnc ? AudioEnc->sample_fmt : AV_SAMPLE_FMT_S16;
+    if (!Resampler || ResamplerFmt != Frame->format || ResamplerRate != Frame->sample_rate ||
+        ResamplerChannels != Frame->ch_layout.nb_channels) {
+        AVChannelLayout outLayout{};
+        av_channel_layout_default(&outLayout, channels);
+        SwrContext* swr = nullptr;
+        if (swr_alloc_set_opts2(&swr, &outLayout, outFmt, Request.SampleRate, &Frame->ch_layout,
+                                AVSampleFormat(Frame->format), Frame->sample_rate, 0, nullptr) < 0 ||
+            swr_init(swr) < 0) {
+            swr_free(&swr);
+            Resampler.reset();
+            return;
+        }
+        Resampler.reset(swr);
+        ResamplerFmt = Frame->format;
+        ResamplerRate = Frame->sample_rate;
+        ResamplerChannels = Frame->ch_layout.nb_channels;
+    }
+    const int capacity = swr_get_out_samples(Resampler.get(), Frame->nb_samples);
+    if (capacity <= 0) return;
+    TFrame out(av_frame_alloc());
+    if (!out) return;
+    out->format = outFmt;
+    out->sample_rate = Request.SampleRate;
+    av_channel_layout_default(&out->ch_layout, channels);
+    out->nb_samples = capacity;
+    if (av_frame_get_buffer(out.get(), 0) < 0) return;
+    const int got = swr_convert(Resampler.get(), out->data, capacity,
+                                const_cast<const uint8_t**>(Frame->extended_data), Frame->nb_samples);
+    if (got <= 0) return;
+
+    if (Sinks.Sound) {
+        // The level meters get 16-bit interleaved samples, whatever the file holds.
+        QByteArray block(got * channels * 2, Qt::Uninitialized);
+        auto* dst = reinterpret_cast<int16_t*>(block.data());
+        if (outFmt == AV_SAMPLE_FMT_S16) {
+            memcpy(dst, out->data[0], size_t(block.size()));
+        } else {
+            for (int i = 0; i < got; ++i)
+                for (int c = 0; c < channels; ++c) {
+                    const float v = reinterpret_cast<const float*>(out->data[c])[i];
+                    dst[i * channels + c] = int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+                }
+        }
+        Sinks.Sound(block);
+    }
+    if (!AudioEnc || PausedFlag || FileFailed) return;
+    if (Request.MaxSeconds > 0 && SamplesToFile >= int64_t(Request.MaxSeconds) * Request.SampleRate) return;
+    if (av_audio_fifo_write(Fifo.get(), reinterpret_cast<void**>(out->data), got) < got) return;
+    SamplesToFile += got;
+    Clock.AddSamples(got);
+    EncodeAudioFromFifo(false);
+}
+
+void TCaptureSession::TImpl::EncodeAudioFromFifo(bool Flush) {
+    const int frameSize = AudioEnc->frame_size > 0 ? AudioEnc->frame_size : 1024;
+    while (av_audio_fifo_size(Fifo.get()) >= frameSize || (Flush && av_audio_fifo_size(Fifo.get()) > 0)) {
+        TFrame f(av_frame_alloc());
+        if (!f) return;
+        f->format = AudioEnc->sample_fmt;
+        f->sample_rate = AudioEnc->sample_rate;
+        av_channel_layout_copy(&f->ch_layout, &AudioEnc->ch_layout);
+        f->nb_samples = frameSize;
+        if (av_frame_get_buffer(f.get(), 0) < 0) return;
+        const int n = av_audio_fifo_read(Fifo.get(), reinterpret_cast<void**>(f->data), frameSize);
+        if (n < frameSize) // the last block is completed with silence
+            av_samples_set_silence(f->data, n, frameSize - n, f->ch_layout.nb_channels,
+                                   AVSampleFormat(f->format));
+        f->pts = AudioPts;
+        AudioPts += frameSize;
+        if (!Encode(AudioEnc.get(), AudioStream, f.get())) return;
+    }
+}
+
+bool TCaptureSession::TImpl::Encode(AVCodecContext* Codec, AVStream* Stream, const AVFrame* Frame) {
+    if (FileFailed) return false;
+    int ret = avcodec_send_frame(Codec, Frame);
+    if (ret < 0 && !(Frame == nullptr && ret == AVERROR_EOF)) {
+        FileFailed = true;
+        Fault("the encoder refused a frame: " + ErrorText(ret));
+        return false;
+    }
+    TPacket packet(av_packet_alloc());
+    if (!packet) return false;
+    for (;;) {
+        ret = avcodec_receive_packet(Codec, packet.get());
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return true;
+        if (ret < 0) {
+            FileFailed = true;
+            Fault("the encoder failed: " + ErrorText(ret));
+            return false;
+        }
+        av_packet_rescale_ts(packet.get(), Codec->time_base, Stream->time_base);
+        packet->stream_index = Stream->index;
+        std::lock_guard lock(FileMutex);
+        ret = av_interleaved_write_frame(File, packet.get());
+        if (ret < 0) {
+            FileFailed = true;
+            Fault("cannot write the recording: " + ErrorText(ret));
+            return false;
+        }
+    }
+}
+
+// ---- Session -----------------------------------------------------------------------------------
+
+TCaptureSession::TCaptureSession(std::unique_ptr<TImpl> Impl) : impl_(std::move(Impl)) {}
+
+TCaptureSession::~TCaptureSession() {
+    Stop();
+}
+
+std::unique_ptr<TCaptureSession> TCaptureSession::Start(const TCaptureRequest& Request, TCaptureSinks Sinks,
+                                                        std::string* Error, TMediaClock::TNowSource Now) {
+    std::string scratch;
+    if (!Error) Error = &scratch;
+    auto impl = std::make_unique<TImpl>(std::move(Now));
+    impl->Request = Request;
+    impl->Sinks = std::move(Sinks);
+    TCaptureRequest& r = impl->Request;
+    if (!r.HasVideo && !r.HasAudio) {
+        *Error = "nothing to capture";
+        return nullptr;
+    }
+    if (r.FrameRate <= 0) r.FrameRate = 15;
+    if (r.SampleRate <= 0) r.SampleRate = 44100;
+    r.Channels = std::clamp(r.Channels, 1, 2);
+    if (r.HasVideo && !impl->OpenSource(r.Video, AVMEDIA_TYPE_VIDEO, impl->VideoIn, Error)) return nullptr;
+    if (r.HasAudio && !impl->OpenSource(r.Audio, AVMEDIA_TYPE_AUDIO, impl->AudioIn, Error)) return nullptr;
+    if (!r.FileName.empty() && !impl->OpenFile(Error)) {
+        const bool created = impl->FileCreated;
+        impl->Discard();
+        struct stat st {};
+        if (created && lstat(r.FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(r.FileName.c_str());
+        return nullptr;
+    }
+    impl->Clock.Start(impl->AudioEnc != nullptr, r.SampleRate);
+    TImpl* p = impl.get();
+    if (r.HasVideo) p->VideoThread = std::thread([p] { p->ReadLoop(p->VideoIn, true); });
+    if (r.HasAudio) p->AudioThread = std::thread([p] { p->ReadLoop(p->AudioIn, false); });
+    return std::unique_ptr<TCaptureSession>(new TCaptureSession(std::move(impl)));
+}
+
+void TCaptureSession::Pause() {
+    impl_->PausedFlag = true;
+    impl_->Clock.Pause();
+}
+
+void TCaptureSession::Resume() {
+    impl_->Clock.Resume();
+    impl_->PausedFlag = false;
+}
+
+bool TCaptureSession::Paused() const {
+    return impl_->PausedFlag;
+}
+
+bool TCaptureSession::Stop() {
+    TImpl& s = *impl_;
+    if (s.Stopped) return s.StopResult;
+    s.Stopped = true;
+    s.Stopping = true;
+    if (s.VideoThread.joinable()) s.VideoThread.join();
+    if (s.AudioThread.joinable()) s.AudioThread.join();
+    // The sources close before the file is completed: the devices are free again at once.
+    s.VideoIn.Input.reset();
+    s.AudioIn.Input.reset();
+    bool ok = true;
+    if (s.File) {
+        if (!s.FileFailed) {
+            if (s.AudioEnc) {
+                s.EncodeAudioFromFifo(true);
+                s.Encode(s.AudioEnc.get(), s.AudioStream, nullptr);
+            }
+            if (s.VideoEnc) s.Encode(s.VideoEnc.get(), s.VideoStream, nullptr);
+        }
+        // The trailer goes out even after a write error, so what reached the disk stays readable.
+        if (av_write_trailer(s.File) < 0) s.FileFailed = true;
+        ok = !s.FileFailed;
+        s.Discard();
+    }
+    s.StopResult = ok;
+    return ok;
+}
+
+int64_t TCaptureSession::Position() const {
+    return impl_->Clock.Position();
+}
+
+int TCaptureSession::NativeWidth() const {
+    return impl_->NativeW;
+}
+
+int TCaptureSession::NativeHeight() const {
+    return impl_->NativeH;
+}
