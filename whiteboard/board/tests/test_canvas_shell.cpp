@@ -69,11 +69,12 @@ TEST(MainMenu, LanguageItemStoresTheChoiceAndQuitCloses) {
 
     // Features that are not part of the board yet are greyed, never silently inert.
     for (const char* name : {"mnuSaveNote", "mnuPrintNote", "mnuVk", "mnuSpotlight", "mnuWarpScreen",
-                             "mnuConfig", "mnuSendFile"}) {
+                             "mnuConfig"}) {
         QAction* a = board->findChild<QAction*>(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
+    EXPECT_TRUE(board->mnuSendFile->isEnabled());
     for (TPngImageButton* b : {board->btnRec, board->btnStop, board->btnSwapMode, board->btnRecLR})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
