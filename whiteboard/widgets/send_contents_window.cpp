@@ -425,6 +425,7 @@ void TfrmSendContents::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    FormClose();
     QDialog::closeEvent(e);
 }
 

@@ -68,8 +68,8 @@ TEST(MainMenu, LanguageItemStoresTheChoiceAndQuitCloses) {
     ConfigInfo.Language = before;
 
     // Features that are not part of the board yet are greyed, never silently inert.
-    for (const char* name : {"mnuSaveNote", "mnuPrintNote", "mnuVk", "mnuSpotlight", "mnuWarpScreen",
-                             "mnuConfig"}) {
+    for (const char* name :
+         {"mnuSaveNote", "mnuPrintNote", "mnuVk", "mnuSpotlight", "mnuWarpScreen", "mnuConfig"}) {
         QAction* a = board->findChild<QAction*>(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
