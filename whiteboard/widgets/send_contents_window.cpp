@@ -164,7 +164,8 @@ TfrmSendContents::TfrmSendContents(const QString& LessonFileName, QWidget* paren
     for (int i = 0; i < 3; ++i) {
         fPanels[i] = new QLabel(StatusBar1);
         fPanels[i]->setMinimumWidth(widths[i]);
-        StatusBar1->addWidget(fPanels[i], i == 1 ? 1 : 0);
+        // The remaining time takes what is left, so its text is never cut.
+        StatusBar1->addWidget(fPanels[i], i == 2 ? 1 : 0);
     }
     fPanels[0]->setText(LangText("Upload", 2213));
 
@@ -190,6 +191,7 @@ TfrmSendContents::TfrmSendContents(const QString& LessonFileName, QWidget* paren
     SetTransmissionEnabled(false);
     SetLanguageFont(this);
     adjustSize();
+    resize(std::max(width(), 460), height());
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - QPoint(width() / 2, height() / 2));
 
