@@ -1,8 +1,8 @@
 // Screen recording at 1920 x 1080 under a virtual X server, one run per preset: frames per second
 // reached, frames dropped, CPU time per second of recording, and file size per minute.
+#include "platform/testing/xvfb_server.h"
 #include "screenrec/encoding_run.h"
 #include "screenrec/presets.h"
-#include "screenrec/tests/xvfb_server.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,7 @@ double ChildCpuSeconds(pid_t pid) {
 // The screen the runs record: a virtual X server with a full-screen moving test picture on it, so
 // the encoder has real work every frame.
 struct TMovingScreen {
-    framecast::testing::TXvfbServer Xvfb;
+    vx::testing::TXvfbServer Xvfb;
     pid_t Player = -1;
     std::string Error;
 
@@ -56,7 +56,7 @@ struct TMovingScreen {
         if (!Xvfb.Start(kWidth, kHeight, &Error)) return false;
         setenv("DISPLAY", Xvfb.Display().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Player = framecast::testing::SpawnProgram(
+        Player = vx::testing::SpawnProgram(
             {"ffplay", "-loglevel", "quiet", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
              std::to_string(kWidth), "-y", std::to_string(kHeight), "-f", "lavfi",
              "testsrc2=size=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + ":rate=30"});

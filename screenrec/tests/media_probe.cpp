@@ -1,6 +1,6 @@
 #include "screenrec/tests/media_probe.h"
 
-#include "screenrec/tests/xvfb_server.h"
+#include "platform/testing/xvfb_server.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -126,10 +126,10 @@ bool DecodeMedia(const std::string& path, TDecodedMedia* media, std::string* err
 
 std::map<std::string, std::string> ProbeWithFfprobe(const std::string& path) {
     std::string output;
-    if (RunProgram({"ffprobe", "-v", "error", "-show_entries",
-                    "format=format_name,duration:stream=codec_type,codec_name", "-of",
-                    "default=noprint_wrappers=1", path},
-                   &output) != 0)
+    if (vx::testing::RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                                 "format=format_name,duration:stream=codec_type,codec_name", "-of",
+                                 "default=noprint_wrappers=1", path},
+                                &output) != 0)
         return {};
     std::map<std::string, std::string> result;
     std::istringstream lines(output);

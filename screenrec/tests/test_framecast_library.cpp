@@ -1,7 +1,7 @@
 // Loads libFramecast.so by file name and binds its four functions by name, as the board does, then
 // records a virtual X screen and reads the file back.
+#include "platform/testing/xvfb_server.h"
 #include "screenrec/tests/media_probe.h"
-#include "screenrec/tests/xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 namespace fs = std::filesystem;
 using namespace framecast::testing;
+using namespace vx::testing;
 using namespace std::chrono_literals;
 
 namespace {

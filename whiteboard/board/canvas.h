@@ -3,6 +3,7 @@
 // the one declaration of its components, its state and its message table.
 #pragma once
 
+#include "whiteboard/model/desktop_drawing.h"
 #include "whiteboard/model/event_model.h"
 #include "whiteboard/model/settings_record.h"
 #include "whiteboard/render/note_replay.h"
@@ -727,6 +728,43 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void btnPrevMouseUp();
     void ZoomToRect();
 
+    // ==== Clip-art browser, desktop capture and contents server: declarations of that feature go here ====
+    // ---- Clip-art browser (the board's side) -------------------------------------------------------
+    // Creates the clip-art browser once; from then on the paint box takes its dragged thumbnails.
+    void CreateGallery();
+    class TfrmGallery* Gallery() const;
+    // What the browser asks of the board (TBoardLink).
+    void PlaceClipArt(const QString& FileName, int X, int Y) override;
+    void SetClipArtBackground(const QString& FileName) override;
+    void ClipArtBrowserClosed() override;
+    int BoardMessage(const QString& Msg, int DlgType, int ButtonType) override;
+
+    // ---- Desktop capture ------------------------------------------------------------------------------
+    // The whole capture, called by the desktop tool bar's capture buttons: the board and its
+    // windows step aside, the desktop with Drawing (what was drawn on it) painted over it becomes
+    // the note after the current one, and the board returns to note drawing. Drawing is emptied
+    // when the capture was taken. bDrawPen (the tool bar's style) changes nothing.
+    void DoCapture(bool bDrawPen, TDesktopDrawing& Drawing);
+    // Takes the desktop into MemBMP with the grey frame band and keeps it in the work folder;
+    // the file's name, or "" when anything failed.
+    QString DesktopCapture();
+
+    // ---- Contents server ---------------------------------------------------------------------------
+    // "Upload contents": the remote transmission window, modal.
+    void mnuSendFileClick();
+
+  private:
+    void PaintDesktopDrawing(const TDesktopDrawing& Drawing);
+    // Where DoCapture moved the board window or the floating main palette out of sight.
+    struct TCaptureState {
+        QPointer<QWidget> MovedWindow;
+        int MovedLeft = 0;
+        bool GalleryWasOpen = false; // the browser was open when the capture began
+    } fCapture;
+
+  public:
+    // ==== (end of clip-art, capture and contents block) ====
+
   protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -876,7 +914,7 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     struct TNoteState {
         int32_t FCurrNote = 1;
         QString strClipArt;           // the clip-art picture the picture tool inserts
-        QPointer<QWidget> frmGallery; // the clip-art browser (none until the gallery is part of the board)
+        QPointer<QWidget> frmGallery; // the clip-art browser (created by the first OpenClipart)
     } fNotes;
 
     // The shell: class state, first showing, display size, update hand-over.

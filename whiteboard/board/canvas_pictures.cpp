@@ -252,8 +252,7 @@ void TfrmCanvas::AddImageFile(int X, int Y, const QString& FileName) {
 // ---- Clip art -----------------------------------------------------------------------------------
 
 void TfrmCanvas::OpenClipart() {
-    // The clip-art browser comes with its own feature; until then its menu item is greyed.
-    if (!fNotes.frmGallery) return;
+    CreateGallery();
     if (fToolBars.FToolPosition == fpLeft)
         fNotes.frmGallery->move(pnlLeftRight->width() + 5, fNotes.frmGallery->y());
     QMetaObject::invokeMethod(fNotes.frmGallery, "UpdateList");

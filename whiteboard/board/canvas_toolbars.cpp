@@ -626,9 +626,9 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
 }
 
 bool TfrmCanvas::PopoutChoiceAvailable(int MenuKind, int Tag) const {
-    // Document import and the clip-art browser (the notes menu's seventh and eighth items) and
-    // the desktop modes come with their features; until then their buttons are greyed.
-    if (MenuKind == mkNotes) return Tag != 7 && Tag != 8;
+    // Document import (the notes menu's seventh item) and the desktop modes come with their
+    // features; until then their buttons are greyed.
+    if (MenuKind == mkNotes) return Tag != 7;
     return MenuKind != mkWinMode;
 }
 

@@ -5,6 +5,7 @@
 #include "whiteboard/model/settings_record.h"
 
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 
@@ -42,4 +43,13 @@ class TBoardLink {
     virtual void PrepareNew(const QString& FileName = QString()) = 0;
     virtual TEventModel& Events() = 0;
     virtual void EnableSaveItems() = 0;
+
+    // The clip-art browser's operations on the current note: the picture placed at (X, Y)
+    // with the picture tool and then selected; the picture as the note's background.
+    virtual void PlaceClipArt(const QString& FileName, int X, int Y) = 0;
+    virtual void SetClipArtBackground(const QString& FileName) = 0;
+    // The clip-art browser was closed (the floating palettes come back as they were).
+    virtual void ClipArtBrowserClosed() = 0;
+    // The board's message box: text, icon and buttons; the pressed button.
+    virtual int BoardMessage(const QString& Msg, int DlgType, int ButtonType) = 0;
 };

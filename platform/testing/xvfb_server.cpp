@@ -1,4 +1,4 @@
-#include "screenrec/tests/xvfb_server.h"
+#include "platform/testing/xvfb_server.h"
 
 #include <cerrno>
 #include <csignal>
@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace framecast::testing {
+namespace vx::testing {
 
 namespace {
 
@@ -124,4 +124,4 @@ pid_t SpawnProgram(const std::vector<std::string>& argv) {
     return pid;
 }
 
-} // namespace framecast::testing
+} // namespace vx::testing

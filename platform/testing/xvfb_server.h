@@ -5,7 +5,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace framecast::testing {
+namespace vx::testing {
 
 class TXvfbServer {
   public:
@@ -34,4 +34,4 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // Starts a program in the background (no shell); its process id, or -1.
 pid_t SpawnProgram(const std::vector<std::string>& argv);
 
-} // namespace framecast::testing
+} // namespace vx::testing
