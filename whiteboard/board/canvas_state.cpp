@@ -374,10 +374,12 @@ void TfrmCanvas::CreateMenus() {
     connect(mnuClose, &QAction::triggered, this, [this] { close(); });
     for (QAction* a : mnuLanguageItems)
         connect(a, &QAction::triggered, this, [this, a] { mnuKORClick(a); });
+    connect(mnuSaveNote, &QAction::triggered, this, [this] { mnuSaveNoteClick(); });
+    connect(mnuPrintNote, &QAction::triggered, this, [this] { mnuPrintNoteClick(); });
     // Items whose features come with later parts of the board are shown greyed until then:
-    // saving and printing notes, the on-screen keyboard, spotlight and screen curtain, the
-    // options dialog and sending to the contents server.
-    for (QAction* a : {mnuSaveNote, mnuPrintNote, mnuVk, mnuSpotlight, mnuWarpScreen, mnuConfig, mnuSendFile})
+    // the on-screen keyboard, spotlight and screen curtain, the options dialog and sending to
+    // the contents server.
+    for (QAction* a : {mnuVk, mnuSpotlight, mnuWarpScreen, mnuConfig, mnuSendFile})
         a->setEnabled(false);
 }
 

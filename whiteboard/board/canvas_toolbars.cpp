@@ -594,6 +594,8 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
     if (kind == mkNotes) {
         if (t >= 1 && t <= 6)
             LoadNote(uint32_t(t));
+        else if (t == 7)
+            DocumentPrint();
         else if (t == 8)
             OpenClipart();
         else if (t == 9)
@@ -625,9 +627,9 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
 }
 
 bool TfrmCanvas::PopoutChoiceAvailable(int MenuKind, int Tag) const {
-    // Document import and the clip-art browser (the notes menu's seventh and eighth items) and
-    // the desktop modes come with their features; until then their buttons are greyed.
-    if (MenuKind == mkNotes) return Tag != 7 && Tag != 8;
+    // The clip-art browser (the notes menu's eighth item) and the desktop modes come with their
+    // features; until then their buttons are greyed.
+    if (MenuKind == mkNotes) return Tag != 8;
     return MenuKind != mkWinMode;
 }
 

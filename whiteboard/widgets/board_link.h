@@ -5,6 +5,7 @@
 #include "whiteboard/model/settings_record.h"
 
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 
@@ -42,4 +43,12 @@ class TBoardLink {
     virtual void PrepareNew(const QString& FileName = QString()) = 0;
     virtual TEventModel& Events() = 0;
     virtual void EnableSaveItems() = 0;
+
+    // The TIFF import window's operations: before the pages (zoom 1.0, the current note into
+    // the note cache), the logo on a new note's picture, the note change that names the first
+    // new note, and after the pages (FirstNew current when it exists, shown from its cache).
+    virtual void BeginPageImport() = 0;
+    virtual void DrawNoteLogo(QImage& Bmp) = 0;
+    virtual void RecordNoteChange(const QString& NoteFile) = 0;
+    virtual void EndPageImport(int FirstNew) = 0;
 };

@@ -68,12 +68,13 @@ TEST(MainMenu, LanguageItemStoresTheChoiceAndQuitCloses) {
     ConfigInfo.Language = before;
 
     // Features that are not part of the board yet are greyed, never silently inert.
-    for (const char* name : {"mnuSaveNote", "mnuPrintNote", "mnuVk", "mnuSpotlight", "mnuWarpScreen",
-                             "mnuConfig", "mnuSendFile"}) {
+    for (const char* name : {"mnuVk", "mnuSpotlight", "mnuWarpScreen", "mnuConfig", "mnuSendFile"}) {
         QAction* a = board->findChild<QAction*>(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
+    for (const char* name : {"mnuSaveNote", "mnuPrintNote"})
+        EXPECT_TRUE(board->findChild<QAction*>(name)->isEnabled()) << name;
     for (TPngImageButton* b : {board->btnRec, board->btnStop, board->btnSwapMode, board->btnRecLR})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 

@@ -1,0 +1,140 @@
+#include "whiteboard/documents/imported_pages.h"
+
+#include "whiteboard/model/note_list.h"
+#include "whiteboard/model/settings_record.h"
+
+#include "platform/numeric.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+QImage NewNoteBitmap(QSize Size, QColor Fill) {
+    QImage out(std::max(1, Size.width()), std::max(1, Size.height()), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Fill);
+    return out;
+}
+
+void DrawPicture(QImage& Dest, const QRect& Where, const QImage& Picture) {
+    QPainter g(&Dest);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.drawImage(Where, Picture);
+}
+
+} // namespace
+
+QImage ImportedPageNote(const QImage& Picture, QSize Board) {
+    const int W = std::max(1, Board.width()), H = std::max(1, Board.height());
+    const int pw = std::max(1, Picture.width()), ph = std::max(1, Picture.height());
+    QSize note, drawn;
+    if (ph < pw) {
+        note = QSize(W, H);
+        drawn = QSize(vx::RoundHalfEven(double(H) * pw / ph), H);
+    } else {
+        note = QSize(W, std::max(1, vx::RoundHalfEven(double(W) * ph / pw)));
+        drawn = note;
+    }
+    QImage out = NewNoteBitmap(note, QColor(0x80, 0x80, 0x80));
+    DrawPicture(
+        out, QRect(QPoint((note.width() - drawn.width()) / 2, (note.height() - drawn.height()) / 2), drawn),
+        Picture);
+    return out;
+}
+
+QImage FitPrintedPage(const QImage& Page, QSize Board, bool Picture, QRect* Content) {
+    const int W = std::max(1, Board.width()), H = std::max(1, Board.height());
+    const int A = std::max(1, Page.width()), B = std::max(1, Page.height());
+    QSize content, bitmap;
+    if (Picture || A > B) {
+        content = QSize(std::max(1, vx::RoundHalfEven(double(A) * H / B)), H);
+        bitmap = QSize(std::max(content.width(), W), H);
+    } else {
+        content = QSize(W, std::max(1, vx::RoundHalfEven(double(B) * W / A)));
+        bitmap = content;
+    }
+    QImage out = NewNoteBitmap(bitmap, Qt::white);
+    const QRect where(QPoint((bitmap.width() - content.width()) / 2, 0), content);
+    DrawPicture(out, where, Page);
+    if (Content) *Content = where;
+    return out;
+}
+
+QRect FitOnPaper(QSize Picture, QSize Paper) {
+    if (Picture.isEmpty() || Paper.isEmpty()) return {};
+    const double s =
+        std::min(double(Paper.width()) / Picture.width(), double(Paper.height()) / Picture.height());
+    const QSize size(std::min(Paper.width(), vx::RoundHalfEven(Picture.width() * s)),
+                     std::min(Paper.height(), vx::RoundHalfEven(Picture.height() * s)));
+    return QRect(QPoint((Paper.width() - size.width()) / 2, (Paper.height() - size.height()) / 2), size);
+}
+
+QRect PreviewLogoRect(int LogoPos, QSize Preview, QSize Logo, QSize Board) {
+    const int pw = Preview.width(), ph = Preview.height();
+    const int bw = std::max(1, Board.width()), bh = std::max(1, Board.height());
+    const int lw = vx::RoundHalfEven(double(Logo.width()) * pw / bw);
+    const int lh = vx::RoundHalfEven(double(Logo.height()) * ph / bh);
+    const int mx = vx::RoundHalfEven(double(ph) * 10 / bh);
+    const int my = vx::RoundHalfEven(double(pw) * 10 / bw);
+    int left = 0, top = 0;
+    if (LogoPos >= 1 && LogoPos <= 9) {
+        const int col = (LogoPos - 1) % 3, row = (LogoPos - 1) / 3;
+        left = col == 0 ? mx : col == 1 ? (pw - lw) / 2 : pw - lw - mx;
+        top = row == 0 ? my : row == 1 ? (ph - lh) / 2 : ph - lh - my;
+    }
+    return QRect(left, top, lw, lh);
+}
+
+QString HelpImportCode(int LanguageID) {
+    struct Code {
+        const char* Name;
+        std::initializer_list<int> Ids;
+    };
+    static const Code codes[] = {
+        {"ARA",
+         {1025, 2049, 3073, 4097, 5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289, 13313, 14337, 15361,
+          16385}},
+        {"BGR", {1026}},
+        {"CHT", {1028, 3076, 5124}},
+        {"CSY", {1029}},
+        {"DAN", {1030}},
+        {"DEU", {1031, 2055, 3079, 4103, 5127}},
+        {"ESN", {1034,  2058,  3082,  4106,  5130,  6154,  7178,  8202,  9226,  10250, 11274,
+                 12298, 13322, 14346, 15370, 16394, 17418, 18442, 19466, 20490, 21514}},
+        {"FIN", {1035}},
+        {"FRA", {1036, 2060, 3084, 4108, 5132, 6156}},
+        {"ITA", {1040, 2064}},
+        {"JPN", {1041}},
+        {"KOR", {1042}},
+        {"NON", {1044, 2068}},
+        {"PLK", {1045}},
+        {"PTB", {1046, 2070}},
+        {"ROM", {1048}},
+        {"RUS", {1049}},
+        {"SVE", {1053, 2077}},
+        {"IND", {1057}},
+        {"LTH", {1063}},
+        {"FAR", {1065}},
+        {"VIT", {1066}},
+        {"MNN", {1104}},
+        {"CHS", {2052, 4100}},
+    };
+    for (const Code& c : codes)
+        if (std::find(c.Ids.begin(), c.Ids.end(), LanguageID) != c.Ids.end())
+            return QString::fromLatin1(c.Name);
+    return QStringLiteral("ENU"); // English, Dutch and every identifier not listed
+}
+
+QString FreeNoteName(const std::function<QString(int)>& Candidate) {
+    for (int i = 0; i < 100000; ++i) {
+        const QString name = Candidate(i);
+        if (NoteList.contains(name, Qt::CaseInsensitive) || CacheNoteList.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (QFileInfo::exists(WorkFolder + name) || QFileInfo::exists(CacheFolder + name)) continue;
+        return name;
+    }
+    throw std::runtime_error("Cannot name a new note");
+}
