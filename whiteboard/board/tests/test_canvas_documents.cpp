@@ -172,6 +172,7 @@ struct PrintedTiff : Documents {
         ASSERT_TRUE(outFolder.startsWith(dataDirs->path())) << outFolder.toStdString();
         ASSERT_TRUE(QDir().mkpath(outFolder));
         ProcessFolder();
+        vx::testing::TestApp(); // the host serves on the application's thread
         host = std::make_unique<vx::msg::MessageHost>();
         Documents::SetUp();
     }
