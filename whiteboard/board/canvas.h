@@ -744,6 +744,11 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // A page picture as a new last note (in the work folder, and with the logo in the cache);
     // NoteName becomes its note file name, which no other note has.
     void AddImportedPage(const QString& FileName, QString& NoteName);
+    // A note made from a page ahead of time (work and cache pictures under MadeName) takes its
+    // place as a new last note, named as AddImportedPage names it.
+    void AdoptImportedNote(const QString& MadeName, QString& NoteName);
+    // The configured logo picture (null when none).
+    QImage LogoPicture() const;
     // The TIFF import window, made at the first print job and hidden between jobs.
     TfrmTiffImport* TiffImportWindow();
     QPointer<TfrmTiffImport> frmTiffImport;

@@ -10,6 +10,7 @@
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/import_dialogs.h"
+#include "whiteboard/widgets/imported_page_maker.h"
 #include "whiteboard/widgets/note_canvas_helpers.h"
 #include "whiteboard/widgets/print_dialogs.h"
 #include "whiteboard/widgets/tiff_import.h"
@@ -85,61 +86,70 @@ void TfrmCanvas::DocumentPrint() {
                 wait.Pause();
                 PrintPictureToVirtualPrinter(file);
             } else if (ext == QLatin1String(".PDF")) {
+                // The pages are made into notes while the next ones convert, at the board's size.
+                if (BGScale() != 1.0f) SetZoom(4);
+                TImportedPageMaker maker(size(), LogoPicture(), ConfigInfo.LogoPos, ConfigInfo.LogoTrans);
                 TfrmImportDlg import(this);
                 import.ImportType = itPDF;
-                import.GetPageCount(file);
-                wait.Pause();
-                if (!import.ErrorText.isEmpty()) {
-                    DisplayMsg(import.ErrorText, vx::MB_ICONERROR, vx::MB_OK);
-                } else if (import.ShowModal() == QDialog::Accepted && !import.ImportList.isEmpty()) {
-                    wait.Resume();
-                    if (BGScale() != 1.0f) SetZoom(4);
-                    MemBmpToCache(FCurrNote);
-                    const int n = int(NoteList.size());
-                    try {
-                        for (const QString& page : import.ImportList) {
-                            QString name;
-                            AddImportedPage(page, name);
-                        }
-                    } catch (const std::exception& e) {
-                        wait.Pause();
-                        ShowOperationError(e); // the pages added so far stay
-                        wait.Resume();
+                import.OnPageReady = [&maker](int k, const QString& page) { maker.Submit(k, page);
+            };
+            import.GetPageCount(file);
+            wait.Pause();
+            if (!import.ErrorText.isEmpty()) {
+                DisplayMsg(import.ErrorText, vx::MB_ICONERROR, vx::MB_OK);
+            } else if (import.ShowModal() == QDialog::Accepted && !import.ImportList.isEmpty()) {
+                wait.Resume();
+                const QStringList made = maker.Finish(int(import.ImportList.size()));
+                MemBmpToCache(FCurrNote);
+                const int n = int(NoteList.size());
+                try {
+                    for (int k = 0; k < import.ImportList.size(); ++k) {
+                        QString name;
+                        if (made[k].isEmpty())
+                            AddImportedPage(import.ImportList[k], name); // says why it failed
+                        else
+                            AdoptImportedNote(made[k], name);
                     }
-                    if (NoteList.size() > n) {
-                        SetCurrNote(n + 1);
-                        TEventMaster* em = AppendMaster(ekNoteChange, 0, false);
-                        em->Scale = 1.0f;
-                        LoadCurrNote(1);
-                        if (FRecState != rcRecording) MarkModified();
-                    }
-                } else if (!import.ErrorText.isEmpty()) {
-                    DisplayMsg(import.ErrorText, vx::MB_ICONERROR, vx::MB_OK);
-                }
-                // The dialog takes its scratch folder (and the page files) with it.
-            } else {
-                if (QWidget* palette = frmFloatMain()) palette->hide();
-                ParkedForDocument = true;
-                move(kOffScreenLeft, y());
-                const bool opened = DocumentOpener ? DocumentOpener(file)
-                                                   : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-                if (!opened) {
-                    ParkedForDocument = false;
-                    move(0, y());
+                } catch (const std::exception& e) {
                     wait.Pause();
-                    DisplayMsg(QStringLiteral("No program is set up to open \"%1\".")
-                                   .arg(QFileInfo(file).fileName()),
-                               vx::MB_ICONERROR, vx::MB_OK);
+                    ShowOperationError(e); // the pages added so far stay
+                    wait.Resume();
                 }
+                if (NoteList.size() > n) {
+                    SetCurrNote(n + 1);
+                    TEventMaster* em = AppendMaster(ekNoteChange, 0, false);
+                    em->Scale = 1.0f;
+                    LoadCurrNote(1);
+                    if (FRecState != rcRecording) MarkModified();
+                }
+            } else if (!import.ErrorText.isEmpty()) {
+                DisplayMsg(import.ErrorText, vx::MB_ICONERROR, vx::MB_OK);
             }
-            // The figure tool's face and cursor come back after the document's windows.
-            btnFigureClick();
+            // The dialog takes its scratch folder (and the page files) with it.
+        } else {
+            if (QWidget* palette = frmFloatMain()) palette->hide();
+            ParkedForDocument = true;
+            move(kOffScreenLeft, y());
+            const bool opened =
+                DocumentOpener ? DocumentOpener(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            if (!opened) {
+                ParkedForDocument = false;
+                move(0, y());
+                wait.Pause();
+                DisplayMsg(
+                    QStringLiteral("No program is set up to open \"%1\".").arg(QFileInfo(file).fileName()),
+                    vx::MB_ICONERROR, vx::MB_OK);
+            }
         }
-    } catch (const std::exception& e) {
-        ShowOperationError(e);
+        // The figure tool's face and cursor come back after the document's windows.
+        btnFigureClick();
     }
-    UnSetFormFloat();
-    KillProcessByName(QStringLiteral("osk.exe"));
+}
+catch (const std::exception& e) {
+    ShowOperationError(e);
+}
+UnSetFormFloat();
+KillProcessByName(QStringLiteral("osk.exe"));
 }
 
 bool TfrmCanvas::PrintPictureToVirtualPrinter(const QString& FileName) {
@@ -164,19 +174,36 @@ bool TfrmCanvas::PrintPictureToVirtualPrinter(const QString& FileName) {
     return true;
 }
 
-void TfrmCanvas::AddImportedPage(const QString& FileName, QString& NoteName) {
-    const QImage picture = ReadPictureFile(FileName);
-    if (picture.isNull())
-        throw std::runtime_error(QStringLiteral("Cannot read the page \"%1\"").arg(FileName).toStdString());
-    QImage note = ImportedPageNote(picture, size());
+namespace {
+
+// The name of an imported note: the note count as three digits and the page's extension; a name
+// another note has already (after deletions) is skipped.
+QString ImportedNoteName(const QString& Ext) {
     const int count = int(NoteList.size());
-    const QString ext = QFileInfo(FileName).suffix();
-    // Named by the note count; a name another note has already (after deletions) is skipped.
-    NoteName = FreeNoteName(
-        [&](int i) { return QStringLiteral("%1.%2").arg(count + i, 3, 10, QLatin1Char('0')).arg(ext); });
-    SaveNoteBitmap(note, WorkFolder + NoteName);
-    DrawLogo(note);
-    SaveNoteBitmap(note, CacheFolder + NoteName);
+    return FreeNoteName(
+        [&](int i) { return QStringLiteral("%1.%2").arg(count + i, 3, 10, QLatin1Char('0')).arg(Ext); });
+}
+
+} // namespace
+
+QImage TfrmCanvas::LogoPicture() const {
+    if (ConfigInfo.LogoFile.isEmpty() || !QFileInfo::exists(ConfigInfo.LogoFile)) return {};
+    return ReadPictureFile(ConfigInfo.LogoFile);
+}
+
+void TfrmCanvas::AddImportedPage(const QString& FileName, QString& NoteName) {
+    NoteName = ImportedNoteName(QFileInfo(FileName).suffix());
+    TImportedPageMaker::MakeNoteFiles(FileName, size(), LogoPicture(), ConfigInfo.LogoPos,
+                                      ConfigInfo.LogoTrans, NoteName);
+    CacheNoteList.append(NoteName);
+    NoteList.append(NoteName);
+}
+
+void TfrmCanvas::AdoptImportedNote(const QString& MadeName, QString& NoteName) {
+    NoteName = ImportedNoteName(QStringLiteral("bmp"));
+    if (!QFile::rename(WorkFolder + MadeName, WorkFolder + NoteName) ||
+        !QFile::rename(CacheFolder + MadeName, CacheFolder + NoteName))
+        throw std::runtime_error(QStringLiteral("Cannot name the note \"%1\"").arg(NoteName).toStdString());
     CacheNoteList.append(NoteName);
     NoteList.append(NoteName);
 }

@@ -38,10 +38,15 @@ QImage ImportedPageNote(const QImage& Picture, QSize Board) {
         note = QSize(W, std::max(1, vx::RoundHalfEven(double(W) * ph / pw)));
         drawn = note;
     }
+    // The picture is scaled once (smoothly) and then copied into place at one to one.
+    const QImage scaled = Picture.size() == drawn
+                              ? Picture
+                              : Picture.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.size() == note) return scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage out = NewNoteBitmap(note, QColor(0x80, 0x80, 0x80));
     DrawPicture(
         out, QRect(QPoint((note.width() - drawn.width()) / 2, (note.height() - drawn.height()) / 2), drawn),
-        Picture);
+        scaled);
     return out;
 }
 

@@ -217,7 +217,9 @@ void TfrmImportDlg::btnOkClick() {
                                                                intptr_t L) -> intptr_t {
             return Msg == vx::msg::WM_STEP_PROGRESS ? Handle_WM_STEP_PROGRESS(W, L) : 0;
         };
+        FReadyPages = 0;
         ImportList = FConversion->Convert(first, last, progress, &rc);
+        if (!ImportList.isEmpty()) PagesReady(ImportList.size());
         if (ImportList.isEmpty())
             ErrorText = QStringLiteral("The pages of \"%1\" could not be converted (Ghostscript: %2).")
                             .arg(QFileInfo(DocName).fileName())
@@ -236,8 +238,20 @@ void TfrmImportDlg::btnCancelClick() {
 
 intptr_t TfrmImportDlg::Handle_WM_STEP_PROGRESS(uintptr_t, intptr_t LParam) {
     // Ghostscript numbers the pages as the document does; the bar counts from the first chosen.
-    ProgressBar->setValue(std::clamp(int(LParam) - edtFrom->value() + 1, 0, ProgressBar->maximum()));
+    const int k = int(LParam) - edtFrom->value() + 1;
+    ProgressBar->setValue(std::clamp(k, 0, ProgressBar->maximum()));
+    // The converter starts page k once page k - 1 is written.
+    PagesReady(std::min(k - 1, ProgressBar->maximum()));
     return 0;
+}
+
+void TfrmImportDlg::PagesReady(int Count) {
+    if (!FConversion) return;
+    for (; FReadyPages < Count; ++FReadyPages) {
+        const QString file =
+            FConversion->Folder() + QStringLiteral("%1.bmp").arg(FReadyPages + 1, 3, 10, QLatin1Char('0'));
+        if (OnPageReady) OnPageReady(FReadyPages + 1, file);
+    }
 }
 
 int TfrmImportDlg::ShowModal() {

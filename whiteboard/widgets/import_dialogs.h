@@ -57,6 +57,9 @@ class TfrmImportDlg : public QDialog {
     TImportType ImportType = itNone;
     // Set when the page count or the conversion failed: what the user is told.
     QString ErrorText;
+    // Told of each page file as soon as the converter has finished it (k counts from 1), so that
+    // its note can be made while the next pages convert.
+    std::function<void(int k, const QString& PageFile)> OnPageReady;
 
     // Reads the document's page count and sets up the range; without a count the range stays
     // empty and OK is disabled.
@@ -73,4 +76,6 @@ class TfrmImportDlg : public QDialog {
   private:
     void FormCreate();
     std::unique_ptr<TPdfConversion> FConversion;
+    int FReadyPages = 0; // pages handed to OnPageReady so far
+    void PagesReady(int Count);
 };
