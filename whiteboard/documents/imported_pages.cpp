@@ -1,5 +1,6 @@
 #include "whiteboard/documents/imported_pages.h"
 
+#include "whiteboard/documents/lang_tables.h"
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/model/settings_record.h"
 
@@ -94,43 +95,8 @@ QRect PreviewLogoRect(int LogoPos, QSize Preview, QSize Logo, QSize Board) {
 }
 
 QString HelpImportCode(int LanguageID) {
-    struct Code {
-        const char* Name;
-        std::initializer_list<int> Ids;
-    };
-    static const Code codes[] = {
-        {"ARA",
-         {1025, 2049, 3073, 4097, 5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289, 13313, 14337, 15361,
-          16385}},
-        {"BGR", {1026}},
-        {"CHT", {1028, 3076, 5124}},
-        {"CSY", {1029}},
-        {"DAN", {1030}},
-        {"DEU", {1031, 2055, 3079, 4103, 5127}},
-        {"ESN", {1034,  2058,  3082,  4106,  5130,  6154,  7178,  8202,  9226,  10250, 11274,
-                 12298, 13322, 14346, 15370, 16394, 17418, 18442, 19466, 20490, 21514}},
-        {"FIN", {1035}},
-        {"FRA", {1036, 2060, 3084, 4108, 5132, 6156}},
-        {"ITA", {1040, 2064}},
-        {"JPN", {1041}},
-        {"KOR", {1042}},
-        {"NON", {1044, 2068}},
-        {"PLK", {1045}},
-        {"PTB", {1046, 2070}},
-        {"ROM", {1048}},
-        {"RUS", {1049}},
-        {"SVE", {1053, 2077}},
-        {"IND", {1057}},
-        {"LTH", {1063}},
-        {"FAR", {1065}},
-        {"VIT", {1066}},
-        {"MNN", {1104}},
-        {"CHS", {2052, 4100}},
-    };
-    for (const Code& c : codes)
-        if (std::find(c.Ids.begin(), c.Ids.end(), LanguageID) != c.Ids.end())
-            return QString::fromLatin1(c.Name);
-    return QStringLiteral("ENU"); // English, Dutch and every identifier not listed
+    // The hint files follow the language files, except that traditional Mongolian has none.
+    return LanguageID == 2128 ? QStringLiteral("ENU") : LanguageFileCode(LanguageID);
 }
 
 QString FreeNoteName(const std::function<QString(int)>& Candidate) {

@@ -4,6 +4,7 @@
 #include "whiteboard/documents/ghostscript.h"
 #include "whiteboard/documents/note_papers.h"
 #include "whiteboard/documents/printers.h"
+#include "whiteboard/documents/tests/test_pdf.h"
 #include "whiteboard/documents/tiff_pages.h"
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/import_dialogs.h"
@@ -30,15 +31,7 @@ using namespace notes_test;
 namespace {
 
 void MakePdf(const QString& path, int pages) {
-    int rc = -1;
-    RunTool("gs",
-            {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite", "-g300x200",
-             "-sOutputFile=" + GhostscriptOutputName(path), "-c",
-             QString("1 1 %1 { /Helvetica findfont 40 scalefont setfont 50 80 moveto 3 string cvs show "
-                     "showpage } for")
-                 .arg(pages)},
-            &rc);
-    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(MakeTestPdf(path, pages)) << path.toStdString();
 }
 
 struct Documents : Fixture {

@@ -10,6 +10,7 @@
 #include "whiteboard/documents/printers.h"
 #include "whiteboard/documents/rtf_text.h"
 #include "whiteboard/documents/tests/qt_print.h"
+#include "whiteboard/documents/tests/test_pdf.h"
 #include "whiteboard/documents/tiff_pages.h"
 #include "whiteboard/model/settings_record.h"
 #include "whiteboard/model/work_folders.h"
@@ -32,17 +33,8 @@ QString RunTool(const QString& program, const QStringList& args, int* rc = nullp
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-// A PDF of Pages pages, each showing its number, written by Ghostscript.
 void MakePdf(const QString& path, int pages) {
-    int rc = -1;
-    RunTool("gs",
-            {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite", "-g300x200",
-             "-sOutputFile=" + GhostscriptOutputName(path), "-c",
-             QString("1 1 %1 { /Helvetica findfont 40 scalefont setfont 50 80 moveto 3 string cvs show "
-                     "showpage } for")
-                 .arg(pages)},
-            &rc);
-    ASSERT_EQ(rc, 0) << path.toStdString();
+    ASSERT_TRUE(MakeTestPdf(path, pages)) << path.toStdString();
 }
 
 struct Scratch : ::testing::Test {
@@ -194,6 +186,8 @@ TEST(PageFitting, PreviewLogoPositionsAndHintLanguage) {
     EXPECT_EQ(HelpImportCode(3082), "ESN");
     EXPECT_EQ(HelpImportCode(4100), "CHS");
     EXPECT_EQ(HelpImportCode(12345), "ENU");
+    EXPECT_EQ(HelpImportCode(1104), "MNN");
+    EXPECT_EQ(HelpImportCode(2128), "ENU");
 }
 
 TEST(RtfReader, KeepsTheTextAndSkipsTheRest) {
