@@ -16,7 +16,7 @@ PACKAGES=(
   libasound2-dev libpulse-dev libopencv-dev libftdi1-dev libevdev-dev libcups2-dev libudev-dev
   libfreeimage-dev libmpv-dev
   # outside programs the suite starts or its tests use
-  ffmpeg ghostscript zip unzip libxml2-utils
+  ffmpeg ghostscript poppler-utils zip unzip libxml2-utils
   xvfb xauth openbox imagemagick xdotool x11-utils x11-xserver-utils
   fonts-dejavu-core
   # the lesson page's browser test (headless)

@@ -40,6 +40,7 @@ class TfrmCanvas;
 class TPngImageButton;
 class QFileDialog;
 class QTouchEvent;
+class TfrmTiffImport;
 
 // The paint box: shows a part of the note bitmap and hands its events to the board.
 class TPaintBox : public QWidget {
@@ -764,6 +765,41 @@ class TfrmCanvas : public QWidget, public TBoardLink {
 
   public:
     // ==== (end of clip-art, capture and contents block) ====
+
+    // ---- Documents in and out ----
+    // The document command: a picture goes to the virtual printer, a PDF document through the
+    // page-range dialog straight into new notes, anything else opens in its own program.
+    void DocumentPrint();
+    // Prints a picture on the virtual printer; false (the user is told) when the printer is not
+    // installed or the picture cannot be printed.
+    bool PrintPictureToVirtualPrinter(const QString& FileName);
+    // A page picture as a new last note (in the work folder, and with the logo in the cache);
+    // NoteName becomes its note file name, which no other note has.
+    void AddImportedPage(const QString& FileName, QString& NoteName);
+    // A note made from a page ahead of time (work and cache pictures under MadeName) takes its
+    // place as a new last note, named as AddImportedPage names it.
+    void AdoptImportedNote(const QString& MadeName, QString& NoteName);
+    // The configured logo picture (null when none).
+    QImage LogoPicture() const;
+    // The TIFF import window, made at the first print job and hidden between jobs.
+    TfrmTiffImport* TiffImportWindow();
+    QPointer<TfrmTiffImport> frmTiffImport;
+    // What the TIFF import window asks of the board (TBoardLink).
+    void BeginPageImport() override;
+    void DrawNoteLogo(QImage& Bmp) override;
+    void RecordNoteChange(const QString& NoteFile) override;
+    void EndPageImport(int FirstNew) override;
+    // The print command: the chosen notes, each as a print job of one page.
+    void mnuPrintNoteClick();
+    // The save-note command, and one note's cache picture written as BMP, JPEG or PNG (false:
+    // another extension, nothing written, or a failure).
+    void mnuSaveNoteClick();
+    bool SaveNote(int NoteCount, const QString& Filename);
+    // The virtual printer becomes the default printer while the board runs.
+    void SwitchDefaultPrinter();
+    void RestorePrevDefaultPrinter();
+    // Opens a document in its own program; tests answer it. True when the program started.
+    static std::function<bool(const QString&)> DocumentOpener;
 
   protected:
     void showEvent(QShowEvent* e) override;

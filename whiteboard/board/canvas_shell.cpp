@@ -68,6 +68,7 @@ void TfrmCanvas::FormShow() {
         ShowOperationError(e);
     }
     UpdateCanvas(false, false);
+    SwitchDefaultPrinter();
     // The project named on the command line opens once the board is on screen.
     if (!StartupProject.isEmpty()) QTimer::singleShot(0, this, [this] { LoadDoc(StartupProject); });
     ApplyToolStart();
@@ -84,6 +85,7 @@ void TfrmCanvas::FormClose() {
     state.ToolPosition = fToolBars.FToolPosition;
     state.PreMultiToolPosition = fToolBars.PrevToolPosition;
     if (!WriteConfig(state)) TraceLine("FormClose: the settings file could not be written");
+    RestorePrevDefaultPrinter();
     // The document was saved or given up by the close question: its work folders go.
     RemoveWorkFolders();
 }

@@ -6,6 +6,7 @@
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/model/trace.h"
 #include "whiteboard/widgets/floating_windows.h"
+#include "whiteboard/widgets/tiff_import.h"
 
 #include "platform/numeric.h"
 #include "platform/winmsg/winmsg.h"
@@ -83,7 +84,9 @@ intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
         move(0, y());
         raise();
         activateWindow();
-        // The folder text that comes with the notice is not used.
+        // The folder text that comes with the notice is not used; the printed pages come to the
+        // import window, which waits for them.
+        TiffImportWindow()->ShowWaiting();
         return 1;
     default:
         return 0; // code 2 goes to the import window, other codes mean nothing here

@@ -375,10 +375,11 @@ void TfrmCanvas::CreateMenus() {
     for (QAction* a : mnuLanguageItems)
         connect(a, &QAction::triggered, this, [this, a] { mnuKORClick(a); });
     connect(mnuSendFile, &QAction::triggered, this, [this] { mnuSendFileClick(); });
+    connect(mnuSaveNote, &QAction::triggered, this, [this] { mnuSaveNoteClick(); });
+    connect(mnuPrintNote, &QAction::triggered, this, [this] { mnuPrintNoteClick(); });
     // Items whose features come with later parts of the board are shown greyed until then:
-    // saving and printing notes, the on-screen keyboard, spotlight and screen curtain and the
-    // options dialog.
-    for (QAction* a : {mnuSaveNote, mnuPrintNote, mnuVk, mnuSpotlight, mnuWarpScreen, mnuConfig})
+    // the on-screen keyboard, spotlight and screen curtain and the options dialog.
+    for (QAction* a : {mnuVk, mnuSpotlight, mnuWarpScreen, mnuConfig})
         a->setEnabled(false);
 }
 

@@ -595,6 +595,8 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
     if (kind == mkNotes) {
         if (t >= 1 && t <= 6)
             LoadNote(uint32_t(t));
+        else if (t == 7)
+            DocumentPrint();
         else if (t == 8)
             OpenClipart();
         else if (t == 9)
@@ -626,9 +628,7 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
 }
 
 bool TfrmCanvas::PopoutChoiceAvailable(int MenuKind, int Tag) const {
-    // Document import (the notes menu's seventh item) and the desktop modes come with their
-    // features; until then their buttons are greyed.
-    if (MenuKind == mkNotes) return Tag != 7;
+    // The desktop modes come with their feature; until then their buttons are greyed.
     return MenuKind != mkWinMode;
 }
 

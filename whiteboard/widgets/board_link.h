@@ -52,4 +52,11 @@ class TBoardLink {
     virtual void ClipArtBrowserClosed() = 0;
     // The board's message box: text, icon and buttons; the pressed button.
     virtual int BoardMessage(const QString& Msg, int DlgType, int ButtonType) = 0;
+    // The TIFF import window's operations: before the pages (zoom 1.0, the current note into
+    // the note cache), the logo on a new note's picture, the note change that names the first
+    // new note, and after the pages (FirstNew current when it exists, shown from its cache).
+    virtual void BeginPageImport() = 0;
+    virtual void DrawNoteLogo(QImage& Bmp) = 0;
+    virtual void RecordNoteChange(const QString& NoteFile) = 0;
+    virtual void EndPageImport(int FirstNew) = 0;
 };

@@ -68,13 +68,14 @@ TEST(MainMenu, LanguageItemStoresTheChoiceAndQuitCloses) {
     ConfigInfo.Language = before;
 
     // Features that are not part of the board yet are greyed, never silently inert.
-    for (const char* name :
-         {"mnuSaveNote", "mnuPrintNote", "mnuVk", "mnuSpotlight", "mnuWarpScreen", "mnuConfig"}) {
+    for (const char* name : {"mnuVk", "mnuSpotlight", "mnuWarpScreen", "mnuConfig"}) {
         QAction* a = board->findChild<QAction*>(name);
         ASSERT_NE(a, nullptr) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
     EXPECT_TRUE(board->mnuSendFile->isEnabled());
+    for (const char* name : {"mnuSaveNote", "mnuPrintNote"})
+        EXPECT_TRUE(board->findChild<QAction*>(name)->isEnabled()) << name;
     for (TPngImageButton* b : {board->btnStop, board->btnSwapMode, board->btnStopLR})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     // Recording is part of the board: the record buttons wait for a press.

@@ -1,0 +1,295 @@
+// Files of the document import and the note export: the PDF writer byte for byte, Ghostscript's
+// command lines with hostile names, page fitting, the RTF reader, multi-page TIFF files, the
+// default printer switch and the PDF export.
+#include "platform/testing/qt_app.h"
+#include "whiteboard/documents/ghostscript.h"
+#include "whiteboard/documents/image_to_pdf.h"
+#include "whiteboard/documents/imported_pages.h"
+#include "whiteboard/documents/note_export.h"
+#include "whiteboard/documents/pdf_import.h"
+#include "whiteboard/documents/printers.h"
+#include "whiteboard/documents/rtf_text.h"
+#include "whiteboard/documents/tests/qt_print.h"
+#include "whiteboard/documents/tests/test_pdf.h"
+#include "whiteboard/documents/tiff_pages.h"
+#include "whiteboard/model/settings_record.h"
+#include "whiteboard/model/work_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int* rc = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (rc) *rc = p.exitCode();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+void MakePdf(const QString& path, int pages) {
+    ASSERT_TRUE(MakeTestPdf(path, pages)) << path.toStdString();
+}
+
+struct Scratch : ::testing::Test {
+    void SetUp() override {
+        vx::testing::TestApp();
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(dir.path() + "/runtime");
+        qputenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toLocal8Bit());
+        InitTempFolder();
+        ASSERT_FALSE(TempFolder.isEmpty());
+    }
+    void TearDown() override { TempFolder.clear(); }
+    QStringList TempEntries() const {
+        return QDir(TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(ImageToPdf, TwoByOnePictureHasItsObjectsAtTheirOffsets) {
+    QImage pic(2, 1, QImage::Format_RGB32);
+    pic.setPixel(0, 0, qRgb(255, 0, 0));
+    pic.setPixel(1, 0, qRgb(0, 0, 255));
+    const QByteArray pdf = TImageToPDF::PdfBytes(pic);
+    EXPECT_EQ(pdf.size(), 740);
+    const int offsets[] = {9, 100, 159, 313, 482};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(pdf.mid(offsets[i]).startsWith(QByteArray::number(i + 1) + " 0 obj\n")) << i;
+    EXPECT_TRUE(pdf.mid(558).startsWith("xref\n0 6\n0000000000 65535 f \n0000000009 00000 n \n"));
+    EXPECT_TRUE(pdf.contains("<< /Length 27 >>\nstream\nq\n2 0 0 1 0 0 cm\n/Im0 Do\nQ\nendstream"));
+    const char pixels[] = "/Length 6 >>\nstream\n\xff\x00\x00\x00\x00\xff"
+                          "endstream";
+    EXPECT_TRUE(pdf.contains(QByteArray(pixels, sizeof pixels - 1)));
+    EXPECT_TRUE(pdf.endsWith("startxref\n558\n%%EOF"));
+
+    QTemporaryDir dir;
+    const QString png = dir.path() + "/p.png", out = dir.path() + "/p.pdf";
+    ASSERT_TRUE(pic.save(png));
+    TImageToPDF(QStringList{png}, out).CreatePDF();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), pdf);
+    int rc = -1;
+    RunTool("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=nullpage", out}, &rc);
+    EXPECT_EQ(rc, 0) << "Ghostscript renders the page";
+    // One writer run makes one page; a longer list is refused and writes nothing.
+    EXPECT_THROW(TImageToPDF(QStringList{png, png}, dir.path() + "/two.pdf").CreatePDF(), std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/two.pdf"));
+}
+
+TEST(ImageToPdf, NoteSizedPictureStoresAllItsPixels) {
+    QImage pic(1024, 768, QImage::Format_RGB32);
+    pic.fill(Qt::white);
+    const QByteArray pdf = TImageToPDF::PdfBytes(pic);
+    EXPECT_TRUE(pdf.contains("/Length 2359296 >>"));
+    EXPECT_TRUE(pdf.contains("<< /Length 32 >>"));
+}
+
+TEST(GhostscriptLines, HostileNamesCannotLeaveTheirStringOrFormat) {
+    EXPECT_EQ(PostScriptString("/a/x) (y.pdf"), "(/a/x\\) \\(y.pdf)");
+    EXPECT_EQ(PostScriptString("/a\\b\nc"), "(/a\\\\b\\012c)");
+    EXPECT_EQ(PostScriptString(QString::fromUtf8("/\xc3\xa9")), "(/\\303\\251)");
+    EXPECT_EQ(GhostscriptOutputName("/t/50%/x%d.pdf"), "/t/50%%/x%%d.pdf");
+    const QStringList count = PdfPageCountArgs("/d/x) quit (.pdf");
+    EXPECT_TRUE(count.contains("-dSAFER"));
+    EXPECT_TRUE(count.contains("--permit-file-read=/d/x) quit (.pdf"));
+    EXPECT_TRUE(count.last().startsWith("(/d/x\\) quit \\(.pdf) (r) file"));
+    const QStringList render = PdfToBitmapArgs("/d/a.pdf", 3, 5, "/t/50%");
+    EXPECT_TRUE(render.contains("-sOutputFile=/t/50%%/%03d.bmp"));
+    EXPECT_TRUE(render.contains("-dFirstPage=3") && render.contains("-dLastPage=5"));
+}
+
+TEST_F(Scratch, PdfConversionCountsAndConvertsTheRangeInItsOwnFolder) {
+    const QString pdf = dir.path() + "/x) (y%d.pdf";
+    MakePdf(pdf, 12);
+    const QStringList before = TempEntries();
+    {
+        TPdfConversion conv(pdf);
+        EXPECT_EQ(conv.PageCount(), 12);
+        QList<intptr_t> progress;
+        const QStringList pages =
+            conv.Convert(3, 5, [&](uint32_t, uintptr_t, intptr_t l) -> intptr_t { return progress << l, 0; });
+        ASSERT_EQ(pages.size(), 3);
+        EXPECT_TRUE(pages[0].endsWith("/001.bmp") && pages[2].endsWith("/003.bmp"));
+        EXPECT_EQ(QImage(pages[0]).width(), 125); // 30 points at 300 dpi
+        EXPECT_EQ(progress, (QList<intptr_t>{3, 4, 5}));
+    }
+    EXPECT_EQ(TempEntries(), before) << "the scratch folder goes, and only it";
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+
+    const QString notPdf = dir.path() + "/n.pdf";
+    QFile f(notPdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no pdf");
+    f.close();
+    EXPECT_EQ(TPdfConversion(notPdf).PageCount(), -1);
+}
+
+TEST(PageFitting, PrintedPagesImportedPagesAndPaper) {
+    struct Case {
+        QSize page;
+        bool picture;
+        QSize note;
+        QRect content;
+    };
+    const Case cases[] = {
+        {{2480, 3508}, false, {1024, 1448}, {0, 0, 1024, 1448}},
+        {{3508, 2480}, false, {1086, 768}, {0, 0, 1086, 768}},
+        {{2480, 3508}, true, {1024, 768}, {240, 0, 543, 768}},
+    };
+    for (const Case& c : cases) {
+        QImage page(c.page, QImage::Format_RGB32);
+        page.fill(Qt::black);
+        QRect content;
+        const QImage note = FitPrintedPage(page, {1024, 768}, c.picture, &content);
+        EXPECT_EQ(note.size(), c.note);
+        EXPECT_EQ(content, c.content);
+        if (c.picture) {
+            EXPECT_EQ(note.pixel(100, 400), qRgb(255, 255, 255)); // white at the sides
+            EXPECT_EQ(note.pixel(511, 400), qRgb(0, 0, 0));
+        }
+    }
+    QImage wide(2000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    const QImage a = ImportedPageNote(wide, {1024, 768});
+    EXPECT_EQ(a.size(), QSize(1024, 768));
+    EXPECT_EQ(a.pixel(0, 0), qRgb(0, 0, 255)) << "drawn 1536 wide from -256: no grey at the sides";
+    QImage tall(1000, 2000, QImage::Format_RGB32);
+    EXPECT_EQ(ImportedPageNote(tall, {1024, 768}).size(), QSize(1024, 2048));
+
+    // Printing fits inside both sides of the paper.
+    const QRect landscape = FitOnPaper({1024, 768}, {3508, 2480});
+    EXPECT_EQ(landscape.height(), 2480);
+    EXPECT_EQ(landscape.width(), 3307);
+    EXPECT_EQ(landscape.left(), (3508 - 3307) / 2);
+    EXPECT_EQ(FitOnPaper({1024, 2048}, {2480, 3508}), QRect((2480 - 1754) / 2, 0, 1754, 3508));
+}
+
+TEST(PageFitting, PreviewLogoPositionsAndHintLanguage) {
+    const QSize pv(396, 297), logo(100, 50), board(1024, 768);
+    // Logo 39 x 19 on the preview; margins 4 (left, right) and 4 (top, bottom).
+    EXPECT_EQ(PreviewLogoRect(1, pv, logo, board), QRect(4, 4, 39, 19));
+    EXPECT_EQ(PreviewLogoRect(5, pv, logo, board), QRect((396 - 39) / 2, (297 - 19) / 2, 39, 19));
+    EXPECT_EQ(PreviewLogoRect(9, pv, logo, board), QRect(396 - 39 - 4, 297 - 19 - 4, 39, 19));
+    EXPECT_EQ(PreviewLogoRect(0, pv, logo, board).topLeft(), QPoint(0, 0));
+    EXPECT_EQ(HelpImportCode(1043), "ENU");
+    EXPECT_EQ(HelpImportCode(1041), "JPN");
+    EXPECT_EQ(HelpImportCode(3082), "ESN");
+    EXPECT_EQ(HelpImportCode(4100), "CHS");
+    EXPECT_EQ(HelpImportCode(12345), "ENU");
+    EXPECT_EQ(HelpImportCode(1104), "MNN");
+    EXPECT_EQ(HelpImportCode(2128), "ENU");
+}
+
+TEST(RtfReader, KeepsTheTextAndSkipsTheRest) {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "{\\*\\generator Writer 1.0;}\\f0\\fs20 Step 1:\\tab Open the file.\\par "
+        "Caf\\'e9 \\{ok\\}\\line \\uc1\\u8364?5 {\\b bold}\\par}";
+    EXPECT_EQ(RtfToPlainText(rtf), QString::fromUtf8("Step 1:\tOpen the file.\nCaf\xc3\xa9 {ok}\n\xe2\x82\xac"
+                                                     "5 bold\n"));
+    EXPECT_EQ(RtfToPlainText("{\\rtf1 unclosed {group"), "unclosed group");
+}
+
+TEST(TiffPages, MultiPageFileReadsBackPageByPage) {
+    QTemporaryDir dir;
+    QList<QImage> pages;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+        QImage p(40 + i, 30, QImage::Format_RGB32);
+        p.fill(colours[i]);
+        p.setPixel(0, 0, qRgb(1, 2, 3));
+        pages << p;
+    }
+    const QString file = dir.path() + "/job.tif";
+    ASSERT_TRUE(SaveMultiPageTiff(file, pages));
+    TMultiPageTiff tiff;
+    ASSERT_TRUE(tiff.Open(file));
+    ASSERT_EQ(tiff.PageCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QImage p = tiff.Page(i);
+        EXPECT_EQ(p.size(), QSize(40 + i, 30));
+        EXPECT_EQ(p.pixel(0, 0) | 0xFF000000u, qRgb(1, 2, 3)) << "top row stays on top";
+        EXPECT_EQ(p.pixel(20, 20) | 0xFF000000u, colours[i].rgb());
+    }
+    EXPECT_TRUE(tiff.Page(3).isNull());
+    TMultiPageTiff notTiff;
+    EXPECT_FALSE(notTiff.Open(dir.path() + "/missing.tif"));
+}
+
+namespace {
+struct FakePrinters : TPrinterSystem {
+    QStringList queues{"Office"};
+    QString def = "Office";
+    QStringList calls;
+    QString DefaultPrinter() override { return def; }
+    QString FindPrinter(const QString& Name) override {
+        QString q = Name;
+        q.replace(' ', '_');
+        return queues.contains(q) ? q : QString();
+    }
+    bool SetDefaultPrinter(const QString& Queue) override {
+        calls << Queue;
+        def = Queue;
+        return true;
+    }
+    bool SetPrinterDefaults(const QString&, bool) override { return true; }
+};
+} // namespace
+
+TEST(DefaultPrinter, SwitchedToTheVirtualPrinterAndBackOnlyWhenReplaced) {
+    FakePrinters p;
+    SwitchToVirtualPrinter(p); // not installed: nothing changes
+    RestoreDefaultPrinter(p);
+    EXPECT_TRUE(p.calls.isEmpty());
+
+    p.queues << "Scribora_Virtual_Printer";
+    SwitchToVirtualPrinter(p);
+    EXPECT_EQ(p.def, "Scribora_Virtual_Printer");
+    EXPECT_EQ(PrevDefaultPrinter, "Office");
+    RestoreDefaultPrinter(p);
+    EXPECT_EQ(p.def, "Office");
+
+    p.def = "Scribora_Virtual_Printer"; // already the default: nothing to give back
+    p.calls.clear();
+    SwitchToVirtualPrinter(p);
+    RestoreDefaultPrinter(p);
+    EXPECT_TRUE(p.calls.isEmpty());
+    EXPECT_EQ(p.def, "Scribora_Virtual_Printer");
+}
+
+TEST_F(Scratch, NotesExportedAsPicturesAndAsOneMergedPdf) {
+    QStringList pictures;
+    for (int i = 0; i < 3; ++i) {
+        QImage n(120 + 40 * i, 90, QImage::Format_RGB32);
+        n.fill(QColor(40 * i, 100, 200));
+        pictures << dir.path() + QString("/n%1.bmp").arg(i);
+        ASSERT_TRUE(n.save(pictures.last(), "BMP"));
+    }
+    const QString out = dir.path() + "/50% done.pdf";
+    const QStringList before = TempEntries();
+    ExportPicturesToPdf(pictures, out);
+    const QString info = RunTool("pdfinfo", {out});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3"))) << info.toStdString();
+    EXPECT_EQ(TempEntries(), before) << "the one-page files and their folder are gone";
+
+    // A failed page is reported and the old document stays.
+    EXPECT_THROW(ExportPicturesToPdf({dir.path() + "/missing.bmp"}, out), std::runtime_error);
+    EXPECT_TRUE(RunTool("pdfinfo", {out}).contains(QRegularExpression("Pages:\\s+3")));
+
+    for (const char* ext : {"x.jpg", "x.PNG", "x.bmp"}) {
+        EXPECT_TRUE(SaveNotePicture(pictures[0], dir.path() + "/" + ext)) << ext;
+        EXPECT_EQ(QImage(dir.path() + "/" + ext).size(), QSize(120, 90)) << ext;
+    }
+    EXPECT_FALSE(SaveNotePicture(pictures[0], dir.path() + "/x.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/x.pdf"));
+}
