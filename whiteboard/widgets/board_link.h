@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class QScrollArea;
+class QString;
 class QWidget;
 class TEventModel;
 
@@ -42,4 +43,7 @@ class TBoardLink {
     virtual void PrepareNew(const QString& FileName = QString()) = 0;
     virtual TEventModel& Events() = 0;
     virtual void EnableSaveItems() = 0;
+
+    // The board's message box (flags and result as the system's message box has them).
+    virtual int DisplayMsg(const QString& Msg, int DlgType, int ButtonType) = 0;
 };
