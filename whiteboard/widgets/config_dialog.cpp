@@ -191,26 +191,30 @@ void TfrmConfig::CreateControls() {
     cbNoteColor->setItemDelegate(new TNoteColorDelegate(cbNoteColor));
     grid->addWidget(label("lblNoteColor"), 0, 0);
     grid->addWidget(cbNoteColor, 0, 1, 1, 3);
-    edtBGFile = named(new QLineEdit, "edtBGFile");
-    btnBGFile = named(new QPushButton(QStringLiteral("...")), "btnBGFile");
-    btnDelBGFile = named(new QPushButton(QStringLiteral("X")), "btnDelBGFile");
-    grid->addWidget(label("lblBGFile"), 1, 0);
-    grid->addWidget(edtBGFile, 1, 1);
-    grid->addWidget(btnBGFile, 1, 2);
-    grid->addWidget(btnDelBGFile, 1, 3);
-    tbBGTrans = named(new QSlider(Qt::Horizontal), "tbBGTrans");
-    tbBGTrans->setRange(0, 255);
-    lblBGTransValue = label("lblBGTransValue");
-    grid->addWidget(label("lblBGTrans"), 2, 0);
-    grid->addWidget(tbBGTrans, 2, 1);
-    grid->addWidget(lblBGTransValue, 2, 2);
-    edtLogoFile = named(new QLineEdit, "edtLogoFile");
-    btnLogo = named(new QPushButton(QStringLiteral("...")), "btnLogo");
-    btnDelLogoFile = named(new QPushButton(QStringLiteral("X")), "btnDelLogoFile");
-    grid->addWidget(label("lblLogoFile"), 3, 0);
-    grid->addWidget(edtLogoFile, 3, 1);
-    grid->addWidget(btnLogo, 3, 2);
-    grid->addWidget(btnDelLogoFile, 3, 3);
+    // A picture file row (edit, browse, clear) and an opacity row (track bar and its value).
+    auto fileRow = [&](int Row, const char* Label, QLineEdit*& Edit, const char* EditName, QPushButton*& Pick,
+                       const char* PickName, QPushButton*& Del, const char* DelName) {
+        Edit = named(new QLineEdit, EditName);
+        Pick = named(new QPushButton(QStringLiteral("...")), PickName);
+        Del = named(new QPushButton(QStringLiteral("X")), DelName);
+        grid->addWidget(label(Label), Row, 0);
+        grid->addWidget(Edit, Row, 1);
+        grid->addWidget(Pick, Row, 2);
+        grid->addWidget(Del, Row, 3);
+    };
+    auto transRow = [&](int Row, const char* Label, QSlider*& Bar, const char* BarName, QLabel*& Value,
+                        const char* ValueName) {
+        Bar = named(new QSlider(Qt::Horizontal), BarName);
+        Bar->setRange(0, 255);
+        Value = label(ValueName);
+        grid->addWidget(label(Label), Row, 0);
+        grid->addWidget(Bar, Row, 1);
+        grid->addWidget(Value, Row, 2);
+    };
+    fileRow(1, "lblBGFile", edtBGFile, "edtBGFile", btnBGFile, "btnBGFile", btnDelBGFile, "btnDelBGFile");
+    transRow(2, "lblBGTrans", tbBGTrans, "tbBGTrans", lblBGTransValue, "lblBGTransValue");
+    fileRow(3, "lblLogoFile", edtLogoFile, "edtLogoFile", btnLogo, "btnLogo", btnDelLogoFile,
+            "btnDelLogoFile");
     auto* posGrid = new QGridLayout;
     auto* posGroup = new QButtonGroup(this);
     for (int k = 0; k < 9; ++k) {
@@ -224,12 +228,7 @@ void TfrmConfig::CreateControls() {
     }
     grid->addWidget(label("lblLogoPos"), 4, 0);
     grid->addLayout(posGrid, 4, 1);
-    tbLogoTrans = named(new QSlider(Qt::Horizontal), "tbLogoTrans");
-    tbLogoTrans->setRange(0, 255);
-    lblLogoTransValue = label("lblLogoTransValue");
-    grid->addWidget(label("lblLogoTrans"), 5, 0);
-    grid->addWidget(tbLogoTrans, 5, 1);
-    grid->addWidget(lblLogoTransValue, 5, 2);
+    transRow(5, "lblLogoTrans", tbLogoTrans, "tbLogoTrans", lblLogoTransValue, "lblLogoTransValue");
     btnNotePreview = named(new QPushButton, "btnNotePreview");
     // The note preview window comes with the note look feature; until then the button is greyed.
     btnNotePreview->setEnabled(false);
