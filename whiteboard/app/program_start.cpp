@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <memory>
+
 namespace {
 constexpr int kHandOverCode = 1;
 constexpr int kNoPrivateFolderExit = 1;
@@ -27,9 +29,20 @@ bool HandOverToRunningBoard(const QString& firstArgument) {
         firstArgument.isEmpty() ? firstArgument : QFileInfo(firstArgument).absoluteFilePath();
     // The 513-byte buffer: the path cut to 255 characters, NUL-terminated UTF-16.
     data.data = vx::msg::PackCopyDataString(path);
+    // The sender's own application window goes with the hand-over, as the receiver may answer it.
+    auto* host = vx::msg::MessageHost::Instance();
+    std::unique_ptr<vx::msg::MessageHost> ownHost;
+    if (!host) {
+        ownHost = std::make_unique<vx::msg::MessageHost>();
+        host = ownHost.get();
+    }
+    const vx::msg::HWND own =
+        host->RegisterWindow(QStringLiteral("TApplication"), QStringLiteral("Scribora"), false,
+                             [](const vx::msg::Message&) { return vx::msg::LRESULT(0); });
     // The answer is not examined: the second start ends in any case. The running board
     // brings itself to the front when it takes the hand-over.
-    vx::msg::SendCopyData(board, 0, data);
+    vx::msg::SendCopyData(board, own, data);
+    host->UnregisterWindow(own);
     return true;
 }
 
@@ -83,8 +96,7 @@ int RunScribora(int argc, char** argv) {
     TfrmCanvas board;
     board.FormCreate();
     board.StartupProject = firstArgument;
-    // The board covers the whole screen.
-    board.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    // Found by other programs before it shows, so that its first showing can introduce itself.
     RegisterBoardWindow(board);
     board.show();
     return app.exec();

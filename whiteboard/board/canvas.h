@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QLibrary>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -321,14 +322,52 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void FormShow();
     // The close question: false keeps the board open (a modified document whose save is cancelled).
     bool FormCloseQuery();
-    // The close: the settings are written back.
+    // The close: everything the first showing started is released and the settings written back.
     void FormClose();
+    void ReleaseAll();
     // The main and object menus' captions from the text catalogue.
     void ApplyMenuCaptions();
     void ResetTouchIndex();
+    // The capture device lists and engine of lesson recording (filled by the recording feature).
+    void EnumCaptureDevices();
+    // The tool position of the settings at the first showing.
+    void StartToolPosition();
+    // The screen recording library beside the program and its four entry points.
+    struct TFramecast {
+        using TStartEnc = int32_t (*)(const char*, int32_t);
+        using TVoidEntry = void (*)();
+        std::unique_ptr<QLibrary> Lib;
+        TStartEnc StartEnc = nullptr;
+        TVoidEntry EndEnc = nullptr, PauseEnc = nullptr, ResumeEnc = nullptr;
+    };
+    void LoadFramecast();
+    const TFramecast& Framecast() const { return fShell.Framecast; }
+    // The default printer before the board made its virtual printer the default ('' when it was).
+    // The running second-generation pointer program's window (0 when none was found at start).
+    uintptr_t DriverHandle() const { return fShell.DriverHandle; }
+    // The board's bounds on a screen of the given size (the whole virtual desktop's width with
+    // two screens and UseDual); and the screen size in force (the last display change's).
+    QRect BoardBounds(QSize Screen) const;
+    QSize DisplaySize() const;
+    // The screen size as the system last reported it (its display-change notice).
+    void SetDisplaySize(QSize Size) { fShell.DisplaySize = Size; }
+    // Connects the system's screen and activation changes to the board's message handlers.
+    void ConnectSystemNotices();
+
+    // ---- Class state, window modes and task bar -------------------------------------------------
+    void btnSwapModeClick(); // also btnSwapModeLRClick
+    void SetWindowMode(int Kind);
+    void btnSwapModeUpLRClick();
+    void CloseSpotAndWarp();
+    // The options dialog: open, edit, apply.
+    void mnuConfigClick();
+    // Rebuilds the note cache after a change of the note look (with a progress window past 5 notes).
+    void RebuildNoteCacheForLook();
+    // Places the tool bars of the current position on the board as it now is.
+    void PlaceToolBars();
 
     // ---- Shell services the board relies on --------------------------------------------------
-    int DisplayMsg(const QString& Msg, int DlgType, int ButtonType);
+    int DisplayMsg(const QString& Msg, int DlgType, int ButtonType) override;
     void SetFormFloat();
     void UnSetFormFloat();
 
@@ -349,6 +388,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
 
     // Re-fits the open project to a new screen size (notes, strokes and pictures).
     void RescaleToDisplay();
+    // Hides the undo and redo buttons and closes their gap (at the first showing).
+    void HideUndoButtons();
 
     // Closes the floating palettes (note, colour, pen, figure, eraser, recording and zoom),
     // leaving the round main menu.
@@ -738,7 +779,6 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void PlaceClipArt(const QString& FileName, int X, int Y) override;
     void SetClipArtBackground(const QString& FileName) override;
     void ClipArtBrowserClosed() override;
-    int BoardMessage(const QString& Msg, int DlgType, int ButtonType) override;
 
     // ---- Desktop capture ------------------------------------------------------------------------------
     // The whole capture, called by the desktop tool bar's capture buttons: the board and its
@@ -965,6 +1005,13 @@ class TfrmCanvas : public QWidget, public TBoardLink {
         // Set when an accepted update closes the board (the close then starts the updater).
         bool CloseForUpdate = false;
         bool UpdateAccepted = false;
+        uintptr_t DriverHandle = 0;
+        TFramecast Framecast;
+        // The screen size of the last display change (invalid: the primary screen's).
+        QSize DisplaySize;
+        // The board's place kept when the swap button enters desktop mode from the floating position.
+        QPoint SavedBoardPlace;
+        bool ReopenGallery = false;
     } fShell;
 
     // Lesson recording and the lesson player.

@@ -76,7 +76,3 @@ void TfrmCanvas::ClipArtBrowserClosed() {
     HideToolWindow(QStringLiteral("frmFloatNote"));
     UnSetFormFloat();
 }
-
-int TfrmCanvas::BoardMessage(const QString& Msg, int DlgType, int ButtonType) {
-    return DisplayMsg(Msg, DlgType, ButtonType);
-}

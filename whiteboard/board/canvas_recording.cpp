@@ -119,8 +119,8 @@ void TfrmCanvas::PrepareRecordingFeature() {
             [](const QString& Why) { TraceLine(QStringLiteral("Recording: ") + Why); });
     AudioDeviceList.clear();
     VideoDeviceList.clear();
-    EnumCaptureDevices(TDeviceCategory::Audio, AudioDeviceList);
-    EnumCaptureDevices(TDeviceCategory::Video, VideoDeviceList);
+    ::EnumCaptureDevices(TDeviceCategory::Audio, AudioDeviceList);
+    ::EnumCaptureDevices(TDeviceCategory::Video, VideoDeviceList);
     r.Framecast = BindFramecast();
     r.Indicator = new TRecIndicator(this, pb);
     connect(tmrRec, &QTimer::timeout, this, [this] { tmrRecTimer(); });

@@ -7,6 +7,7 @@
 #include "whiteboard/model/trace.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/tiff_import.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/numeric.h"
 #include "platform/winmsg/winmsg.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -93,9 +95,49 @@ intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
     }
 }
 
-void TfrmCanvas::WMDisplayChange(uintptr_t, intptr_t) {
-    // Only note drawing re-fits here; the desktop modes come with their own tool bar.
-    if (fShell.FClassState == csNoteDraw) RescaleToDisplay();
+void TfrmCanvas::WMDisplayChange(uintptr_t, intptr_t LParam) {
+    // The new resolution: width in the low word, height in the high word.
+    const int w = int(LParam & 0xFFFF), h = int((LParam >> 16) & 0xFFFF);
+    if (w > 0 && h > 0) fShell.DisplaySize = QSize(w, h);
+    switch (fShell.FClassState) {
+    case csWinMode:
+    case csWinDraw:
+        if (QWidget* bar = FindToolWindow(QStringLiteral("frmWinMode"))) {
+            bar->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            bar->setGeometry(QRect(QPoint(0, 0), DisplaySize()));
+            bar->show();
+            CallToolWindow(QStringLiteral("frmWinMode"), "FormSetting");
+        }
+        break;
+    case csNoteDraw:
+        RescaleToDisplay();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmCanvas::ConnectSystemNotices() {
+    // A change of the screen's size reaches the board as the system's display-change notice,
+    // with the new size; activation changes as the activation notices.
+    auto displayChanged = [this](const QRect& r) {
+        WndProc(vx::msg::WM_DISPLAYCHANGE, 32,
+                intptr_t(r.width() & 0xFFFF) | (intptr_t(r.height() & 0xFFFF) << 16));
+    };
+    auto watch = [this, displayChanged](QScreen* s) {
+        if (s) connect(s, &QScreen::geometryChanged, this, displayChanged);
+    };
+    watch(QGuiApplication::primaryScreen());
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [watch, displayChanged](QScreen* s) {
+        watch(s);
+        if (s) displayChanged(s->geometry());
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        WndProc(vx::msg::WM_ACTIVATEAPP, state == Qt::ApplicationActive ? 1 : 0, 0);
+    });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (w && w == windowHandle()) WndProc(vx::msg::WM_ACTIVATE, 1, 0);
+    });
 }
 
 void TfrmCanvas::RescaleToDisplay() {
@@ -103,10 +145,10 @@ void TfrmCanvas::RescaleToDisplay() {
     const int oldW = fShell.OldFormWidth > 0 ? fShell.OldFormWidth : width();
     const int oldH = fShell.OldFormHeight > 0 ? fShell.OldFormHeight : height();
     try {
-        // 1. Keep the current note as it is shown.
-        if (fNotes.FCurrNote >= 1) MemBmpToCache(fNotes.FCurrNote - 1);
+        // 1. Keep the current note as it is shown (note numbers count from 1).
+        if (fNotes.FCurrNote >= 1) MemBmpToCache(fNotes.FCurrNote);
         // 2. The board covers the new screen.
-        setGeometry(QRect(QPoint(0, 0), PrimaryScreenSize(this)));
+        setGeometry(BoardBounds(DisplaySize()));
         const int newW = width(), newH = height();
         // 3. Rescale the stored objects of each note by the factors its picture gives.
         struct Factors {
@@ -195,6 +237,8 @@ void TfrmCanvas::RescaleToDisplay() {
         // 5. The current note comes back from its cache at the new size.
         if (fNotes.FCurrNote >= 1) LoadCurrNote();
         CreateSlotPens();
+        // 6. The tool bars go to the edges of the new screen.
+        PlaceToolBars();
         // 7. Redraw.
         UpdateCanvas(true, true);
         BackBmp = BackBmp.scaled(MemBMP.size());

@@ -4,10 +4,10 @@
 
 #include "platform/msgbox.h"
 #include "whiteboard/documents/lang_catalogue.h"
+#include "whiteboard/model/run_osk.h"
 #include "whiteboard/widgets/language_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -19,19 +19,6 @@
 namespace {
 TfrmCanvas* gMainBoard = nullptr;
 
-// The language items of the main menu: component name and language identifier.
-struct LanguageItem {
-    const char* name;
-    int id;
-};
-constexpr LanguageItem kLanguageItems[] = {
-    {"mnuKOR", 1042}, {"mnuENU", 1033}, {"mnuJPN", 1041}, {"mnuFRA", 1036}, {"mnuDEU", 1031},
-    {"mnuITA", 1040}, {"mnuPTB", 1046}, {"mnuCHI", 2052}, {"mnuESN", 3082}, {"mnuRUS", 1049},
-    {"mnuDAN", 1030}, {"mnuIND", 1057}, {"mnuBGR", 1026}, {"mnuPLK", 1045}, {"mnuFAR", 1065},
-    {"mnuLTH", 1063}, {"mnuMNN", 1104}, {"mnuVIT", 1066}, {"mnuCHT", 1028}, {"mnuSVE", 1053},
-    {"mnuNON", 2068}, {"mnuFIN", 1035}, {"mnuCSY", 1029}, {"mnuARA", 1025}, {"mnuROM", 1048},
-    {"mnuNLD", 1043},
-};
 } // namespace
 
 TfrmCanvas* frmCanvas() {
@@ -358,15 +345,9 @@ void TfrmCanvas::CreateMenus() {
     mnuConfig = item(pm1, "mnuConfig");
     mnuLanguage = pm1->addMenu(QString());
     mnuLanguage->setObjectName("mnuLanguage");
-    auto* group = new QActionGroup(this);
-    group->setExclusive(true);
-    for (const LanguageItem& li : kLanguageItems) {
-        QAction* a = item(mnuLanguage, li.name);
-        a->setCheckable(true);
-        a->setData(li.id);
-        group->addAction(a);
+    // The captions are the languages' own names; the Dutch item stands outside the radio group.
+    for (QAction* a : CreateLanguageMenu(mnuLanguage))
         mnuLanguageItems.push_back(a);
-    }
     pm1->addSeparator();
     mnuClose = item(pm1, "mnuClose");
 
@@ -377,9 +358,11 @@ void TfrmCanvas::CreateMenus() {
     connect(mnuSendFile, &QAction::triggered, this, [this] { mnuSendFileClick(); });
     connect(mnuSaveNote, &QAction::triggered, this, [this] { mnuSaveNoteClick(); });
     connect(mnuPrintNote, &QAction::triggered, this, [this] { mnuPrintNoteClick(); });
+    connect(mnuConfig, &QAction::triggered, this, [this] { mnuConfigClick(); });
+    connect(mnuVk, &QAction::triggered, this, [] { RunOsk(); });
     // Items whose features come with later parts of the board are shown greyed until then:
-    // the on-screen keyboard, spotlight and screen curtain and the options dialog.
-    for (QAction* a : {mnuVk, mnuSpotlight, mnuWarpScreen, mnuConfig})
+    // the spotlight and the screen curtain.
+    for (QAction* a : {mnuSpotlight, mnuWarpScreen})
         a->setEnabled(false);
 }
 

@@ -96,40 +96,19 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
         for (QAction* a : {mnuLeft, mnuRight, mnuTop, mnuBottom, mnuFloating})
             a->setEnabled(a->data().toInt() != Value);
         ChangeUpBtnRes();
-        const int desktopW = ConfigInfo.UseDual ? VirtualDesktopWidth(screenW) : screenW;
-        switch (Value) {
-        case fpBottom:
-            pnlTopBottom->setGeometry(0, screenH - kBarHeight, desktopW, kBarHeight);
-            break;
-        case fpTop:
-            pnlTopBottom->setGeometry(0, 0, desktopW, kBarHeight);
-            break;
-        case fpLeft:
-            pnlLeftRight->setGeometry(0, 0, kBarWidth, screenH);
-            break;
-        default:
-            if (Dual()) {
-                const QRect v = QGuiApplication::primaryScreen()->virtualGeometry();
-                pnlLeftRight->setGeometry(v.width() - kBarWidth, 0, kBarWidth, v.height());
-            } else {
-                pnlLeftRight->setGeometry(screenW - kBarWidth, 0, kBarWidth, screenH);
-            }
-            break;
-        }
+        PlaceToolBars();
         const bool horizontal = Value == fpBottom || Value == fpTop;
         pnlTopBottom->setVisible(horizontal);
         pnlLeftRight->setVisible(!horizontal);
         (horizontal ? pnlTopBottom : pnlLeftRight)->raise();
-        Image2->setGeometry(0, 0, pnlTopBottom->width(), kBarHeight);
-        Image1->setGeometry(0, 0, kBarWidth, pnlLeftRight->height());
     } else if (Value == fpFloating) {
         if (QWidget* f = frmFloatMain()) {
             const int x =
                 ConfigInfo.FloatingX > screenW - f->width() ? screenW - f->width() : ConfigInfo.FloatingX;
             const int y =
                 ConfigInfo.FloatingY > screenH - f->height() ? screenH - f->height() : ConfigInfo.FloatingY;
-            f->setWindowFlag(Qt::WindowStaysOnTopHint, true);
             f->move(x, y);
+            PlaceToolBars();
             for (const char* item : {"mnuBottom", "mnuTop", "mnuRight", "mnuLeft"})
                 SetToolWindowItemEnabled(QStringLiteral("frmFloatMain"), QLatin1String(item), true);
             SetToolWindowItemEnabled(QStringLiteral("frmFloatMain"), QStringLiteral("mnuFloating"), false);
@@ -147,7 +126,7 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
         pnlRightReturnSingle->move(L - pnlRightReturnSingle->width(), 0);
         pnlRightReturnSingle->show();
         ChangeUpBtnRes();
-        pnlMulti->setGeometry(0, screenH - pnlMulti->height(), L, pnlMulti->height());
+        PlaceToolBars();
         fToolBars.UserCount = int16_t(std::clamp<int>(fToolBars.UserCount, 2, 4));
         const int W = L / fToolBars.UserCount;
         for (int k = 0; k < 4; ++k) {
@@ -205,6 +184,44 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
     btnFigureClick(nullptr);
 }
 
+void TfrmCanvas::PlaceToolBars() {
+    const int screenW = width(), screenH = height(); // the board covers the screen
+    const int desktopW = ConfigInfo.UseDual ? VirtualDesktopWidth(screenW) : screenW;
+    switch (fToolBars.FToolPosition) {
+    case fpBottom:
+        pnlTopBottom->setGeometry(0, screenH - kBarHeight, desktopW, kBarHeight);
+        break;
+    case fpTop:
+        pnlTopBottom->setGeometry(0, 0, desktopW, kBarHeight);
+        break;
+    case fpLeft:
+        pnlLeftRight->setGeometry(0, 0, kBarWidth, screenH);
+        break;
+    case fpRight:
+        if (Dual()) {
+            const QRect v = QGuiApplication::primaryScreen()->virtualGeometry();
+            pnlLeftRight->setGeometry(v.width() - kBarWidth, 0, kBarWidth, v.height());
+        } else {
+            pnlLeftRight->setGeometry(screenW - kBarWidth, 0, kBarWidth, screenH);
+        }
+        break;
+    case fpFloating:
+        if (QWidget* f = frmFloatMain()) {
+            f->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            f->show();
+        }
+        break;
+    case fpMulti:
+        pnlMulti->setGeometry(0, screenH - pnlMulti->height(), Dual() ? desktopW : screenW,
+                              pnlMulti->height());
+        break;
+    default:
+        break;
+    }
+    Image2->setGeometry(0, 0, pnlTopBottom->width(), kBarHeight);
+    Image1->setGeometry(0, 0, kBarWidth, pnlLeftRight->height());
+}
+
 void TfrmCanvas::mnuPositionClick(TToolPosition Value) {
     // Without a round floating palette the floating position would leave the board without tools.
     if (Value == fpFloating && !frmFloatMain()) return;
@@ -249,10 +266,7 @@ void TfrmCanvas::ApplyToolStart() {
     SetPenColor(fTool.FPenColor);
     ChangePenWidthRes();
     SetPenTrans(ptNormal);
-    TToolPosition pos = ConfigToolPosition(ConfigInfo);
-    // The round floating palette is a window of its own; without it the tools go to the bottom bar.
-    if (pos == fpFloating && !frmFloatMain()) pos = fpBottom;
-    SetToolPosition(pos);
+    StartToolPosition();
     // Start with the free pen, its face and the figure button's remembered choice agreeing.
     ChangePenKind(1);
 }

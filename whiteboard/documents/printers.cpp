@@ -79,9 +79,17 @@ class TCupsPrinters : public TPrinterSystem {
 
 } // namespace
 
+namespace {
+TPrinterSystem* gPrinterSystem = nullptr;
+} // namespace
+
 TPrinterSystem& CupsPrinters() {
     static TCupsPrinters printers;
-    return printers;
+    return gPrinterSystem ? *gPrinterSystem : printers;
+}
+
+void SetPrinterSystem(TPrinterSystem* Printers) {
+    gPrinterSystem = Printers;
 }
 
 void SwitchToVirtualPrinter(TPrinterSystem& Printers) {

@@ -23,8 +23,10 @@ class TPrinterSystem {
     virtual bool SetPrinterDefaults(const QString& Queue, bool Portrait) = 0;
 };
 
-// The printing system of this computer (CUPS).
+// The printing system in use: this computer's (CUPS), or the one a test put in its place.
 TPrinterSystem& CupsPrinters();
+// Puts another printing system in place of CUPS (null: CUPS again).
+void SetPrinterSystem(TPrinterSystem* Printers);
 
 // The default printer that the board replaced at its first showing; empty when it replaced none.
 extern QString PrevDefaultPrinter;

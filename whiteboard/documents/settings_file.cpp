@@ -256,5 +256,9 @@ int ConfigNoteColorIndex(const TInfo& Info) {
 }
 
 TToolPosition ConfigToolPosition(const TInfo& Info) {
-    return static_cast<TToolPosition>(std::clamp<int32_t>(Info.ToolPos, fpBottom, fpFloating));
+    // 0 (no position) and anything a damaged file may hold start floating: a board without any
+    // tool bar could not be used at all.
+    if (Info.ToolPos >= fpBottom && Info.ToolPos <= fpFloating)
+        return static_cast<TToolPosition>(Info.ToolPos);
+    return fpFloating;
 }

@@ -53,5 +53,6 @@ QStringList SplitGalleryValue(const QString& Value);
 QString JoinGalleryList(const QStringList& Entries);
 
 // Stored values as their users need them; the record keeps what the file said.
-int ConfigNoteColorIndex(const TInfo& Info);         // NoteColor within 0..16
-TToolPosition ConfigToolPosition(const TInfo& Info); // ToolPos within fpBottom..fpFloating
+int ConfigNoteColorIndex(const TInfo& Info); // NoteColor within 0..16
+// The tool position the board starts with: ToolPos 1..5 as stored, anything else floating.
+TToolPosition ConfigToolPosition(const TInfo& Info);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QScrollArea;
+class QString;
 class QWidget;
 class TEventModel;
 
@@ -50,8 +51,6 @@ class TBoardLink {
     virtual void SetClipArtBackground(const QString& FileName) = 0;
     // The clip-art browser was closed (the floating palettes come back as they were).
     virtual void ClipArtBrowserClosed() = 0;
-    // The board's message box: text, icon and buttons; the pressed button.
-    virtual int BoardMessage(const QString& Msg, int DlgType, int ButtonType) = 0;
     // The TIFF import window's operations: before the pages (zoom 1.0, the current note into
     // the note cache), the logo on a new note's picture, the note change that names the first
     // new note, and after the pages (FirstNew current when it exists, shown from its cache).
@@ -59,4 +58,6 @@ class TBoardLink {
     virtual void DrawNoteLogo(QImage& Bmp) = 0;
     virtual void RecordNoteChange(const QString& NoteFile) = 0;
     virtual void EndPageImport(int FirstNew) = 0;
+    // The board's message box (flags and result as the system's message box has them).
+    virtual int DisplayMsg(const QString& Msg, int DlgType, int ButtonType) = 0;
 };

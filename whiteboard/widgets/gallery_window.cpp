@@ -251,11 +251,10 @@ void TfrmGallery::btnDelClick() {
     while (node->parent())
         node = node->parent();
     if (tv1->indexOfTopLevelItem(node) == 0) {
-        fBoard.BoardMessage(LangText("Messages", 107), vx::MB_ICONINFORMATION, vx::MB_OK);
+        fBoard.DisplayMsg(LangText("Messages", 107), vx::MB_ICONINFORMATION, vx::MB_OK);
         return;
     }
-    if (fBoard.BoardMessage(LangText("Messages", 106), vx::MB_ICONQUESTION, vx::MB_YESNO) != vx::IDYES)
-        return;
+    if (fBoard.DisplayMsg(LangText("Messages", 106), vx::MB_ICONQUESTION, vx::MB_YESNO) != vx::IDYES) return;
     const QString caption = node->text(0);
     delete node;
     RemoveGalleryEntry(UserGalleryList, caption);

@@ -64,6 +64,23 @@ void SetToolWindowItemEnabled(const QString& FormName, const QString& ItemName, 
     if (QMenu* m = w->findChild<QMenu*>(ItemName)) m->menuAction()->setEnabled(On);
 }
 
+void SetToolWindowItemVisible(const QString& FormName, const QString& ItemName, bool On) {
+    QWidget* w = FindToolWindow(FormName);
+    if (!w) return;
+    if (QAction* a = w->findChild<QAction*>(ItemName)) a->setVisible(On);
+    if (QMenu* m = w->findChild<QMenu*>(ItemName)) m->menuAction()->setVisible(On);
+}
+
+void SetToolWindowItemChecked(const QString& FormName, const QString& ItemName, bool On) {
+    QWidget* w = FindToolWindow(FormName);
+    if (!w) return;
+    if (QAction* a = w->findChild<QAction*>(ItemName)) a->setChecked(On);
+}
+
+void SetToolWindowButtonVisible(const QString& FormName, const QString& ButtonName, bool On) {
+    if (TPngImageButton* b = ToolWindowButton(FormName, ButtonName)) b->setVisible(On);
+}
+
 void LoadToolWindowPicture(const QString& FormName, const QString& ImageName, const QString& ResName) {
     QWidget* w = FindToolWindow(FormName);
     if (!w) return;

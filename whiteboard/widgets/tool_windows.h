@@ -31,6 +31,12 @@ void SetToolWindowButtonDown(const QString& FormName, const QString& ButtonName,
 void SetToolWindowButtonEnabled(const QString& FormName, const QString& ButtonName, bool On);
 // Enables a menu item (an action or a submenu) of a tool window, when it exists.
 void SetToolWindowItemEnabled(const QString& FormName, const QString& ItemName, bool On);
+// Shows or hides a menu item (an action or a submenu) of a tool window, when it exists.
+void SetToolWindowItemVisible(const QString& FormName, const QString& ItemName, bool On);
+// Gives a menu item of a tool window its check mark, when it exists.
+void SetToolWindowItemChecked(const QString& FormName, const QString& ItemName, bool On);
+// Shows or hides a picture button of a tool window, when it exists.
+void SetToolWindowButtonVisible(const QString& FormName, const QString& ButtonName, bool On);
 // Loads a picture resource into a picture control of a tool window, when it exists.
 void LoadToolWindowPicture(const QString& FormName, const QString& ImageName, const QString& ResName);
 // Calls an invokable method of a tool window (no argument, or one integer); false when missing.

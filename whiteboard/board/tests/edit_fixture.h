@@ -18,10 +18,11 @@ struct EditFixture : ::testing::Test {
         ConfigInfo = TInfo{};
         ConfigInfo.NoteColor = 16;
         CurrPenWidth = 3;
-        CurrEraserSize = 30;
+        ConfigInfo.EraserSize = 30; // the first showing takes the eraser size from the settings
         CurrMediaPos = 0;
         NoteList = QStringList{"1.bmp", "2.bmp"};
         board = std::make_unique<TfrmCanvas>();
+        board->SetDisplaySize({1024, 768}); // the screen the first showing lays the board out on
         board->setGeometry(0, 0, 1024, 768);
         board->show();
         // Whatever the first showing prepared, the tests draw on note "1" of two notes, whose

@@ -81,6 +81,7 @@ struct Fixture : ::testing::Test {
             return Answers.isEmpty() ? vx::IDNO : Answers.takeFirst();
         });
         board = std::make_unique<TfrmCanvas>();
+        board->SetDisplaySize({1024, 768}); // the screen the first showing lays the board out on
         board->setGeometry(0, 0, 1024, 768);
         board->show();                // the first showing prepares a new project
         board->SetPenColor(0x0000FF); // red

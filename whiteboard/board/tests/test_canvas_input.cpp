@@ -26,6 +26,7 @@ struct InputFixture : ::testing::Test {
         CurrMediaPos = 0;
         NoteList = QStringList{"1.bmp", "2.bmp"};
         board = std::make_unique<TfrmCanvas>();
+        board->SetDisplaySize({1024, 768}); // the screen the first showing lays the board out on
         board->setGeometry(0, 0, 1024, 768);
         board->show();
         // The first showing prepares a new project; these tests start from two bare notes.

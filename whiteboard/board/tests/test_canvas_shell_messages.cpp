@@ -95,18 +95,34 @@ TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
             got.push_back(m);
             return vx::msg::LRESULT(0);
         });
-    board->SetClassState(csNoteDraw);
+    auto lParams = [&] {
+        std::vector<intptr_t> l;
+        for (const auto& m : got) {
+            EXPECT_EQ(m.message, vx::msg::WM_POINTER_REGISTER);
+            EXPECT_EQ(m.wParam, board->WindowHandle);
+            l.push_back(m.lParam);
+        }
+        got.clear();
+        return l;
+    };
+    board->SetDisplaySize({800, 600});
+    board->show(); // the first showing introduces the board to the running pointer program
+    EXPECT_EQ(board->DriverHandle(), uintptr_t(pointer));
+    EXPECT_EQ(lParams(), std::vector<intptr_t>{0});
+
+    board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0); // note drawing: answered with 0
+    EXPECT_EQ(lParams(), std::vector<intptr_t>{0});
+    board->btnSwapModeClick(); // desktop mode, window style: told with 0, then answered with 1
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
-    board->SetClassState(csWinMode);
+    EXPECT_EQ(lParams(), (std::vector<intptr_t>{0, 1}));
+    board->btnSwapModeClick(); // back to the notes: told with 0
+    EXPECT_EQ(board->ClassState(), csNoteDraw);
+    EXPECT_EQ(lParams(), std::vector<intptr_t>{0});
+    board->SetWindowMode(2); // the intelligent style: told with 1, and its tool bar keeps the talk
+    EXPECT_EQ(board->ClassState(), csWinMode);
+    EXPECT_EQ(board->btnSwapModeLR->Tag, 2);
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
-    board->btnSwapMode->Tag = 2; // the intelligent desktop style, taken when desktop mode begins
-    board->SetClassState(csWinMode);
-    board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0); // the intelligent tool bar: no answer
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].message, vx::msg::WM_POINTER_REGISTER);
-    EXPECT_EQ(got[0].wParam, board->WindowHandle);
-    EXPECT_EQ(got[0].lParam, 0);
-    EXPECT_EQ(got[1].lParam, 1);
+    EXPECT_EQ(lParams(), std::vector<intptr_t>{1});
 }
 
 TEST_F(ShellMessages, PlayerCloseNoticeOnlyWhenParked) {

@@ -169,6 +169,7 @@ TEST_F(UserPanels, ReturnButtonWaitsForTheFirstTwoSlots) {
 TEST_F(UserPanels, TwoUsersDrawAtOnceWithTheirOwnColoursAndWidths) {
     // Pen messages are screen points over the shown board.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    board->SetDisplaySize(screen.size());
     board->setGeometry(screen);
     board->show();
     board->Events().ClearAllLists(); // the new project's note change is not a stroke

@@ -169,6 +169,7 @@ struct ToolFixture : ::testing::Test {
             return Answer;
         });
         board = std::make_unique<TfrmCanvas>();
+        board->SetDisplaySize({1024, 768}); // the screen the first showing lays the board out on
         board->setGeometry(0, 0, 1024, 768);
         board->CreateMemBmp();
         board->pb->resize(board->MemBMP.size());

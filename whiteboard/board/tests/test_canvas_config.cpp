@@ -1,0 +1,216 @@
+// The options dialog as the board runs it: validations, what is stored and applied, the note
+// cache rebuild after a change of the note look, the on-screen keyboard.
+#include "whiteboard/board/canvas.h"
+#include "whiteboard/documents/lang_catalogue.h"
+#include "whiteboard/documents/language.h"
+#include "whiteboard/model/doc_state.h"
+#include "whiteboard/model/note_list.h"
+#include "whiteboard/widgets/config_dialog.h"
+
+#include "platform/msgbox.h"
+#include "platform/testing/qt_app.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Counts the showings of the progress window.
+struct ProgressWatch : QObject {
+    int shown = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->objectName() == "frmProgress") ++shown;
+        return false;
+    }
+};
+
+struct Config : ::testing::Test {
+    void SetUp() override {
+        vx::testing::TestApp();
+        ConfigInfo = TInfo{};
+        ConfigInfo.DocFolder = dir.path();
+        ConfigInfo.RecFolder = dir.path();
+        ConfigInfo.ToolPos = 1;
+        ConfigInfo.NoteColor = 15;
+        DocState = TDocState{};
+        LanguageID = 1033;
+        vx::SetMessageAnswerer([this](const vx::MessageRequest& r) {
+            asked << r.text;
+            return vx::IDOK;
+        });
+        board = std::make_unique<TfrmCanvas>();
+        board->SetDisplaySize({1024, 768});
+        board->show();
+    }
+    void TearDown() override {
+        board.reset();
+        TfrmConfig::ModalAnswerer = {};
+        vx::SetMessageAnswerer({});
+    }
+    // Opens the options dialog; Edit works its controls and returns how it ended.
+    void Run(const std::function<int(TfrmConfig&)>& Edit) {
+        TfrmConfig::ModalAnswerer = Edit;
+        asked.clear();
+        board->mnuConfigClick();
+    }
+    // Presses OK the way the user does; the dialog's result.
+    static int Ok(TfrmConfig& d) {
+        d.btnOkClick();
+        return d.result();
+    }
+    QTemporaryDir dir;
+    QStringList asked;
+    std::unique_ptr<TfrmCanvas> board;
+};
+
+} // namespace
+
+TEST_F(Config, OkValidatesTheFieldsInOrderAndKeepsTheDialogOpen) {
+    const QString missing = dir.path() + "/none";
+    QFile picture(dir.path() + "/logo.png");
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    struct Case {
+        std::function<void(TfrmConfig&)> spoil;
+        int message;
+        const char* page;
+        const char* field;
+    } cases[] = {
+        {[&](TfrmConfig& d) { d.edtDocFolder->setText(missing), d.edtRecFolder->setText(missing); }, 108,
+         "tsFolder", "edtDocFolder"},
+        {[&](TfrmConfig& d) { d.edtRecFolder->setText(missing), d.edtBGFile->setText(missing); }, 109,
+         "tsRec", "edtRecFolder"},
+        {[&](TfrmConfig& d) { d.edtBGFile->setText(missing), d.edtLogoFile->setText(missing); }, 130,
+         "tsNote", "edtBGFile"},
+        {[&](TfrmConfig& d) { d.edtLogoFile->setText(dir.path()); }, 132, "tsNote", "edtLogoFile"},
+    };
+    for (const Case& c : cases) {
+        bool stayedOpen = false;
+        QString page;
+        Run([&](TfrmConfig& d) {
+            c.spoil(d);
+            d.pc->setCurrentIndex(d.pc->count() - 1);
+            d.btnOkClick();
+            stayedOpen = d.result() != QDialog::Accepted;
+            page = d.pc->currentWidget()->objectName();
+            return QDialog::Rejected;
+        });
+        EXPECT_TRUE(stayedOpen) << c.message;
+        // Only the first failing field is told (the volume notices of a machine without sound
+        // devices aside).
+        int told = 0;
+        for (const QString& a : asked)
+            told += a == LangText("Messages", 108) || a == LangText("Messages", 130) ||
+                    a == LangText("Messages", 132);
+        EXPECT_EQ(told, 1) << c.message;
+        EXPECT_TRUE(asked.contains(LangText("Messages", c.message))) << c.message;
+        EXPECT_EQ(page, c.page);
+    }
+    // A logo that exists passes; an empty background too.
+    Run([&](TfrmConfig& d) {
+        d.edtLogoFile->setText(picture.fileName());
+        return Ok(d);
+    });
+    EXPECT_TRUE(asked.filter(LangText("Messages", 132)).isEmpty());
+    EXPECT_EQ(ConfigInfo.LogoFile, picture.fileName());
+}
+
+TEST_F(Config, StoresTheControlsAndAppliesTheToolPosition) {
+    board->mnuPositionClick(fpBottom);
+    Run([](TfrmConfig& d) {
+        EXPECT_EQ(d.rbBottom->isChecked(), true);
+        d.chkToolPos->setChecked(false);
+        d.chkToolPosClick();
+        EXPECT_TRUE(d.rbLeft->isEnabled());
+        d.rbLeft->setChecked(true);
+        d.edtServerPort->setText("80x");
+        d.edtServerIP->setText("10.0.0.5");
+        d.chkConfirmEraser->setChecked(true);
+        return Ok(d);
+    });
+    EXPECT_EQ(board->ToolPosition(), fpLeft);
+    EXPECT_EQ(ConfigInfo.ToolPos, 3);
+    EXPECT_FALSE(ConfigInfo.RememberToolPos);
+    EXPECT_EQ(ConfigInfo.ServerPort, 0) << "a port that is not a number is stored as 0";
+    EXPECT_EQ(ConfigInfo.ServerIP, "10.0.0.5");
+    EXPECT_TRUE(ConfigInfo.ConfirmAllEraser);
+    // Cancel stores nothing.
+    Run([](TfrmConfig& d) {
+        d.edtServerIP->setText("1.2.3.4");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(ConfigInfo.ServerIP, "10.0.0.5");
+}
+
+TEST_F(Config, TheLanguageChangesOnlyWhenTheUserChoosesOne) {
+    ConfigInfo.Language = 2057; // not in the list, which then shows its first entry
+    LanguageID = 2057;
+    Run([](TfrmConfig& d) {
+        EXPECT_EQ(d.cbLanguage->currentIndex(), 0);
+        return Ok(d);
+    });
+    EXPECT_EQ(ConfigInfo.Language, 2057);
+    Run([](TfrmConfig& d) {
+        d.cbLanguage->setCurrentIndex(3);
+        emit d.cbLanguage->activated(3);
+        return Ok(d);
+    });
+    EXPECT_EQ(ConfigInfo.Language, 1036);
+}
+
+TEST_F(Config, ANoteLookChangeRebuildsTheCacheWithProgressPastFiveNotes) {
+    ProgressWatch watch;
+    qApp->installEventFilter(&watch);
+    for (int notes : {1, 5, 6}) {
+        board->PrepareNew();
+        while (int(NoteList.size()) < notes)
+            board->LoadNote(1);
+        watch.shown = 0;
+        const int colour = ConfigInfo.NoteColor == 15 ? 8 : 15;
+        Run([colour](TfrmConfig& d) {
+            d.cbNoteColor->setCurrentIndex(colour);
+            return Ok(d);
+        });
+        EXPECT_EQ(ConfigInfo.NoteColor, colour);
+        EXPECT_EQ(watch.shown, notes > 5 ? 1 : 0) << notes << " notes";
+        EXPECT_EQ(int(CacheNoteList.size()), notes);
+    }
+    // Nothing changed on the note tab: nothing rebuilt.
+    const QStringList cache = CacheNoteList;
+    Run(Ok);
+    EXPECT_EQ(CacheNoteList, cache);
+    qApp->removeEventFilter(&watch);
+}
+
+TEST_F(Config, OnlyTheKeyboardTheDialogStartedIsEnded) {
+    QFile script(dir.path() + "/fake-osk");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 30\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("VANTORIX_OSK", script.fileName().toLocal8Bit());
+    // A keyboard the user started before: closing the dialog must leave it alone.
+    QProcess users;
+    users.start(script.fileName(), {});
+    ASSERT_TRUE(users.waitForStarted());
+    Run([](TfrmConfig& d) {
+        d.edtDocFolderEnter(); // entering a text field opens the keyboard
+        return Ok(d);
+    });
+    EXPECT_FALSE(users.waitForFinished(300)) << "a keyboard someone else started stays";
+    EXPECT_EQ(users.state(), QProcess::Running);
+    users.kill();
+    users.waitForFinished();
+    qunsetenv("VANTORIX_OSK");
+}
