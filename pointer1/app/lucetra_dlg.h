@@ -126,6 +126,8 @@ class CLucetraDlg : public QWidget, public MainDialogLink, private EngineHost {
 
     bool CheckSingleInstance();
     void ChooseLanguage();
+    void openWizard(int source, std::function<void()> then);
+    void wizardFinished(CStartWizardDlg& wizard, bool atStartUp);
     void startUpFailed();
     void startUpTail();
     void readSettingsForCameras();

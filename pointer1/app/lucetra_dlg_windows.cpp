@@ -21,41 +21,8 @@
 namespace vx::p1 {
 
 void CLucetraDlg::RunStartWizard(std::function<void()> then) {
-    wizardSource_ = wizardsource::StartUp;
     engine_->settings().runState = runstate::WizardAtStartUp;
-    auto* wizard = new CStartWizardDlg(*this);
-    wizard->setAttribute(Qt::WA_DeleteOnClose);
-    wizard_ = wizard;
-    const DialogSettings& s = engine_->settings();
-    wizard->preset(s.model, s.ceiling, program_.startProgram != 0, s.rear);
-    connect(wizard, &QDialog::finished, this, [this, wizard, then](int result) {
-        wizard_ = nullptr;
-        if (result == CWizardDlg::kFinish) {
-            DialogSettings& s = engine_->settings();
-            COptionPage* o = wizard->optionPage();
-            if (wizard->modelPage() && !edition_.visionShell) s.model = wizard->modelPage()->choice();
-            s.runState = 0;
-            s.ceiling = o->ceiling;
-            s.rear = o->rear;
-            SetStartupShortcut(o->startProgram, QLatin1String(edition_.name));
-            program_.startProgram = o->startProgram ? 1 : 0;
-            if (edition_.visionShell) {
-                // The vision edition saves nothing here: the settings reach the file with the
-                // next save (the end of the calibration).
-                engine_->StopCameras();
-                engine_->WriteSettingsToCamera();
-            } else if (keepsSettingsInCamera()) {
-                SaveSettings();
-                engine_->StopCameras();
-                engine_->WriteSettingsToCamera();
-            } else if (engine_->GetCameraCount() > 0) {
-                SaveSettings();
-            }
-            later(100, [this] { startTracking(); });
-        }
-        if (then) then();
-    });
-    wizard->show();
+    openWizard(wizardsource::StartUp, std::move(then));
 }
 
 void CLucetraDlg::OnStartWizard() {
@@ -63,32 +30,46 @@ void CLucetraDlg::OnStartWizard() {
         wizard_->raise();
         return;
     }
-    wizardSource_ = wizardsource::Tray;
+    openWizard(wizardsource::Tray, {});
+}
+
+void CLucetraDlg::openWizard(int source, std::function<void()> then) {
+    wizardSource_ = source;
     auto* wizard = new CStartWizardDlg(*this);
     wizard->setAttribute(Qt::WA_DeleteOnClose);
     wizard_ = wizard;
     const DialogSettings& s = engine_->settings();
     wizard->preset(s.model, s.ceiling, program_.startProgram != 0, s.rear);
-    connect(wizard, &QDialog::finished, this, [this, wizard](int result) {
+    connect(wizard, &QDialog::finished, this, [this, wizard, source, then](int result) {
         wizard_ = nullptr;
-        if (result != CWizardDlg::kFinish) return;
-        DialogSettings& s = engine_->settings();
-        COptionPage* o = wizard->optionPage();
-        if (wizard->modelPage()) s.model = wizard->modelPage()->choice();
-        s.ceiling = o->ceiling;
-        s.rear = o->rear;
-        SetStartupShortcut(o->startProgram, QLatin1String(edition_.name));
-        program_.startProgram = o->startProgram ? 1 : 0;
-        if (keepsSettingsInCamera()) {
-            SaveSettings();
-            engine_->StopCameras();
-            engine_->WriteSettingsToCamera();
-        } else if (engine_->GetCameraCount() > 0) {
-            SaveSettings();
-        }
-        later(100, [this] { startTracking(); });
+        if (result == CWizardDlg::kFinish) wizardFinished(*wizard, source == wizardsource::StartUp);
+        if (then) then();
     });
     wizard->show();
+}
+
+void CLucetraDlg::wizardFinished(CStartWizardDlg& wizard, bool atStartUp) {
+    DialogSettings& s = engine_->settings();
+    const COptionPage* o = wizard.optionPage();
+    if (wizard.modelPage()) s.model = wizard.modelPage()->choice();
+    if (atStartUp) s.runState = 0;
+    s.ceiling = o->ceiling;
+    s.rear = o->rear;
+    SetStartupShortcut(o->startProgram, QLatin1String(edition_.name));
+    program_.startProgram = o->startProgram ? 1 : 0;
+    if (edition_.visionShell && atStartUp) {
+        // The vision edition saves nothing here at start-up: the settings reach the file with
+        // the next save (the end of the calibration).
+        engine_->StopCameras();
+        engine_->WriteSettingsToCamera();
+    } else if (keepsSettingsInCamera()) {
+        SaveSettings();
+        engine_->StopCameras();
+        engine_->WriteSettingsToCamera();
+    } else if (engine_->GetCameraCount() > 0) {
+        SaveSettings();
+    }
+    later(100, [this] { startTracking(); });
 }
 
 void CLucetraDlg::OnConfiguration() {
