@@ -51,6 +51,11 @@ bool CHomographyCalib::Solve() {
     return map_.solve();
 }
 
+bool CHomographyCalib::setH(const std::array<double, 9>& h) {
+    const IntPoint centre = UndistortPoint(kCameraWidth / 2, kCameraHeight / 2);
+    return map_.setH(h, cv::Point2d(centre.x, centre.y));
+}
+
 std::optional<IntPoint> CHomographyCalib::MapPoint(int x, int y) const {
     const IntPoint u = UndistortPoint(x, y);
     const auto s = map_.map(u.x, u.y);

@@ -39,6 +39,8 @@ class CHomographyCalib {
     const std::array<IntPoint, kPoints>& targets() const { return targets_; }
     const std::array<IntPoint, kPoints>& measured() const { return measured_; }
     const std::array<double, 9>& h() const { return map_.h(); }
+    // Takes saved mapping entries; the board lies around the centre of the camera's picture.
+    bool setH(const std::array<double, 9>& h);
 
   private:
     Rect monitor_;

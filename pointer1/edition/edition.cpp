@@ -13,7 +13,10 @@ const Edition& Edition::lucetra() {
                            true,
                            false,
                            msg::WM_P1_RECALIBRATE,
-                           3};
+                           3,
+                           false,
+                           {1, 2, 7, 43},
+                           "1, 2, 7, 43"};
     return e;
 }
 
@@ -28,7 +31,10 @@ const Edition& Edition::orbelle() {
                            false,
                            true,
                            msg::WM_P1_RECALIBRATE_VISION,
-                           4};
+                           4,
+                           true,
+                           {1, 0, 0, 43},
+                           "1, 0, 0, 43"};
     return e;
 }
 

@@ -19,17 +19,20 @@ enum class TargetMargins {
 };
 
 struct Edition {
-    const char* name;         // program name, also its window title
-    int penCount;             // pen state machines: pen 0 is the mouse, the others pen messages
-    int slotsDriven;          // pen slots per camera that drive a pen
-    MonitorPolicy monitors;   // how monitors are handed to cameras
-    TargetMargins margins;    // desktop target grid margins
-    bool settingsInCamera;    // settings and calibration points are written to the camera
-    int register3Limit;       // a read-back value of register 3 above this becomes 0
-    bool readsAllSettingRegs; // registers 6 and 7 are read back too (else the lens model is taken)
-    bool alwaysLensModel;     // a recomputed calibration always uses the 16-point lens model
-    msg::UINT recalibrateMsg; // asks the main dialog to calibrate the next camera
-    int updaterDigit;         // the digit the updater is started with
+    const char* name;            // program name, also its window title
+    int penCount;                // pen state machines: pen 0 is the mouse, the others pen messages
+    int slotsDriven;             // pen slots per camera that drive a pen
+    MonitorPolicy monitors;      // how monitors are handed to cameras
+    TargetMargins margins;       // desktop target grid margins
+    bool settingsInCamera;       // settings and calibration points are written to the camera
+    int register3Limit;          // a read-back value of register 3 above this becomes 0
+    bool readsAllSettingRegs;    // registers 6 and 7 are read back too (else the lens model is taken)
+    bool alwaysLensModel;        // a recomputed calibration always uses the 16-point lens model
+    msg::UINT recalibrateMsg;    // asks the main dialog to calibrate the next camera
+    int updaterDigit;            // the digit the updater is started with
+    bool visionShell;            // the vision edition's settings sections, texts, menu and windows
+    int fileVersion[4];          // the program's own version (major, minor, build, revision)
+    const char* fileVersionText; // the version as the program's version record spells it
 
     static const Edition& lucetra();
     static const Edition& orbelle();

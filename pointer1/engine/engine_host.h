@@ -26,6 +26,7 @@ struct DialogSettings {
 
 namespace runstate {
 constexpr int Tracking = 1000;
+constexpr int WizardAtStartUp = 1003;
 constexpr int DeviceRemoved = 1005;
 } // namespace runstate
 

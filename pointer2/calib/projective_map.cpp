@@ -67,6 +67,20 @@ bool ProjectiveMap::solve() {
     return true;
 }
 
+bool ProjectiveMap::setH(const std::array<double, 9>& h, cv::Point2d boardPoint) {
+    h_ = {};
+    frontSign_ = 0.0;
+    for (double v : h)
+        if (!std::isfinite(v)) return false;
+    const double d = h[6] * boardPoint.x + h[7] * boardPoint.y + h[8];
+    const double terms = std::abs(h[6] * boardPoint.x) + std::abs(h[7] * boardPoint.y) + std::abs(h[8]);
+    const double sign = d > 0 ? 1.0 : -1.0;
+    if (!usableDenominator(d, terms, sign)) return false;
+    h_ = h;
+    frontSign_ = sign;
+    return true;
+}
+
 std::optional<cv::Point2d> ProjectiveMap::map(double X, double Y) const {
     if (!std::isfinite(X) || !std::isfinite(Y)) return std::nullopt;
     const auto& h = h_;

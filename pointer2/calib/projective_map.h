@@ -29,6 +29,11 @@ class ProjectiveMap {
     // when no valid H was solved.
     std::optional<cv::Point2d> map(double X, double Y) const;
 
+    // Takes entries solved before (a saved calibration). The usable side of the horizon is the one
+    // that holds the given corrected camera point (where the board lies); false, with H cleared,
+    // when the entries are not finite or that point lies on the horizon.
+    bool setH(const std::array<double, 9>& h, cv::Point2d boardPoint);
+
     const std::array<double, 9>& h() const { return h_; }
     FixedLensModel& lens() { return lens_; }
     const FixedLensModel& lens() const { return lens_; }
