@@ -243,16 +243,10 @@ void DrawEventWhole43(QImage& Bmp, const TEventMaster& Master, bool FirstDrawn, 
                 });
             }
             break;
-        case ekLine:
-        case ekRect:
-        case ekFillRect:
-        case ekEllipse:
-        case ekFillEllipse:
-        case ekBArrow:
-        case ekEArrow:
-            PaintFigure(G, Master.Kind, R, S, E, pen, brush);
-            break;
         default:
+            // Lines, rectangles, ellipses and arrows: the board's figures.
+            if (Master.Kind >= ekLine && Master.Kind <= ekEArrow)
+                PaintFigure(G, Master.Kind, R, S, E, pen, brush);
             break;
         }
     }
@@ -403,16 +397,9 @@ void DrawModified43(QImage& Bmp, TEventKind Kind, const TEventDetail& Detail, co
                 });
             }
             break;
-        case ekLine:
-        case ekRect:
-        case ekFillRect:
-        case ekEllipse:
-        case ekFillEllipse:
-        case ekBArrow:
-        case ekEArrow:
-            PaintFigure(G, Kind, R, S, E, pen, brush);
-            break;
         default:
+            // Lines, rectangles, ellipses and arrows: the board's figures.
+            if (Kind >= ekLine && Kind <= ekEArrow) PaintFigure(G, Kind, R, S, E, pen, brush);
             break;
         }
     }
