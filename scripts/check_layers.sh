@@ -30,6 +30,8 @@ allowed_for() {
         [ "$i" -le "$rank" ] && out="$out whiteboard/${layers[$i]}/"
       done
       echo "$out" ;;
+    # The readers' tests may open a lesson the real board saved (a test program links the board).
+    player/readers/tests/*) echo "platform/ whiteboard/ player/readers/" ;;
     player/readers/*) echo "platform/ whiteboard/model/ whiteboard/render/ whiteboard/documents/ player/readers/" ;;
     player/shell/*) echo "platform/ whiteboard/model/ whiteboard/render/ whiteboard/documents/ whiteboard/media/ whiteboard/widgets/ player/" ;;
     platform/*) echo "platform/" ;;

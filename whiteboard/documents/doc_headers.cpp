@@ -117,3 +117,8 @@ TQWTWideInfo DecodeQWTWideInfo(const QByteArray& Bytes) {
     r.StartEventIndex = GetI32(p + 847);
     return r;
 }
+
+QString HeaderWideText(const QByteArray& Bytes, int Offset, int Units) {
+    const QByteArray b = Padded(Bytes, Offset + 2 * Units);
+    return GetWide(reinterpret_cast<const uint8_t*>(b.constData()) + Offset, Units);
+}

@@ -60,3 +60,6 @@ struct TQWTWideInfo {
 // 851 bytes; a text longer than its array minus the closing NUL is cut.
 QByteArray EncodeQWTWideInfo(const TQWTWideInfo& Info);
 TQWTWideInfo DecodeQWTWideInfo(const QByteArray& Bytes);
+// The UTF-16 text at Offset of a header: up to Units code units, ending at the first NUL
+// (missing bytes count as zero).
+QString HeaderWideText(const QByteArray& Bytes, int Offset, int Units);

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-TDocGeneration ClassifyDocVersion(const QString& Version) {
+std::array<long long, 4> VersionParts(const QString& Version) {
     // The fourth part runs to the end of the text (a fifth dot belongs to it).
     QStringList parts;
     QString rest = Version;
@@ -13,13 +13,18 @@ TDocGeneration ClassifyDocVersion(const QString& Version) {
         rest = rest.mid(dot + 1);
     }
     parts << rest;
-    long long v[4];
+    std::array<long long, 4> v{};
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         v[i] = parts[i].trimmed().toLongLong(&ok);
         if (!ok || parts[i].trimmed().isEmpty())
             throw EDocVersionError(QStringLiteral("'%1' is not a valid integer value").arg(parts[i]));
     }
+    return v;
+}
+
+TDocGeneration ClassifyDocVersion(const QString& Version) {
+    const std::array<long long, 4> v = VersionParts(Version);
     const long long major = v[0], minor = v[1], build = v[2], revision = v[3];
     TDocGeneration g = TDocGeneration::NotRecognised;
     if (major == 4 && minor == 1 && build == 18 && revision >= 1) g = TDocGeneration::Old1;

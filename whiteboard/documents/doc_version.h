@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <array>
 #include <stdexcept>
 
 enum class TDocGeneration {
@@ -18,6 +19,10 @@ class EDocVersionError : public std::runtime_error {
   public:
     explicit EDocVersionError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
+
+// The text split at its first three dots into major, minor, build and revision (the revision runs
+// to the end of the text), each as an integer. Throws EDocVersionError when a part is not one.
+std::array<long long, 4> VersionParts(const QString& Version);
 
 // Splits the text at its first three dots into major, minor, build and revision and classifies
 // them; the later rules replace the earlier ones (first kind, second kind, current, early 4.3).

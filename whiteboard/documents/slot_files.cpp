@@ -14,7 +14,7 @@ QString SlotFileName(const char* Prefix, int Slot, const char* Extension) {
 
 // ---- Records and objects ---------------------------------------------------------------------
 
-bool RepairDetailBounds(TEventDetail& ED, const TOwnedList<TFreePenPoints>& Points) {
+bool RepairDetailBounds(TEventDetail& ED, const TOwnedList<TFreePenPoints>& Points, int From) {
     if (ED.OriginRF.Width != 0 || ED.OriginRF.Height != 0 || ED.BoundRF.Width != 0 || ED.BoundRF.Height != 0)
         return false;
     bool started = false;
@@ -25,7 +25,8 @@ bool RepairDetailBounds(TEventDetail& ED, const TOwnedList<TFreePenPoints>& Poin
         maxX = std::max(maxX, p.X);
         maxY = std::max(maxY, p.Y);
     };
-    for (const auto& pt : Points) {
+    for (int i = std::max(From, 0); i < Points.Count(); ++i) {
+        const TFreePenPoints* pt = Points[i];
         if (pt->EventID != ED.EventID) continue;
         switch (pt->MouseAction) {
         case mobDown:
@@ -200,8 +201,16 @@ template <class Obj, class Rec> std::unique_ptr<Obj> ObjectOf(const Rec& r) {
 
 } // namespace
 
-void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43) {
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+namespace {
+
+int SlotBound(int Slots) {
+    return std::clamp(Slots, 0, kSlotCount);
+}
+
+} // namespace
+
+void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
         auto add = [&](const auto& r) {
             // A master must name one of the ten slots: every lookup of its detail depends on it.
             if (!IsSlotIndex(r.TouchIndex)) return;
@@ -214,35 +223,45 @@ void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43) {
     }
 }
 
-void LoadEDFiles(TEventModel& M, const QString& Folder) {
-    for (int slot = 0; slot < kSlotCount; ++slot)
+void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
         ForEachRecord<TEDStorage>(Folder, "ED_", slot,
                                   [&](const TEDInfo& r) { M.EDLists[slot].Add(ObjectOf<TEventDetail>(r)); });
 }
 
-void LoadFreePtsFiles(TEventModel& M, const QString& Folder) {
-    for (int slot = 0; slot < kSlotCount; ++slot)
+void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots, bool CloseOpenStrokes) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
+        TMouseBtn last = mobUp;
+        const TFreePenPoints* previous = nullptr;
         ForEachRecord<TFreePenStorage>(Folder, "FreePts_", slot, [&](const TFreePenInfo& r) {
-            M.FreePtsLists[slot].Add(ObjectOf<TFreePenPoints>(r));
+            if (CloseOpenStrokes && r.MouseAction == mobDown && last != mobUp && previous) {
+                // The stroke before ended without its up point: close it where it stopped.
+                TFreePenInfo up = RecordOf(*previous);
+                up.MouseAction = mobUp;
+                M.FreePtsLists[slot].Add(ObjectOf<TFreePenPoints>(up));
+            }
+            previous = M.FreePtsLists[slot].Add(ObjectOf<TFreePenPoints>(r));
+            last = r.MouseAction;
         });
+    }
 }
 
-void LoadModifyEventFiles(TEventModel& M, const QString& Folder) {
-    for (int slot = 0; slot < kSlotCount; ++slot)
+void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
         ForEachRecord<TModifyEventStorage>(Folder, "ModifyEvent_", slot, [&](const TModifyEventInfo& r) {
             M.ModifyEventLists[slot].Add(ObjectOf<TModifyEvent>(r));
         });
 }
 
-void LoadErasePtsFiles(TEventModel& M, const QString& Folder) {
-    for (int slot = 0; slot < kSlotCount; ++slot)
+void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
         ForEachRecord<TErasePointsStorage>(Folder, "ErasePts_", slot, [&](const TErasePointsInfo& r) {
             M.ErasePtsLists[slot].Add(ObjectOf<TErasePoints>(r));
         });
 }
 
-void LoadEDSubFiles(TEventModel& M, const QString& Folder) {
-    for (int slot = 0; slot < kSlotCount; ++slot)
+void LoadEDSubFiles(TEventModel& M, const QString& Folder, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
         ForEachRecord<TEDSubStorage>(Folder, "EDSub_", slot, [&](const TEDSubInfo& r) {
             // ErasedSlot stays -1 here; it is resolved once every list is loaded.
             M.EDSubLists[slot].Add(ObjectOf<TEventDetailSub>(r));

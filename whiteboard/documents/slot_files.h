@@ -13,9 +13,9 @@
 QString SlotFileName(const char* Prefix, int Slot, const char* Extension);
 
 // A detail saved before its rectangle was known (all four sizes 0) takes its start, end and
-// rectangles from the points of its stroke (list order, up to the first up point). True when
-// it was repaired.
-bool RepairDetailBounds(TEventDetail& ED, const TOwnedList<TFreePenPoints>& Points);
+// rectangles from the points of its stroke (list order from index From, up to the first up
+// point). True when it was repaired.
+bool RepairDetailBounds(TEventDetail& ED, const TOwnedList<TFreePenPoints>& Points, int From = 0);
 
 // Record file and twin of a whole list, with the element names given (the converter of old
 // projects uses other names than the slot writers). Throw std::runtime_error.
@@ -42,13 +42,16 @@ void SaveModifyEventFile(const TEventModel& M, int Slot, const QString& Folder);
 void SaveErasePtsFile(const TEventModel& M, int Slot, const QString& Folder);
 void SaveEDSubFile(const TEventModel& M, int Slot, const QString& Folder);
 
-// The readers: for slot 0 to 9, the slot's file in Folder (a missing one adds nothing), every
-// record appended in file order to the slot's list. Early43 reads masters of 36 bytes. A master
-// whose slot number lies outside 0..9 is refused (left out). Throw ERecordFileError when a
-// present file cannot be read.
-void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43);
-void LoadEDFiles(TEventModel& M, const QString& Folder);
-void LoadFreePtsFiles(TEventModel& M, const QString& Folder);
-void LoadModifyEventFiles(TEventModel& M, const QString& Folder);
-void LoadErasePtsFiles(TEventModel& M, const QString& Folder);
-void LoadEDSubFiles(TEventModel& M, const QString& Folder);
+// The readers: for slot 0 to Slots - 1 (every slot by default), the slot's file in Folder (a
+// missing one adds nothing), every record appended in file order to the slot's list. Early43
+// reads masters of 36 bytes. A master whose slot number lies outside 0..9 is refused (left out).
+// Throw ERecordFileError when a present file cannot be read.
+void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43, int Slots = kSlotCount);
+void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount);
+// CloseOpenStrokes: a down point that follows a point other than an up (the start of a file
+// counts as an up) gets a copy of that point with the up action before it, as the writer adds.
+void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount,
+                      bool CloseOpenStrokes = false);
+void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount);
+void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount);
+void LoadEDSubFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount);

@@ -32,12 +32,14 @@ class TEventDetail : public TEDInfo {
 class TFreePenPoints : public TFreePenInfo {
   public:
     using Record = TFreePenInfo;
+    bool Drawed = false; // the lesson player has drawn this point; not saved, the board never sets it
 };
 
 // One point of an eraser stroke.
 class TErasePoints : public TErasePointsInfo {
   public:
     using Record = TErasePointsInfo;
+    bool Drawed = false; // the lesson player has drawn this point; not saved, the board never sets it
 };
 
 // New geometry of one object after a move, resize or rotation, for replay.

@@ -18,6 +18,9 @@ constexpr float kMinSegment = 0.000001f;
 constexpr float kSnapLength = 0.6f;
 constexpr int kDabAlpha = 90;
 constexpr int kPenAlpha = 255;
+// The player's highlighter: drawn faintly while it grows, finished at a stronger alpha.
+constexpr int kLightStartAlpha = 5;
+constexpr int kLightEndAlpha = 80;
 
 } // namespace
 
@@ -37,17 +40,20 @@ void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
     fPointNum = kWindowSize - 1;
     fOldnx = static_cast<float>(X);
     fOldny = static_cast<float>(Y);
+    fLastPoint = QPoint(X, Y);
     if (!GP) return;
     fGraphic = GP;
     fPath.emplace();
     fPath->setFillRule(Qt::OddEvenFill);
     fPrevMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
+    const int alpha = Policy == TSmoothPenPolicy::Player && fLight ? kLightStartAlpha : kPenAlpha;
     // A negative width has no meaning for a pen; it would reach the stroker unchecked.
-    fPen = QPen(QBrush(vx::WinColorToQColor(PenColor, kPenAlpha)), PenWidth > 0 ? PenWidth : 0, Qt::SolidLine,
+    fPen = QPen(QBrush(vx::WinColorToQColor(PenColor, alpha)), PenWidth > 0 ? PenWidth : 0, Qt::SolidLine,
                 Qt::RoundCap, Qt::RoundJoin);
 }
 
 void TSmoothPen::Move_Pen(int32_t X, int32_t Y, bool /*Refresh*/, bool IsScreen) {
+    if (Policy == TSmoothPenPolicy::Player) return PlayerMove(X, Y, IsScreen);
     fPoints[fPointNum] = QPoint(X, Y);
     // A brush stroke starts at half of its first width.
     if (fStartPen) OldPressLineSize = NewPressLineSize / 2.0;
@@ -57,7 +63,36 @@ void TSmoothPen::Move_Pen(int32_t X, int32_t Y, bool /*Refresh*/, bool IsScreen)
     fStartPen = false;
 }
 
+void TSmoothPen::PlayerMove(int32_t X, int32_t Y, bool IsScreen) {
+    // A recorded point that repeats the last one adds nothing to the stroke.
+    if (QPoint(X, Y) == fLastPoint) return;
+    fPoints[fPointNum] = QPoint(X, Y);
+    DrawSegment(IsScreen);
+    ShiftWindow(fPoints);
+    fPointNum = kWindowSize - 1;
+    fStartPen = false;
+    fLastPoint = QPoint(X, Y);
+}
+
+void TSmoothPen::PlayerUp(int32_t X, int32_t Y) {
+    // The last point takes the newest slot without a further step; its segment is drawn like
+    // any other, then the collected path is finished.
+    fPoints[fPointNum] = QPoint(X, Y);
+    DrawSegment(false);
+    EnsurePath();
+    if (fLive || !fGraphic) return;
+    if (fLight) fPen.setColor(vx::WinColorToQColor(PenColor, kLightEndAlpha));
+    fGraphic->strokePath(*fPath, fPen);
+}
+
+void TSmoothPen::EnsurePath() {
+    if (fPath) return;
+    fPath.emplace();
+    fPath->setFillRule(Qt::OddEvenFill);
+}
+
 void TSmoothPen::Up_Pen(int32_t X, int32_t Y, bool IsScreen) {
+    if (Policy == TSmoothPenPolicy::Player) return PlayerUp(X, Y);
     Move_Pen(X, Y, false, false);
     // The last point fills the two newest slots.
     fPoints[kWindowSize - 1] = QPoint(X, Y);
@@ -185,10 +220,15 @@ void TSmoothPen::DrawNormalPenSegment() {
 void TSmoothPen::DrawBrushPenSegment(bool skip) {
     const Segment seg = MakeSegment(EvalSplinePoint(), fOldnx, fOldny);
     const double w = NewPressLineSize - OldPressLineSize;
-    const float sign = w >= 0.0 ? 1.0f : -1.0f;
+    float sign = w >= 0.0 ? 1.0f : -1.0f;
     const float dr = static_cast<float>((std::fabs(w) / 2.0) / seg.n);
     // The radius moves linearly from the old half-width towards the new one.
     float r = static_cast<float>(OldPressLineSize / 2.0);
+    if (Policy == TSmoothPenPolicy::Player && NewPressLineSize == 0.0 && OldPressLineSize == 0.0) {
+        // A recorded brush point without pressure plots half the pen's width.
+        r = static_cast<float>(PenWidth) / 2.0f;
+        sign = 0.0f;
+    }
     float px = fOldnx;
     float py = fOldny;
     const float reach = static_cast<float>(std::max(OldPressLineSize, NewPressLineSize) / 2.0) + 2.0f;
@@ -230,7 +270,11 @@ void TSmoothPen::FinishSegment(float n, QPointF s, float px, float py) {
 }
 
 void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
-    if (skip) return;
+    const bool player = Policy == TSmoothPenPolicy::Player;
+    if (player)
+        EnsurePath(); // the player plots skipped steps too, and may plot before any path exists
+    else if (skip)
+        return;
     if (isTablet) {
         if (!fPath || !fGraphic) return;
         const float s = TabletDabSize(q);
@@ -240,7 +284,7 @@ void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
         if (s > 0.0f && !BlendDabDirectly(x, y, s)) fGraphic->fillPath(*fPath, DabBrush());
         return;
     }
-    if (x > -1.0f && y > -1.0f) {
+    if (player || (x > -1.0f && y > -1.0f)) {
         fMovePos = QPointF(x, y);
         AddOrDrawLine();
     }

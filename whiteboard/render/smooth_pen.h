@@ -21,6 +21,13 @@ class QPainter;
 
 enum class TPenKind : uint8_t { pkBrushPen, pkNormalPen, pkSignPen, pkLightPen };
 
+// Whose rules a renderer follows. The lesson player redraws recorded strokes by its own rules:
+// a repeated point draws nothing, the brush keeps the pressure widths its caller sets, a brush
+// without pressure plots half the pen width, every plot is drawn (also the skipped and
+// off-note ones), the last point draws its segment without a further step, a highlighter
+// starts at alpha 5 and is finished at alpha 80, and the end of a stroke resets nothing.
+enum class TSmoothPenPolicy : uint8_t { Board, Player };
+
 class TSmoothPen {
   public:
     TSmoothPen();
@@ -28,6 +35,9 @@ class TSmoothPen {
 
     TSmoothPen(const TSmoothPen&) = delete;
     TSmoothPen& operator=(const TSmoothPen&) = delete;
+
+    // Chosen once, before the first stroke.
+    TSmoothPenPolicy Policy = TSmoothPenPolicy::Board;
 
     // Starts a stroke at (X, Y). With a painter (active on an ARGB32-premultiplied image,
     // antialiasing on) the stroke gets a new path and pen and draws through GP until the next
@@ -46,7 +56,7 @@ class TSmoothPen {
     int32_t PenWidth = 0;
     bool isTablet = false; // pressure dabs instead of path lines
     bool fLive = false;    // draw every segment at once; otherwise collect the stroke in one path
-    bool fLight = false;   // highlighter flag of the callers; no drawing reads it
+    bool fLight = false;   // highlighter; only the player's rules draw it differently
     // Brush width in pixels at the previous and at the newest point, set by the caller per point.
     double OldPressLineSize = 0.0;
     double NewPressLineSize = 0.0;
@@ -86,6 +96,9 @@ class TSmoothPen {
     void DrawBrushPenSegment(bool skip);
     void FinishSegment(float n, QPointF s, float px, float py);
     void AddOrDrawLine();
+    void EnsurePath();
+    void PlayerMove(int32_t X, int32_t Y, bool IsScreen);
+    void PlayerUp(int32_t X, int32_t Y);
     const QBrush& DabBrush();
     bool BlendDabDirectly(float x, float y, float s);
 
@@ -94,6 +107,7 @@ class TSmoothPen {
     vx::pens::TPointWindow fPoints{};
     int32_t fPointNum = 0;
     bool fStartPen = false;
+    QPoint fLastPoint; // the last point handed to Down_Pen or Move_Pen
     float fOldnx = 0.0f;
     float fOldny = 0.0f;
 

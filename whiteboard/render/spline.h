@@ -6,9 +6,14 @@
 
 #include <cstdint>
 
+// Whose rules a spline follows. The lesson player's: the first point after the start only
+// returns the start point and is not kept, so a recorded stroke's second point never enters
+// the window.
+enum class TSplinePolicy : uint8_t { Board, Player };
+
 class TSpline {
   public:
-    TSpline();
+    explicit TSpline(TSplinePolicy Policy = TSplinePolicy::Board);
 
     // Starts a path: every window slot becomes (X, Y).
     void Down_Pen(int32_t X, int32_t Y);
@@ -29,4 +34,6 @@ class TSpline {
     vx::pens::TSplineWeights fWeights; // the basis at the smoothing parameter, fixed with the knots
     vx::pens::TPointWindow fPoints{};
     int32_t fPointNum = 0;
+    TSplinePolicy fPolicy;
+    bool fFresh = false; // no point since Down_Pen (read by the player's rules only)
 };
