@@ -110,17 +110,8 @@ void TfrmCanvas::PointerPenMenuPress(const QString& MenuClass, const QPoint& Scr
     TPopoutMenu* m = UserMenu(user);
     TPngImageButton* b = m->ButtonAt(ScreenPt);
     if (!b) return;
-    const int kind = m->MenuKind(), t = b->Tag;
-    if (kind >= mkUserColors && kind < mkUserColors + 4) {
-        if (t >= 1 && t <= 16) SetUserPenColor(kind - mkUserColors + 1, PenColorTable[t - 1]);
-    } else if (kind >= mkUserWidths && kind < mkUserWidths + 4) {
-        const int k = kind - mkUserWidths;
-        fUsers.UserPenWidths[k] = t;
-        ChangeUserPenWidthRes(btnPenWidthUser[k], t);
-    } else if (kind >= mkUserFigures && kind < mkUserFigures + 4) {
-        ChangeMultiPenKind(btnFigureUser[kind - mkUserFigures], t, kind);
-    } else if (kind >= mkUserErasers && kind < mkUserErasers + 4) {
-        ChangeMultiUserEraser(btnEraserUser[kind - mkUserErasers], t, kind);
-    }
+    // The same choice a click on the menu's button makes.
+    const int kind = m->MenuKind();
+    if (kind >= mkUserColors && kind < mkPenWidths) PopoutMenuChosen(kind, b->Tag);
     m->hide();
 }
