@@ -1,5 +1,6 @@
 // Saving and opening a large project on the real board: 50 notes with 200 free-pen strokes of
-// 30 points each. Prints the save time, the open time and the archive size.
+// 30 points each. Prints the save time, the open time (the first note on the board, and every
+// note's cache picture in place) and the archive size.
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/model/doc_state.h"
 #include "whiteboard/model/file_version.h"
@@ -8,6 +9,7 @@
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -163,13 +165,23 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OpenProject(benchmark::State& state) {
     Project& p = TheProject();
     if (!QFileInfo::exists(p.file)) p.board->SaveDoc(p.file, 0);
-    double ms = 0;
+    double ms = 0, filledMs = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!p.board->LoadDoc(p.file)) state.SkipWithError("open failed");
         ms += MsSince(t0);
+        // The open is complete when every note's cache picture is in place.
+        auto present = [] {
+            for (const QString& c : CacheNoteList)
+                if (!QFileInfo::exists(CacheFolder + c)) return false;
+            return true;
+        };
+        while (p.board->NoteCacheFilling() || !present())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        filledMs += MsSince(t0);
     }
     ms /= double(state.iterations());
+    filledMs /= double(state.iterations());
     // The open's floor: the record files alone taken out of the archive and read.
     QStringList records;
     for (const QString& name : vx::ZipEntryNames(p.file))
@@ -182,9 +194,10 @@ void BM_OpenProject(benchmark::State& state) {
             if (f.open(QIODevice::ReadOnly)) benchmark::DoNotOptimize(f.readAll());
         }
     });
-    state.counters["open_ms"] = ms;
+    state.counters["first_note_ms"] = ms;
+    state.counters["open_ms"] = filledMs;
     state.counters["floor_records_ms"] = floorMs;
-    state.counters["ratio"] = ms / floorMs;
+    state.counters["ratio"] = filledMs / floorMs;
     state.counters["masters"] = double(p.board->Events().EMLists[0].Count());
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);
