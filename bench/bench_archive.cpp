@@ -2,6 +2,7 @@
 // 30 points each. Prints the save time, the open time (the first note on the board, and every
 // note's cache picture in place) and the archive size.
 #include "whiteboard/board/canvas.h"
+#include "whiteboard/board/tests/plain_strokes.h"
 #include "whiteboard/model/doc_state.h"
 #include "whiteboard/model/file_version.h"
 #include "whiteboard/model/note_list.h"
@@ -25,7 +26,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 VX_DECLARE_FILE_VERSION(4, 3, 0, 55)
 
@@ -54,45 +54,8 @@ struct Project {
         board->show();
         for (int n = 1; n < kNotes; ++n)
             board->LoadNote(1);
-        std::mt19937 rng(11);
-        std::uniform_int_distribution<int> px(50, 1200), py(50, 720), step(-6, 6);
-        TEventModel& m = board->Events();
-        for (int n = 0; n < kNotes; ++n) {
-            const QString note = NoteNameOf(NoteList[n]);
-            for (int s = 0; s < kStrokes; ++s) {
-                auto em = std::make_unique<TEventMaster>();
-                em->Kind = ekFree;
-                em->NoteName = note;
-                em->EventID = uint16_t(m.EMLists[0].Count());
-                em->Scale = 1.0f;
-                em->StrData = 0xFFFF;
-                auto ed = std::make_unique<TEventDetail>();
-                ed->EventID = em->EventID;
-                ed->PenColor = 0x0000FF;
-                ed->PenWidth = 3;
-                ed->Transparent = 255;
-                ed->NoteWidth = 1280;
-                ed->NoteHeight = 800;
-                int x = px(rng), y = py(rng), minx = x, maxx = x, miny = y, maxy = y;
-                for (int i = 0; i < kPoints; ++i) {
-                    TFreePenPoints p;
-                    p.EventID = em->EventID;
-                    p.MouseAction = i == 0 ? mobDown : (i == kPoints - 1 ? mobUp : mobMove);
-                    p.oP = p.mP = TMyPoint{x, y};
-                    m.FreePtsLists[0].Add(p);
-                    minx = std::min(minx, x), maxx = std::max(maxx, x);
-                    miny = std::min(miny, y), maxy = std::max(maxy, y);
-                    x += 4 + step(rng);
-                    y += step(rng);
-                }
-                ed->osP = ed->msP = TMyPoint{minx, miny};
-                ed->oeP = ed->meP = TMyPoint{maxx, maxy};
-                ed->OriginRF = ed->BoundRF = TMyRect{minx, miny, uint16_t(std::max(1, maxx - minx)),
-                                                     uint16_t(std::max(1, maxy - miny))};
-                m.EMLists[0].Add(std::move(em));
-                m.EDLists[0].Add(std::move(ed));
-            }
-        }
+        vx::testing::AddPlainStrokes(board->Events(), NoteList, kStrokes, kPoints, QSize(1280, 800),
+                                     QRect(QPoint(50, 50), QPoint(1200, 720)), 11);
         file = dir.path() + "/large.qwp";
     }
 };

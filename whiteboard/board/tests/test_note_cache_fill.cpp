@@ -2,13 +2,12 @@
 // can be drawn on before the fill ends, a note not filled yet is replayed when it is shown, and
 // a save, a second open or closing the board while the fill runs stops it cleanly.
 #include "whiteboard/board/tests/notes_fixture.h"
+#include "whiteboard/board/tests/plain_strokes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-
-#include <random>
 
 using namespace notes_test;
 
@@ -21,45 +20,8 @@ struct FillTest : Fixture {
         board->mnuNewClick();
         for (int n = 1; n < Notes; ++n)
             board->LoadNote(1);
-        std::mt19937 rng(Seed);
-        std::uniform_int_distribution<int> px(40, 900), py(40, 700), step(-6, 6);
-        TEventModel& m = M();
-        const QSize page = board->MemBMP.size();
-        for (int n = 0; n < Notes; ++n) {
-            for (int s = 0; s < Strokes; ++s) {
-                auto em = std::make_unique<TEventMaster>();
-                em->Kind = ekFree;
-                em->NoteName = NoteNameOf(NoteList[n]);
-                em->EventID = uint16_t(m.EMLists[0].Count());
-                em->Scale = 1.0f;
-                em->StrData = 0xFFFF;
-                auto ed = std::make_unique<TEventDetail>();
-                ed->EventID = em->EventID;
-                ed->PenColor = 0x0000FF;
-                ed->PenWidth = 3;
-                ed->Transparent = 255;
-                ed->NoteWidth = uint16_t(page.width());
-                ed->NoteHeight = uint16_t(page.height());
-                int x = px(rng), y = py(rng), minx = x, maxx = x, miny = y, maxy = y;
-                for (int i = 0; i < 30; ++i) {
-                    TFreePenPoints p;
-                    p.EventID = em->EventID;
-                    p.MouseAction = i == 0 ? mobDown : (i == 29 ? mobUp : mobMove);
-                    p.oP = p.mP = TMyPoint{x, y};
-                    m.FreePtsLists[0].Add(p);
-                    minx = std::min(minx, x), maxx = std::max(maxx, x);
-                    miny = std::min(miny, y), maxy = std::max(maxy, y);
-                    x += 3 + step(rng);
-                    y += step(rng);
-                }
-                ed->osP = ed->msP = TMyPoint{minx, miny};
-                ed->oeP = ed->meP = TMyPoint{maxx, maxy};
-                ed->OriginRF = ed->BoundRF = TMyRect{minx, miny, uint16_t(std::max(1, maxx - minx)),
-                                                     uint16_t(std::max(1, maxy - miny))};
-                m.EMLists[0].Add(std::move(em));
-                m.EDLists[0].Add(std::move(ed));
-            }
-        }
+        vx::testing::AddPlainStrokes(M(), NoteList, Strokes, 30, board->MemBMP.size(),
+                                     QRect(QPoint(40, 40), QPoint(900, 700)), Seed);
         const QString file = dir.path() + "/" + Name;
         EXPECT_TRUE(board->SaveDoc(file, 0));
         return file;
