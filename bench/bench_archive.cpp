@@ -1,6 +1,8 @@
 // Saving and opening a large project on the real board: 50 notes with 200 free-pen strokes of
-// 30 points each. Prints the save time, the open time and the archive size.
+// 30 points each. Prints the save time, the open time (the first note on the board, and every
+// note's cache picture in place) and the archive size.
 #include "whiteboard/board/canvas.h"
+#include "whiteboard/board/tests/plain_strokes.h"
 #include "whiteboard/model/doc_state.h"
 #include "whiteboard/model/file_version.h"
 #include "whiteboard/model/note_list.h"
@@ -8,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -23,7 +26,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 VX_DECLARE_FILE_VERSION(4, 3, 0, 55)
 
@@ -52,45 +54,8 @@ struct Project {
         board->show();
         for (int n = 1; n < kNotes; ++n)
             board->LoadNote(1);
-        std::mt19937 rng(11);
-        std::uniform_int_distribution<int> px(50, 1200), py(50, 720), step(-6, 6);
-        TEventModel& m = board->Events();
-        for (int n = 0; n < kNotes; ++n) {
-            const QString note = NoteNameOf(NoteList[n]);
-            for (int s = 0; s < kStrokes; ++s) {
-                auto em = std::make_unique<TEventMaster>();
-                em->Kind = ekFree;
-                em->NoteName = note;
-                em->EventID = uint16_t(m.EMLists[0].Count());
-                em->Scale = 1.0f;
-                em->StrData = 0xFFFF;
-                auto ed = std::make_unique<TEventDetail>();
-                ed->EventID = em->EventID;
-                ed->PenColor = 0x0000FF;
-                ed->PenWidth = 3;
-                ed->Transparent = 255;
-                ed->NoteWidth = 1280;
-                ed->NoteHeight = 800;
-                int x = px(rng), y = py(rng), minx = x, maxx = x, miny = y, maxy = y;
-                for (int i = 0; i < kPoints; ++i) {
-                    TFreePenPoints p;
-                    p.EventID = em->EventID;
-                    p.MouseAction = i == 0 ? mobDown : (i == kPoints - 1 ? mobUp : mobMove);
-                    p.oP = p.mP = TMyPoint{x, y};
-                    m.FreePtsLists[0].Add(p);
-                    minx = std::min(minx, x), maxx = std::max(maxx, x);
-                    miny = std::min(miny, y), maxy = std::max(maxy, y);
-                    x += 4 + step(rng);
-                    y += step(rng);
-                }
-                ed->osP = ed->msP = TMyPoint{minx, miny};
-                ed->oeP = ed->meP = TMyPoint{maxx, maxy};
-                ed->OriginRF = ed->BoundRF = TMyRect{minx, miny, uint16_t(std::max(1, maxx - minx)),
-                                                     uint16_t(std::max(1, maxy - miny))};
-                m.EMLists[0].Add(std::move(em));
-                m.EDLists[0].Add(std::move(ed));
-            }
-        }
+        vx::testing::AddPlainStrokes(board->Events(), NoteList, kStrokes, kPoints, QSize(1280, 800),
+                                     QRect(QPoint(50, 50), QPoint(1200, 720)), 11);
         file = dir.path() + "/large.qwp";
     }
 };
@@ -163,13 +128,23 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OpenProject(benchmark::State& state) {
     Project& p = TheProject();
     if (!QFileInfo::exists(p.file)) p.board->SaveDoc(p.file, 0);
-    double ms = 0;
+    double ms = 0, filledMs = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!p.board->LoadDoc(p.file)) state.SkipWithError("open failed");
         ms += MsSince(t0);
+        // The open is complete when every note's cache picture is in place.
+        auto present = [] {
+            for (const QString& c : CacheNoteList)
+                if (!QFileInfo::exists(CacheFolder + c)) return false;
+            return true;
+        };
+        while (p.board->NoteCacheFilling() || !present())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        filledMs += MsSince(t0);
     }
     ms /= double(state.iterations());
+    filledMs /= double(state.iterations());
     // The open's floor: the record files alone taken out of the archive and read.
     QStringList records;
     for (const QString& name : vx::ZipEntryNames(p.file))
@@ -182,9 +157,10 @@ void BM_OpenProject(benchmark::State& state) {
             if (f.open(QIODevice::ReadOnly)) benchmark::DoNotOptimize(f.readAll());
         }
     });
-    state.counters["open_ms"] = ms;
+    state.counters["first_note_ms"] = ms;
+    state.counters["open_ms"] = filledMs;
     state.counters["floor_records_ms"] = floorMs;
-    state.counters["ratio"] = ms / floorMs;
+    state.counters["ratio"] = filledMs / floorMs;
     state.counters["masters"] = double(p.board->Events().EMLists[0].Count());
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);

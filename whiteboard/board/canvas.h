@@ -32,13 +32,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 class TfrmCanvas;
 class TPngImageButton;
+class TNoteCacheFill;
 class QFileDialog;
 class QTouchEvent;
 class TfrmTiffImport;
@@ -649,6 +652,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // Empties the document; with a file name only ties it to that file (opening), without one
     // makes a new project with one plain note.
     void PrepareNew(const QString& FileName = QString()) override;
+    // Moves the old document's work, save and cache folders aside and deletes them behind.
+    void DiscardWorkFolders();
     // Appends a note of paper kind 1..6 after the current note and shows it.
     void LoadNote(uint32_t Kind);
     // The CurrNote write accessor: makes a note current (the caller loads its picture).
@@ -661,6 +666,30 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void InsertNoteAfterCurrent(const QImage& Bmp, const QString& Name);
     // Redraws every note's cache picture from its paper and the event lists.
     void RebuildNoteCache(bool ShowProgress);
+    // Makes a fresh cache folder for the notes and the fill of their cache pictures on worker
+    // threads from Snapshot (the records as opened, the workers' own copy); ResumeNoteCacheFill
+    // starts it (after the shown note is drawn). The board stays usable while it runs.
+    void StartNoteCacheFill(std::unique_ptr<TEventModel> Snapshot);
+    // Moves the cache pictures the workers have finished into place (window thread).
+    void TakeFilledNotes();
+    // Waits until the fill has made every cache picture and takes them.
+    void FinishNoteCacheFill();
+    // Stops the fill and joins its threads; resuming fills the notes it had not done yet.
+    void PauseNoteCacheFill();
+    void ResumeNoteCacheFill();
+    // Whether the fill's workers are still running.
+    bool NoteCacheFilling() const;
+    // Pauses the fill for a scope (a save), resuming it at the end.
+    class TNoteCacheFillPause {
+      public:
+        explicit TNoteCacheFillPause(TfrmCanvas& Board) : FBoard(Board) { FBoard.PauseNoteCacheFill(); }
+        ~TNoteCacheFillPause() { FBoard.ResumeNoteCacheFill(); }
+        TNoteCacheFillPause(const TNoteCacheFillPause&) = delete;
+        TNoteCacheFillPause& operator=(const TNoteCacheFillPause&) = delete;
+
+      private:
+        TfrmCanvas& FBoard;
+    };
     // 0-based index of the first NoteList line equal to Name, or -1.
     int FindNoteIndex(const QString& Name) const;
     void btnPaperClick();
@@ -733,6 +762,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void LoadErasePtsFiles();
     void LoadEDSubFiles();
     void FitDetailsToBoard();
+    // Fits the objects of each model to the board as the opened notes' pictures tell.
+    void FitDetailsToBoard(std::initializer_list<TEventModel*> Models);
     void ConvertOldDoc(const QString& FileName, QString& ConvertedName);
 
     // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).
@@ -989,6 +1020,11 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // Notes and pictures.
     struct TNoteState {
         int32_t FCurrNote = 1;
+        // The cache fill after an open (none when every note has its cache picture); shared
+        // only so that its type stays the cache's own (its last owner joins its threads).
+        std::shared_ptr<TNoteCacheFill> FCacheFill;
+        // Deletes the folders of the document before (joined when it is replaced or goes).
+        std::shared_ptr<std::thread> FDiscard;
         QString strClipArt;           // the clip-art picture the picture tool inserts
         QPointer<QWidget> frmGallery; // the clip-art browser (created by the first OpenClipart)
     } fNotes;

@@ -14,6 +14,7 @@
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/model/work_folders.h"
+#include "whiteboard/render/replay_graph.h"
 #include "whiteboard/widgets/note_canvas_helpers.h"
 #include "whiteboard/widgets/progress_window.h"
 
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -100,6 +102,7 @@ struct TStagedProject {
     QStringList Notes;
     QStringList Strings;
     QStringList UnreadablePictures;
+    std::unique_ptr<TEventModel> Records; // the records as read there
 };
 
 // Extracts what the project needs into Stage and reads it there, without touching the open
@@ -139,16 +142,15 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
                  .arg(kMaxNotes));
 
     // The record files are read once here, so that a damaged one refuses the open before the
-    // open document is given up.
-    {
-        TEventModel check;
-        ::LoadEMFiles(check, Stage, Early);
-        ::LoadEDFiles(check, Stage);
-        ::LoadFreePtsFiles(check, Stage);
-        ::LoadModifyEventFiles(check, Stage);
-        ::LoadErasePtsFiles(check, Stage);
-        ::LoadEDSubFiles(check, Stage);
-    }
+    // open document is given up. The note cache is filled from what is read here.
+    p.Records = std::make_unique<TEventModel>();
+    TEventModel& check = *p.Records;
+    ::LoadEMFiles(check, Stage, Early);
+    ::LoadEDFiles(check, Stage);
+    ::LoadFreePtsFiles(check, Stage);
+    ::LoadModifyEventFiles(check, Stage);
+    ::LoadErasePtsFiles(check, Stage);
+    ::LoadEDSubFiles(check, Stage);
 
     QStringList second = p.Notes;
     for (const QString& s : p.Strings)
@@ -191,6 +193,9 @@ void MoveStagedFiles(const QString& Stage, const QString& Folder) {
 bool TfrmCanvas::LoadDoc(const QString& FileName) {
     if (DocumentBusy()) return false;
     TDocumentOperation operation(*this, fDocument.FOpening);
+    // The open document's cache fill waits; it goes with the document, or goes on after a
+    // failed open.
+    PauseNoteCacheFill();
     TWaitCursor wait;
     bool prepared = false, opened = false, floated = false;
     QString stage, notice;
@@ -216,7 +221,7 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             //    which stays as it is when that fails.
             stage =
                 FreshTempSubfolder(QStringLiteral("$tmp_OpenStage"), "Cannot create the folder to open in");
-            const TStagedProject staged = StageProject(
+            TStagedProject staged = StageProject(
                 archive, stage, early,
                 [this](vx::ZipProgressKind k, const QString& n, int64_t s) { ZipProgress(int(k), n, s); });
 
@@ -240,7 +245,9 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             LoadErasePtsFiles();
             LoadEDSubFiles();
             ResolveErasedSlots(Events());
+            ResolveErasedSlots(*staged.Records);
             Events().StrDataList = staged.Strings;
+            staged.Records->StrDataList = staged.Strings;
             NoteList = staged.Notes;
 
             // A note whose picture cannot be read opens as an empty note of its kind, so the rest
@@ -248,7 +255,7 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             for (const QString& n : staged.UnreadablePictures)
                 SaveNoteBitmap(EmptyNotePicture(NoteKindOfName(n)), WorkFolder + n);
 
-            FitDetailsToBoard();
+            FitDetailsToBoard({&Events(), staged.Records.get()});
 
             // Note pictures: JPEG files become bitmaps of the board's width.
             const QSize screen = ScreenSize();
@@ -262,35 +269,40 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             // The jobs only read the lists (const access: no copy is made behind their backs).
             const QStringList& jpegs = NoteList;
             const QStringList& names = bitmaps;
-            ForEachNoteFile(int(jpegs.size()), [&](int i) {
-                const QImage jpg = ReadPictureFile(work + jpegs.at(i));
-                if (jpg.isNull())
-                    Fail(QStringLiteral("Cannot open the note picture \"%1\"").arg(jpegs.at(i)));
-                QImage bmp;
-                if (jpg.width() == boardWidth) {
-                    bmp = jpg;
-                } else {
-                    const int w = screen.width();
-                    const int h =
-                        jpg.width() > jpg.height()
-                            ? screen.height()
-                            : vx::RoundHalfEven(double(screen.width()) * jpg.height() / jpg.width());
-                    bmp = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
-                    bmp.fill(Qt::white);
-                    QPainter g(&bmp);
-                    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                    g.drawImage(bmp.rect(), jpg);
-                }
-                SaveNoteBitmap(bmp, work + names.at(i));
-            });
+            ForEachNoteFile(
+                int(jpegs.size()),
+                [&](int i) {
+                    const QImage jpg = ReadPictureFile(work + jpegs.at(i));
+                    if (jpg.isNull())
+                        Fail(QStringLiteral("Cannot open the note picture \"%1\"").arg(jpegs.at(i)));
+                    QImage bmp;
+                    if (jpg.width() == boardWidth) {
+                        bmp = jpg;
+                    } else {
+                        const int w = screen.width();
+                        const int h =
+                            jpg.width() > jpg.height()
+                                ? screen.height()
+                                : vx::RoundHalfEven(double(screen.width()) * jpg.height() / jpg.width());
+                        bmp = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+                        bmp.fill(Qt::white);
+                        QPainter g(&bmp);
+                        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                        g.drawImage(bmp.rect(), jpg);
+                    }
+                    SaveNoteBitmap(bmp, work + names.at(i));
+                },
+                RedrawThreadCount());
             for (int i = 0; i < NoteList.size(); ++i)
                 if (bitmaps[i] != NoteList[i]) QFile::remove(WorkFolder + NoteList[i]);
             NoteList = bitmaps;
 
-            frmProgress->ProgressBar->setRange(0, int(NoteList.size()));
-            RebuildNoteCache(true);
+            // The first note is drawn and shown at once; the other notes' cache pictures are
+            // filled on worker threads from the records as read in the staging.
+            StartNoteCacheFill(std::move(staged.Records));
             SetCurrNote(1);
             LoadCurrNote();
+            ResumeNoteCacheFill();
             opened = true;
             if (!staged.UnreadablePictures.isEmpty())
                 notice = QStringLiteral("These note pictures could not be read; their notes open empty:\n%1")
@@ -311,6 +323,7 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
         ShowOperationError(e);
     }
     if (!stage.isEmpty()) DeleteFolder(stage.chopped(1));
+    if (!prepared) ResumeNoteCacheFill();
     delete frmProgress;
     frmProgress = nullptr;
     if (floated) UnSetFormFloat();
@@ -351,15 +364,22 @@ void TfrmCanvas::LoadEDSubFiles() {
 }
 
 void TfrmCanvas::FitDetailsToBoard() {
-    ::FitDetailsToBoard(
-        Events(), NoteList,
-        [](const QString& line) {
-            QImageReader reader(WorkFolder + line);
-            reader.setDecideFormatFromContent(true);
-            const QSize s = reader.size();
-            return s.isValid() ? s : QSize(0, 0);
-        },
-        width(), height());
+    FitDetailsToBoard({&Events()});
+}
+
+void TfrmCanvas::FitDetailsToBoard(std::initializer_list<TEventModel*> Models) {
+    // Each picture's size is read once, however many models are fitted.
+    QHash<QString, QSize> sizes;
+    auto sizeOf = [&sizes](const QString& line) {
+        const auto it = sizes.constFind(line);
+        if (it != sizes.constEnd()) return *it;
+        QImageReader reader(WorkFolder + line);
+        reader.setDecideFormatFromContent(true);
+        const QSize s = reader.size();
+        return *sizes.insert(line, s.isValid() ? s : QSize(0, 0));
+    };
+    for (TEventModel* m : Models)
+        ::FitDetailsToBoard(*m, NoteList, sizeOf, width(), height());
 }
 
 // ---- Old projects ------------------------------------------------------------------------------

@@ -156,6 +156,8 @@ bool TfrmCanvas::SaveDoc(const QString& FileName, int iType) {
     // (or a new or opened document) must wait for this one.
     if (DocumentBusy()) return false;
     TDocumentOperation operation(*this, fDocument.FSaving);
+    // The note cache fill waits while the project is written.
+    TNoteCacheFillPause pauseFill(*this);
     TWaitCursor wait;
 
     const QSet<QString> before = [] {

@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -52,8 +54,11 @@ QString UniqueNoteFileName(int Kind) {
 // ---- A new document ------------------------------------------------------------------------
 
 void TfrmCanvas::PrepareNew(const QString& FileName) {
+    // The fill of the old document's note cache ends before its lists and folders go.
+    fNotes.FCacheFill.reset();
     fShell.FClassState = csNoteDraw;
     ClearList();
+    DiscardWorkFolders();
     InitTempFolder();
     CreateWorkFolders();
     fDocument.FConvertedCopy.clear();
@@ -78,6 +83,32 @@ void TfrmCanvas::PrepareNew(const QString& FileName) {
         DocState.FileName.clear();
         DocState.Modified = false;
     }
+}
+
+void TfrmCanvas::DiscardWorkFolders() {
+    // The folders of the old document hold a picture file of every note, and its cache another:
+    // hundreds of megabytes for a large project, whose deletion would hold up the new document.
+    // They are renamed aside at once and deleted by a thread of their own.
+    fNotes.FDiscard.reset(); // the previous deletion ends first
+    if (TempFolder.isEmpty()) return;
+    QStringList aside;
+    for (const QString& folder : {WorkFolder, SaveFolder, CacheFolder}) {
+        const QString path = folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+        if (path.isEmpty() || !path.startsWith(TempFolder) || !QFileInfo(path).isDir()) continue;
+        const QString target = path + QStringLiteral(".discard");
+        if (QFileInfo::exists(target)) DeleteFolder(target);
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0)
+            aside << target;
+    }
+    if (aside.isEmpty()) return;
+    fNotes.FDiscard = std::shared_ptr<std::thread>(new std::thread([aside] {
+                                                       for (const QString& f : aside)
+                                                           DeleteFolder(f);
+                                                   }),
+                                                   [](std::thread* t) {
+                                                       t->join();
+                                                       delete t;
+                                                   });
 }
 
 void TfrmCanvas::EnableSaveItems() {
@@ -262,6 +293,8 @@ void TfrmCanvas::btnPaperListClick() {
     TWaitCursor wait;
     SetFormFloat();
     try {
+        // The list shows every note's cache picture.
+        FinishNoteCacheFill();
         MemBmpToCache(fNotes.FCurrNote);
         {
             TfrmNoteList list(this);

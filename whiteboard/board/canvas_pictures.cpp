@@ -270,6 +270,8 @@ void TfrmCanvas::OpenClipart() {
 // ---- Plain notes after a settings change ------------------------------------------------------------
 
 void TfrmCanvas::RepaintPlainNotes() {
+    // The fill after an open reads the papers this rewrites: it ends first.
+    FinishNoteCacheFill();
     QSet<QString> done;
     const QColor colour = vx::WinColorToQColor(NoteColorOfIndex(ConfigInfo.NoteColor), 255);
     for (const auto& em : Events().EMLists[0]) {

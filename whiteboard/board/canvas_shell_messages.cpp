@@ -145,6 +145,8 @@ void TfrmCanvas::RescaleToDisplay() {
     const int oldW = fShell.OldFormWidth > 0 ? fShell.OldFormWidth : width();
     const int oldH = fShell.OldFormHeight > 0 ? fShell.OldFormHeight : height();
     try {
+        // Every note's cache picture is rescaled below: the fill after an open ends first.
+        FinishNoteCacheFill();
         // 1. Keep the current note as it is shown (note numbers count from 1).
         if (fNotes.FCurrNote >= 1) MemBmpToCache(fNotes.FCurrNote);
         // 2. The board covers the new screen.

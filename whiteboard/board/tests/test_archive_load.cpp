@@ -207,7 +207,9 @@ TEST_F(LoadTest, OwnArchiveComesBackFieldByFieldAndPixelByPixel) {
     for (const QString& n : NoteList)
         EXPECT_TRUE(QFileInfo::exists(WorkFolder + n)) << n.toStdString();
 
-    // The notes look the same: the papers went through JPEG, the objects are drawn afresh.
+    // The notes look the same: the papers went through JPEG, the objects are drawn afresh (the
+    // cache pictures once their fill has ended).
+    board->FinishNoteCacheFill();
     ASSERT_EQ(CacheNoteList.size(), int(pictures.size()));
     for (int i = 0; i < CacheNoteList.size(); ++i) {
         const auto [mean, far] = Compare(QImage(CacheFolder + CacheNoteList[i]), pictures[size_t(i)]);
