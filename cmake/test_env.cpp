@@ -31,6 +31,14 @@ struct TestEnvironment {
             // program, so tests running side by side never share them.
             const std::string runtime = gTestHome + "/run";
             if (mkdir(runtime.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            // Temporary folders and files of the test (QTemporaryDir, static ones included, which
+            // are never destroyed since the test main leaves through _exit) go below the test's
+            // home too, so they are removed with it and no run leaves anything in /tmp.
+            const std::string tmp = gTestHome + "/tmp";
+            if (mkdir(tmp.c_str(), 01777) == 0) {
+                chmod(tmp.c_str(), 01777);
+                setenv("TMPDIR", tmp.c_str(), 1);
+            }
         }
     }
 } gTestEnvironment;
