@@ -94,6 +94,9 @@ bool TfrmCanvas::CheckDocVersion(const QString& FileName, QString& ConvertedName
 
 namespace {
 
+// Note pictures converted side by side while a project opens.
+constexpr int kPicturesInFlight = 4;
+
 // The most notes a project may have (a real one has a few hundred).
 constexpr int kMaxNotes = 5000;
 
@@ -292,7 +295,9 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
                     }
                     SaveNoteBitmap(bmp, work + names.at(i));
                 },
-                RedrawThreadCount());
+                // Each job holds two pictures of the screen's size: a few at once keep an open of
+                // hundreds of notes within a small, fixed amount of memory.
+                std::min(kPicturesInFlight, RedrawThreadCount()));
             for (int i = 0; i < NoteList.size(); ++i)
                 if (bitmaps[i] != NoteList[i]) QFile::remove(WorkFolder + NoteList[i]);
             NoteList = bitmaps;

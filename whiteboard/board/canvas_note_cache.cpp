@@ -305,7 +305,9 @@ void TfrmCanvas::StartNoteCacheFill(std::unique_ptr<TEventModel> Snapshot) {
         QMetaObject::invokeMethod(
             board, [board] { board->TakeFilledNotes(); }, Qt::QueuedConnection);
     };
-    constexpr int kInFlight = 8;
+    // A few notes at once: the fill runs while the teacher works, and each note in flight holds
+    // its pictures in memory.
+    constexpr int kInFlight = 4;
     fNotes.FCacheFill =
         std::make_shared<TNoteCacheFill>(std::move(Snapshot), NoteList, WorkFolder, CacheFolder, ConfigInfo,
                                          std::min(kInFlight, RedrawThreadCount()), std::move(wake));
