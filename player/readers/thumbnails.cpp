@@ -70,20 +70,25 @@ bool TDrawNoteList::Synchronize(const std::shared_ptr<TRun>& Run, std::function<
     if (!ctx || !Sink) return false;
     auto done = std::make_shared<bool>(false); // guarded by Run->Lock
     TThumbnailSink* sink = Sink;
+    // The call is posted with the lock held and runs only once it has taken the lock, so all
+    // the builder did before (the cache list's new name) is visible to the window thread.
+    std::unique_lock<std::mutex> lk(Run->Lock);
     QMetaObject::invokeMethod(
         ctx,
         [Run, F = std::move(F), done, sink] {
-            // A stopped build's late call does nothing: its lesson may be gone already.
-            if (Run->Stop.load()) return;
+            {
+                // A stopped build's late call does nothing: its lesson may be gone already.
+                std::lock_guard<std::mutex> g(Run->Lock);
+                if (Run->Stop.load()) return;
+            }
             F(*sink);
             {
-                std::lock_guard<std::mutex> lk(Run->Lock);
+                std::lock_guard<std::mutex> g(Run->Lock);
                 *done = true;
             }
             Run->Wake.notify_all();
         },
         Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lk(Run->Lock);
     Run->Wake.wait(lk, [&] { return *done || Run->Stop.load(); });
     return *done;
 }
