@@ -338,6 +338,38 @@ TEST(NoteThumbnails, UnsavablePictureFallsBackToThePlainNoteAndUnreadableOneEnds
     EXPECT_FALSE(QFile::exists(t.CacheFolder() + "N4.jpg"));
 }
 
+// The older formats run through the same builder: objects of the second note land on its
+// cached picture, and no note is selected at the end.
+TEST(NoteThumbnails, OlderFormatBuildDrawsItsObjectsAndSelectsNothing) {
+    Lesson43 t; // only its folders and note pictures
+    t.Notes(2);
+    TThumbnailSource41 src;
+    src.WorkFolder = t.L.WorkFolder;
+    TDrawInfo obj;
+    obj.Kind = ntFillRect;
+    obj.EventID = 1;
+    obj.NoteIndex = 2;
+    obj.NoteWidth = obj.NoteHeight = 400;
+    obj.BoundRF = TRectF{100, 100, 100, 100};
+    obj.PenColor = 0x0000FF;
+    src.DrawObjList.push_back(obj);
+    TThumbnailJob job = t.Job();
+    job.SelectNoteAtEnd = false;
+    job.DrawNote = [&src](QImage& Bmp, int Index, const std::atomic<bool>& Stop) {
+        DrawNoteThumbnail41(Bmp, Index, src, Stop);
+    };
+    Sink sink;
+    sink.Cache = &t.L.CacheNoteList;
+    QObject window;
+    TDrawNoteList builder(&window, &sink);
+    ASSERT_TRUE(builder.StartNoteThumbnails(job, t.L.CacheNoteList));
+    ASSERT_TRUE(PumpUntil([&] { return !builder.ThumbnailsBusy(); }));
+    EXPECT_EQ(sink.Added, (QStringList{"N1.jpg", "N2.jpg"}));
+    EXPECT_EQ(sink.Selects, 0);
+    EXPECT_EQ(Painted(QImage(t.CacheFolder() + "N1.jpg"), 1, 1), 0);
+    EXPECT_TRUE(Reddish(QImage(t.CacheFolder() + "N2.jpg").pixel(150, 150)));
+}
+
 // Opening another lesson while a build runs: the build is stopped and joined first, whether the
 // thread is drawing or waiting for the window thread, and no late entry reaches the list.
 TEST(NoteThumbnails, StopJoinsARunningBuildBeforeTheNextLesson) {
