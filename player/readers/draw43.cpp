@@ -98,7 +98,8 @@ void FreeStrokePoint(TSmoothPen& Pen, QPainter& G, TMouseBtn Action, QPoint At) 
 
 // Joins a highlighter stroke's points into its path.
 void PathPoint(QPainterPath& Path, TMouseBtn Action, QPoint At) {
-    if (Action == mobDown || Path.isEmpty())
+    // isEmpty() stays true after a lone moveTo, so it cannot tell the first point.
+    if (Action == mobDown || Path.elementCount() == 0)
         Path.moveTo(At);
     else
         Path.lineTo(At);
