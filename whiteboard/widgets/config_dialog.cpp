@@ -7,6 +7,7 @@
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/widgets/board_link.h"
 #include "whiteboard/widgets/language_windows.h"
+#include "whiteboard/widgets/osk_start.h"
 #include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/msgbox.h"
@@ -370,7 +371,7 @@ void TfrmConfig::CreateControls() {
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
-    connect(btnVK, &QPushButton::clicked, this, [this] { edtDocFolderEnter(); });
+    connect(btnVK, &QPushButton::clicked, this, [this] { StartOsk(this, TOskRequest::Asked); });
     connect(chkToolPos, &QCheckBox::clicked, this, [this] { chkToolPosClick(); });
     connect(rbDefaultServer, &QRadioButton::toggled, this, [this] { rbDefaultServerClick(); });
     connect(chkUseDVAudio, &QCheckBox::clicked, this, [this] { chkUseDVAudioClick(); });
@@ -721,7 +722,7 @@ void TfrmConfig::tbMicChange() {
 }
 
 void TfrmConfig::edtDocFolderEnter() {
-    RunOsk();
+    StartOsk(this, TOskRequest::TextField);
 }
 
 int TfrmConfig::RunModal() {
