@@ -1,6 +1,7 @@
 #include "whiteboard/documents/update_check.h"
 
 #include "platform/codepage.h"
+#include "platform/httpfetch.h"
 #include "platform/inifile.h"
 #include "platform/programfolder.h"
 
@@ -11,55 +12,24 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <curl/curl.h>
-
-#include <memory>
 #include <mutex>
 
 namespace {
 
 const QString kListName = QStringLiteral("ServerList.dat");
 
-// Descriptors are a few lines of text: anything larger is not one.
-constexpr qsizetype kMaxDescriptorBytes = 1 << 20;
-
-size_t CollectBody(char* data, size_t size, size_t count, void* target) {
-    auto* bytes = static_cast<QByteArray*>(target);
-    const size_t n = size * count;
-    if (bytes->size() + static_cast<qsizetype>(n) > kMaxDescriptorBytes) return 0;
-    bytes->append(data, static_cast<qsizetype>(n));
-    return n;
-}
-
-int CancelCheck(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* flag = static_cast<const std::atomic<bool>*>(cancel);
-    return flag && flag->load() ? 1 : 0;
-}
-
-// One request; the HTTP status, or 0 when the server gave no answer in time.
-long Request(const QByteArray& url, bool Head, QByteArray* Body, const std::atomic<bool>* Cancel) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) return 0;
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    // A server that stalls must not hold the check: 3 s per request, as a read time-out.
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 3000L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_NOBODY, Head ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, CollectBody);
-    QByteArray ignored;
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, Body ? Body : &ignored);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CancelCheck);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(Cancel));
-    if (curl_easy_perform(c) != CURLE_OK) return 0;
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    return status;
+// One request of a descriptor download; the HTTP status, or 0 when the server gave no answer in
+// time. A server that stalls must not hold the check: 3 s per request, as a read time-out.
+long Request(const QByteArray& Url, bool Head, QByteArray* Body, const std::atomic<bool>* Cancel) {
+    vx::THttpRequest request;
+    request.Url = Url;
+    request.Head = Head;
+    request.TimeoutMs = 3000;
+    request.Cancel = Cancel;
+    vx::THttpResult answer = vx::HttpFetch(request);
+    if (!answer.Completed) return 0;
+    if (Body) *Body = std::move(answer.Body);
+    return answer.Status;
 }
 
 // Two checks may end at the same moment; their list writes follow one another.
@@ -141,8 +111,6 @@ QString ServerOfLine(const QStringList& Lines, int Index) {
 TDownloadOutcome DownloadDescriptor(const QString& Address, QByteArray& Body,
                                     const std::atomic<bool>* Cancel) {
     Body.clear();
-    static std::once_flag global;
-    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     const QByteArray url = Address.toUtf8();
     const long head = Request(url, true, nullptr, Cancel);
     if (head == 0) return TDownloadOutcome::NoAnswer;

@@ -2,6 +2,7 @@
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/language.h"
+#include "whiteboard/documents/update_check.h"
 #include "whiteboard/media/volume.h"
 #include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/system_info.h"
@@ -37,7 +38,6 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextStream>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -578,14 +578,9 @@ void TfrmConfig::LoadSettings(const TInfo& Info) {
     rbDefaultServer->setChecked(Info.UseDefaultUpdateServer);
     rbOtherServer->setChecked(!Info.UseDefaultUpdateServer);
     cbServerList->clear();
-    QFile list(QDir(vx::ProgramFolder()).filePath(QStringLiteral("ServerList.dat")));
-    if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&list);
-        while (!in.atEnd()) {
-            const QStringList fields = in.readLine().split(QLatin1Char(';'));
-            if (fields.size() >= 2) cbServerList->addItem(fields[1].trimmed());
-        }
-    }
+    // One entry per line, so that an entry's index is the line the update check takes.
+    for (const QString& line : ReadServerList())
+        cbServerList->addItem(line.section(QLatin1Char(';'), 1, 1).trimmed());
     cbServerList->setCurrentIndex(Info.UpdateServerIndex == -1 ? 0 : Info.UpdateServerIndex);
     rbDefaultServerClick();
 }

@@ -5,9 +5,13 @@
 #include "whiteboard/documents/tests/update_test_server.h"
 #include "whiteboard/model/process_helpers.h"
 #include "whiteboard/model/system_info.h"
+#include "whiteboard/widgets/config_dialog.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QThread>
 
 namespace {
@@ -109,6 +113,43 @@ TEST_F(Update, NoLeavesTheBoardOpenAndNoUpdaterRuns) {
     board->close();
     QThread::msleep(200);
     EXPECT_TRUE(UpdaterArgs().isEmpty());
+}
+
+TEST_F(Update, OptionsDialogShowsTheListAndItsUpdateButtonChecksAgain) {
+    server.Serve("/up/ScriboraUpgrade.inf", "[Update]\r\nNewVersion=0.0.0.1\r\n");
+    ConfigInfo.DocFolder = ConfigInfo.RecFolder = home; // folders the dialog's OK accepts
+    // Before any check the button is greyed.
+    bool enabledBefore = true;
+    TfrmConfig::ModalAnswerer = [&](TfrmConfig& d) {
+        enabledBefore = d.btnUpdate->isEnabled();
+        return int(QDialog::Rejected);
+    };
+    board->mnuConfigClick();
+    EXPECT_FALSE(enabledBefore);
+
+    Answers = {vx::IDNO};
+    board->StartUpdateCheck();
+    ASSERT_TRUE(CheckEnded());
+    const size_t before = server.Requests().size();
+    QStringList entries;
+    QString label;
+    bool enabled = false;
+    TfrmConfig::ModalAnswerer = [&](TfrmConfig& d) {
+        enabled = d.btnUpdate->isEnabled();
+        label = d.lblUpdate->text();
+        for (int i = 0; i < d.cbServerList->count(); ++i)
+            entries << d.cbServerList->itemText(i);
+        Answers = {vx::IDYES, vx::IDNO}; // Yes to the dialog's question, No to the check's
+        d.btnUpdateClick();              // asks first, then closes like OK
+        return d.result();
+    };
+    board->mnuConfigClick();
+    TfrmConfig::ModalAnswerer = {};
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(label, LangText("Config", 328));
+    EXPECT_EQ(entries, (QStringList{"S1", "S2"}));
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() > before && !board->UpdateCheckRunning(); }));
+    EXPECT_EQ(Asked.last(), LangText("Messages", 157)) << "the new check asked again";
 }
 
 TEST_F(Update, OtherServerCheckedAfterTheListFromTheBuiltInOne) {

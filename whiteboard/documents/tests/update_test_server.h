@@ -2,14 +2,14 @@
 // files it was given (404 for others), one connection at a time per thread, and can stall.
 #pragma once
 
+#include "whiteboard/documents/tests/loopback_listener.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -22,15 +22,8 @@ namespace update_test {
 class TUpdateTestServer {
   public:
     TUpdateTestServer() {
-        FListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (FListen < 0 || bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            listen(FListen, 16) != 0 || getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        FPort = ntohs(a.sin_port);
+        FListen = vx::testing::ListenOnLoopback(FPort, 16);
+        if (FListen < 0) return;
         FThread = std::thread([this] { Run(); });
     }
     ~TUpdateTestServer() {
@@ -103,7 +96,7 @@ class TUpdateTestServer {
     }
 
     int FListen = -1;
-    int FPort = 0;
+    uint16_t FPort = 0;
     std::atomic<bool> FStop{false};
     std::atomic<bool> FStall{false};
     std::thread FThread;
