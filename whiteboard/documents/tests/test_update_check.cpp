@@ -129,6 +129,17 @@ TEST_F(UpdateCheck, ServerListFileFollowsTheDescriptor) {
     EXPECT_EQ(owner.ListReady, 4) << "every list run reports, also one that failed";
 }
 
+TEST_F(UpdateCheck, ListGoesToTheUsersDataFolderWhenTheProgramFolderIsNotWritable) {
+    qputenv("VANTORIX_HOME", (dir.path() + "/missing").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toLocal8Bit());
+    RunCheck("1.0.0.0", true);
+    qunsetenv("XDG_DATA_HOME");
+    QFile list(dir.path() + "/data/vantorix/ServerList.dat");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(list.readAll().startsWith(server.Base("a/").toLatin1() + ";Server 1\r\n"));
+    EXPECT_FALSE(QFile::exists(ListFile()));
+}
+
 TEST_F(UpdateCheck, StallingServerEndsTheCheckInAboutThreeSeconds) {
     server.SetStall(true);
     QElapsedTimer clock;
