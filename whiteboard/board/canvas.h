@@ -3,6 +3,7 @@
 // the one declaration of its components, its state and its message table.
 #pragma once
 
+#include "whiteboard/documents/update_thread.h"
 #include "whiteboard/model/desktop_drawing.h"
 #include "whiteboard/model/event_model.h"
 #include "whiteboard/model/settings_record.h"
@@ -382,12 +383,29 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void WMTouch(uintptr_t WParam, intptr_t LParam);
     void WMPlayerClosed();
     void WMUpdateAccepted(uintptr_t WParam, intptr_t LParam);
+    void WMServerListReady();
     void WMPointerPen(int Contact, uintptr_t WParam, intptr_t LParam); // WMPointerPen0..WMPointerPen9
     void WMPointerPenOn();
     void WMPointerPenOff();
     void WMGesturePoint(uintptr_t WParam);
     intptr_t WMPointerRegister(uintptr_t WParam, intptr_t LParam);
     void WMCloseRequest();
+
+    // ---- Update check ---------------------------------------------------------------------------
+    // Starts a check as the settings say, unless one is running already.
+    void StartUpdateCheck();
+    // True while a check (its list run or its full run) is under way.
+    bool UpdateCheckRunning() const;
+    // Ends a running check at its next step and waits for it (the board is going away).
+    void StopUpdateCheck();
+    bool NewVersionFound() const { return fUpdate.NewVersionFound; }
+    QString ActiveUpdateServer() const { return fUpdate.ActiveUpdateServer; }
+    // At close, after an accepted update: the updater beside the program, given "1" and the server.
+    void StartUpdater();
+    // A full check found another version: note it and ask the user (Messages 157); true on Yes.
+    bool AskForUpdate();
+    // Starts one run of the check on Server (a list-only run or a full one).
+    void RunUpdateThread(bool ListOnly, const QString& Server);
 
     // Re-fits the open project to a new screen size (notes, strokes and pictures).
     void RescaleToDisplay();
@@ -1049,6 +1067,15 @@ class TfrmCanvas : public QWidget, public TBoardLink {
         QPoint SavedBoardPlace;
         bool ReopenGallery = false;
     } fShell;
+
+    // The update check: its threads (a list run and the full run it continues with) and what
+    // a full check found.
+    struct TUpdateState {
+        std::vector<std::unique_ptr<TUpdateThread>> Threads;
+        std::unique_ptr<TUpdateOwner> Owner;
+        bool NewVersionFound = false;
+        QString ActiveUpdateServer;
+    } fUpdate;
 
     // Lesson recording and the lesson player.
     struct TRecordingState {

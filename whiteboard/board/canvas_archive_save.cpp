@@ -12,12 +12,13 @@
 #include "whiteboard/model/doc_state.h"
 #include "whiteboard/model/image_files.h"
 #include "whiteboard/model/note_list.h"
-#include "whiteboard/model/process_helpers.h"
+#include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/model/value_makers.h"
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/render/replay_graph.h"
 #include "whiteboard/widgets/note_canvas_helpers.h"
+#include "whiteboard/widgets/osk_start.h"
 #include "whiteboard/widgets/progress_window.h"
 
 #include "platform/msgbox.h"
@@ -302,6 +303,7 @@ bool TfrmCanvas::SaveProjectAs(const QString& Title) {
     dlg.selectFile(TimeStampText(QDateTime::currentDateTime()) + QStringLiteral(".qwp"));
     dlg.setWindowTitle(Title);
     SetFormFloat();
+    StartOsk(this, TOskRequest::TextField);
     bool result = false;
     const QStringList files = RunFileDialog(&dlg);
     if (!files.isEmpty()) {
@@ -314,7 +316,7 @@ bool TfrmCanvas::SaveProjectAs(const QString& Title) {
         }
     }
     UnSetFormFloat();
-    KillProcessByName(QStringLiteral("osk.exe"));
+    CloseOsk();
     return result;
 }
 
@@ -393,7 +395,7 @@ void TfrmCanvas::mnuOpenClick() {
         }
     }
     UnSetFormFloat();
-    KillProcessByName(QStringLiteral("osk.exe"));
+    CloseOsk();
 }
 
 void TfrmCanvas::ConnectDocumentCommands() {

@@ -35,6 +35,7 @@ void TfrmCanvas::mnuConfigClick() {
     context.VideoDevices = VideoDeviceList;
     context.AudioDevices = AudioDeviceList;
     context.ScreenRecording = fRecording.FRecState == rcScreenRecording;
+    context.NewVersionFound = NewVersionFound();
     TfrmConfig dlg(*this, context, this);
     dlg.LoadSettings(ConfigInfo);
     // The list shows the first server when none was chosen yet; the setting follows it.
@@ -65,8 +66,8 @@ void TfrmCanvas::mnuConfigClick() {
         RebuildNoteCacheForLook();
     }
     LoadCurrNote();
-    // An update the user asked for in the dialog is started by the update check, which comes
-    // with its own feature; the dialog's button is greyed until a new version is known.
+    // The dialog's Update button: check again now, on the server just chosen.
+    if (dlg.Tag == 1) StartUpdateCheck();
 }
 
 void TfrmCanvas::RebuildNoteCacheForLook() {

@@ -6,7 +6,7 @@
 #include "whiteboard/documents/language.h"
 #include "whiteboard/documents/printers.h"
 #include "whiteboard/model/note_list.h"
-#include "whiteboard/model/process_helpers.h"
+#include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/import_dialogs.h"
@@ -149,7 +149,7 @@ catch (const std::exception& e) {
     ShowOperationError(e);
 }
 UnSetFormFloat();
-KillProcessByName(QStringLiteral("osk.exe"));
+CloseOsk();
 }
 
 bool TfrmCanvas::PrintPictureToVirtualPrinter(const QString& FileName) {

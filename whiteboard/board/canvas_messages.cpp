@@ -36,6 +36,9 @@ bool TfrmCanvas::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr
         case WM_UPDATE_ACCEPTED:
             WMUpdateAccepted(WParam, LParam);
             break;
+        case WM_SERVER_LIST_READY:
+            WMServerListReady();
+            break;
         case WM_POINTER_PEN0:
             WMPointerPen(0, WParam, LParam);
             break;

@@ -9,9 +9,11 @@
 #include "whiteboard/media/framecast_link.h"
 #include "whiteboard/media/video_cap.h"
 #include "whiteboard/model/process_helpers.h"
+#include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/trace.h"
 #include "whiteboard/model/value_makers.h"
 #include "whiteboard/widgets/floating_windows.h"
+#include "whiteboard/widgets/osk_start.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 #include "whiteboard/widgets/preview_video.h"
 #include "whiteboard/widgets/sel_rec_type.h"
@@ -419,9 +421,10 @@ QString TfrmCanvas::AskRecordingFile(const QString& Suffix, const QString& Filte
     dlg.setDefaultSuffix(Suffix);
     if (!Proposed.isEmpty()) dlg.selectFile(Proposed);
     SetFormFloat();
+    StartOsk(this, TOskRequest::TextField);
     const QStringList files = RunFileDialog(&dlg);
     UnSetFormFloat();
-    KillProcessByName(QStringLiteral("osk.exe"));
+    CloseOsk();
     *Cancelled = files.isEmpty();
     if (files.isEmpty()) return QString();
     const QString file = files.first();

@@ -205,6 +205,8 @@ void TfrmCanvas::FormShow() {
         const QString project = StartupProject;
         QTimer::singleShot(0, this, [this, project] { LoadDoc(project); });
     }
+    Step("update check");
+    StartUpdateCheck();
     Step("touch");
     if (ConfigInfo.MultiInputMode) RegisterBoardTouch();
     Step("undo buttons hidden");
@@ -267,6 +269,8 @@ bool TfrmCanvas::FormCloseQuery() {
 
 void TfrmCanvas::FormClose() {
     ReleaseAll();
+    // An update the user accepted is installed by the updater once the board is gone.
+    StartUpdater();
     // The document was saved or given up by the close question: its work folders go.
     RemoveWorkFolders();
 }

@@ -4,8 +4,8 @@
 
 #include "platform/msgbox.h"
 #include "whiteboard/documents/lang_catalogue.h"
-#include "whiteboard/model/run_osk.h"
 #include "whiteboard/widgets/language_windows.h"
+#include "whiteboard/widgets/osk_start.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 
 #include <QApplication>
@@ -133,6 +133,7 @@ TfrmCanvas::TfrmCanvas(QWidget* parent) : QWidget(parent), fEvents(std::make_uni
 }
 
 TfrmCanvas::~TfrmCanvas() {
+    StopUpdateCheck();
     ReleaseSlotPainters();
     if (gMainBoard == this) gMainBoard = nullptr;
 }
@@ -359,7 +360,7 @@ void TfrmCanvas::CreateMenus() {
     connect(mnuSaveNote, &QAction::triggered, this, [this] { mnuSaveNoteClick(); });
     connect(mnuPrintNote, &QAction::triggered, this, [this] { mnuPrintNoteClick(); });
     connect(mnuConfig, &QAction::triggered, this, [this] { mnuConfigClick(); });
-    connect(mnuVk, &QAction::triggered, this, [] { RunOsk(); });
+    connect(mnuVk, &QAction::triggered, this, [this] { StartOsk(this, TOskRequest::Asked); });
     // Items whose features come with later parts of the board are shown greyed until then:
     // the spotlight and the screen curtain.
     for (QAction* a : {mnuSpotlight, mnuWarpScreen})

@@ -120,6 +120,9 @@ void ReadConfigFrom(const QString& ProgramFolder, int ScreenWidth, TInfo& Info, 
 
     Info.UseDefaultUpdateServer = B(ini, "UpdateServer", "UseDefaultServer", d.UseDefaultUpdateServer);
     Info.UpdateServerIndex = I(ini, "UpdateServer", "ServerIndex", d.UpdateServerIndex, -1, kMaxIndex);
+    // Set up by whoever installs the boards, so only read: a file without them keeps the defaults.
+    Info.BuiltInUpdateServer = S(ini, "UpdateServer", "BuiltInServer", d.BuiltInUpdateServer);
+    Info.OskProgram = S(ini, "Option", "OnScreenKeyboard", d.OskProgram);
 
     Info.GestureMode = B(ini, "Option", "GestureMode", d.GestureMode);
     // The spotlight and curtain values are written but never read back.

@@ -1,12 +1,15 @@
 #include "whiteboard/model/run_osk.h"
 
 #include "whiteboard/model/process_helpers.h"
+#include "whiteboard/model/settings_record.h"
 
 #include <QFileInfo>
 
 QString OskProgram() {
-    const QString configured = qEnvironmentVariable("VANTORIX_OSK");
-    return configured.isEmpty() ? QStringLiteral("onboard") : configured;
+    const QString forced = qEnvironmentVariable("VANTORIX_OSK");
+    if (!forced.isEmpty()) return forced;
+    const QString configured = ConfigInfo.OskProgram.trimmed();
+    return configured.isEmpty() ? QString::fromLatin1(DefaultOskProgram) : configured;
 }
 
 bool RunOsk() {

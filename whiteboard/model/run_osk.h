@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// The keyboard program: VANTORIX_OSK when set, else "onboard".
+// The keyboard program: VANTORIX_OSK when set, else the settings' OskProgram, else "onboard".
 QString OskProgram();
 
 // Starts the keyboard program unless one of that name runs already. False when it is neither

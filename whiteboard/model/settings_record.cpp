@@ -188,6 +188,8 @@ TInfo DefaultConfigInfo(const QString& ProgramFolder, int ScreenWidth) {
     i.SaveID = false;
     i.UseDefaultUpdateServer = true;
     i.UpdateServerIndex = 0;
+    i.BuiltInUpdateServer = DefaultUpdateServer;
+    i.OskProgram = DefaultOskProgram;
     i.UseDVAudio = false;
     i.MultiPen = true;
     i.EraserSize = 30;

@@ -94,6 +94,10 @@ struct TInfo {
     QString SavedID;
     bool UseDefaultUpdateServer = false;
     int32_t UpdateServerIndex = 0;
+    // The maker's update server, a base address ending in "/" (empty: no update check).
+    QString BuiltInUpdateServer;
+    // The on-screen keyboard program (empty: "onboard").
+    QString OskProgram;
     bool UseDVAudio = false;
     int32_t User1PenColor = 0;
     int32_t User2PenColor = 0;
@@ -116,6 +120,10 @@ inline constexpr const char* SavedNotesFolderName = "Saved Notes";
 // Profile used for video lessons when none (or an empty one) is configured.
 inline constexpr const char* DefaultVideoProfile = "Profile 320x240 300K.prx";
 inline constexpr const char* DefaultAudioProfile = "Profile 32K Stereo.prx";
+
+// The update server and the keyboard program a settings file without those keys gives.
+inline constexpr const char* DefaultUpdateServer = "http://update.vantorix.com/Scribora4/";
+inline constexpr const char* DefaultOskProgram = "onboard";
 
 // "Scribora 4" in the user's documents folder, ending in "/".
 QString ProgramDocumentsFolder();

@@ -1,4 +1,5 @@
 #include "whiteboard/widgets/add_gallery_window.h"
+#include "whiteboard/widgets/osk_start.h"
 
 #include "whiteboard/documents/clipart_galleries.h"
 #include "whiteboard/documents/lang_catalogue.h"
@@ -42,8 +43,7 @@ TfrmAddGallery::TfrmAddGallery(QWidget* parent) : QDialog(parent) {
     SpeedButton3 = new QToolButton(this);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setText(QStringLiteral("\u2328"));
-    // The on-screen keyboard comes with its own feature; until then its button is greyed.
-    SpeedButton3->setEnabled(false);
+    AttachOsk(this, SpeedButton3, {edt1, edt2});
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lbl1, 0, 0);

@@ -2,11 +2,13 @@
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/language.h"
+#include "whiteboard/documents/update_check.h"
 #include "whiteboard/media/volume.h"
 #include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/widgets/board_link.h"
 #include "whiteboard/widgets/language_windows.h"
+#include "whiteboard/widgets/osk_start.h"
 #include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/msgbox.h"
@@ -36,7 +38,6 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextStream>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -370,7 +371,7 @@ void TfrmConfig::CreateControls() {
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
-    connect(btnVK, &QPushButton::clicked, this, [this] { edtDocFolderEnter(); });
+    connect(btnVK, &QPushButton::clicked, this, [this] { StartOsk(this, TOskRequest::Asked); });
     connect(chkToolPos, &QCheckBox::clicked, this, [this] { chkToolPosClick(); });
     connect(rbDefaultServer, &QRadioButton::toggled, this, [this] { rbDefaultServerClick(); });
     connect(chkUseDVAudio, &QCheckBox::clicked, this, [this] { chkUseDVAudioClick(); });
@@ -577,14 +578,9 @@ void TfrmConfig::LoadSettings(const TInfo& Info) {
     rbDefaultServer->setChecked(Info.UseDefaultUpdateServer);
     rbOtherServer->setChecked(!Info.UseDefaultUpdateServer);
     cbServerList->clear();
-    QFile list(QDir(vx::ProgramFolder()).filePath(QStringLiteral("ServerList.dat")));
-    if (list.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&list);
-        while (!in.atEnd()) {
-            const QStringList fields = in.readLine().split(QLatin1Char(';'));
-            if (fields.size() >= 2) cbServerList->addItem(fields[1].trimmed());
-        }
-    }
+    // One entry per line, so that an entry's index is the line the update check takes.
+    for (const QString& line : ReadServerList())
+        cbServerList->addItem(line.section(QLatin1Char(';'), 1, 1).trimmed());
     cbServerList->setCurrentIndex(Info.UpdateServerIndex == -1 ? 0 : Info.UpdateServerIndex);
     rbDefaultServerClick();
 }
@@ -721,7 +717,7 @@ void TfrmConfig::tbMicChange() {
 }
 
 void TfrmConfig::edtDocFolderEnter() {
-    RunOsk();
+    StartOsk(this, TOskRequest::TextField);
 }
 
 int TfrmConfig::RunModal() {

@@ -1,4 +1,5 @@
 #include "whiteboard/widgets/save_note_dialog.h"
+#include "whiteboard/widgets/osk_start.h"
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/widgets/language_windows.h"
@@ -63,7 +64,7 @@ TfrmSelSlideSave::TfrmSelSlideSave(QWidget* parent) : QDialog(parent) {
     btnCancel = new QPushButton(this);
     SpeedButton3 = new QToolButton(this);
     SpeedButton3->setText(QStringLiteral("⌨"));
-    SpeedButton3->setEnabled(false);
+    AttachOsk(this, SpeedButton3, {edtFolderName, edtFileName});
     for (QLineEdit* e : {edtFolderName, edtFileName})
         e->installEventFilter(new TNoDot(e));
     rbJpg->setChecked(true);

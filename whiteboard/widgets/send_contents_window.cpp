@@ -1,8 +1,9 @@
 #include "whiteboard/widgets/send_contents_window.h"
+#include "whiteboard/widgets/osk_start.h"
 
 #include "whiteboard/documents/contents_protocol.h"
 #include "whiteboard/documents/lang_catalogue.h"
-#include "whiteboard/model/process_helpers.h"
+#include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/settings_record.h"
 #include "whiteboard/widgets/language_windows.h"
 
@@ -156,8 +157,7 @@ TfrmSendContents::TfrmSendContents(const QString& LessonFileName, QWidget* paren
     btnClose->setObjectName(QStringLiteral("btnClose"));
     SpeedButton3 = new QToolButton(this);
     SpeedButton3->setText(QStringLiteral("\u2328"));
-    // The on-screen keyboard comes with its own feature; until then its button is greyed.
-    SpeedButton3->setEnabled(false);
+    AttachOsk(this, SpeedButton3, {edtUserID, edtPW});
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     const int widths[3] = {100, 150, 50};
@@ -440,7 +440,7 @@ void TfrmSendContents::reject() {
 void TfrmSendContents::FormClose() {
     if (fClosed) return;
     fClosed = true;
-    KillProcessByName(QStringLiteral("osk.exe"));
+    CloseOsk();
     if (fReader) Disconnect();
     ConfigInfo.SaveID = chkSaveID->isChecked();
     ConfigInfo.SavedID = chkSaveID->isChecked() ? edtUserID->text() : QString();

@@ -170,6 +170,7 @@ TEST_F(Shell, StartAndCloseRunTheirStepsInOrderAndGiveThePrinterBack) {
                                   "splash closed",
                                   "pointer program",
                                   "command line",
+                                  "update check",
                                   "touch",
                                   "undo buttons hidden",
                                   "close question",

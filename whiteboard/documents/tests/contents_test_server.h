@@ -3,6 +3,7 @@
 #pragma once
 
 #include "whiteboard/documents/contents_protocol.h"
+#include "whiteboard/documents/tests/loopback_listener.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,18 +19,7 @@ namespace contents::testing {
 
 class TTestContentsServer {
   public:
-    TTestContentsServer() {
-        FListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        socklen_t len = sizeof a;
-        if (FListen < 0 || bind(FListen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            listen(FListen, 4) != 0 || getsockname(FListen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        FPort = ntohs(a.sin_port);
-    }
+    TTestContentsServer() { FListen = vx::testing::ListenOnLoopback(FPort, 4); }
     TTestContentsServer(const TTestContentsServer&) = delete;
     TTestContentsServer& operator=(const TTestContentsServer&) = delete;
     ~TTestContentsServer() {

@@ -434,3 +434,20 @@ TEST_F(SettingsFile, AFailedWriteLeavesNoFileBehind) {
     ASSERT_TRUE(WriteConfig(ConfigBoardStateOf(ConfigInfo)));
     EXPECT_EQ(QDir(program_).entryList(QDir::Files), QStringList{"Config.ini"});
 }
+
+TEST_F(SettingsFile, UpdateServerAndKeyboardProgramAreReadButNeverWritten) {
+    Read();
+    EXPECT_EQ(info_.BuiltInUpdateServer, DefaultUpdateServer);
+    EXPECT_EQ(info_.OskProgram, DefaultOskProgram);
+
+    WriteBytes(ConfigPath(), "[UpdateServer]\r\nBuiltInServer=http://school.example/upd/\r\n"
+                             "[Option]\r\nOnScreenKeyboard=/usr/bin/florence\r\n");
+    Read();
+    EXPECT_EQ(info_.BuiltInUpdateServer, "http://school.example/upd/");
+    EXPECT_EQ(info_.OskProgram, "/usr/bin/florence");
+    // Set up by the school's installer: the board's own write leaves them as they stand.
+    info_.BuiltInUpdateServer = "http://other/";
+    ASSERT_TRUE(Write());
+    Read();
+    EXPECT_EQ(info_.BuiltInUpdateServer, "http://school.example/upd/");
+}
