@@ -16,9 +16,22 @@ enum TMediaPlayState : int {
     mpsReady = 10,
 };
 
+// Receives the control's notices; they arrive on the window thread, after the call that caused
+// them has returned.
+class TMediaEvents {
+  public:
+    virtual ~TMediaEvents() = default;
+    virtual void PlayStateChanged(TMediaPlayState State) = 0;
+    // The media opened (13) or another open state.
+    virtual void OpenStateChanged(int OpenState) = 0;
+    virtual void EndOfStream() = 0;
+};
+
 class TMediaControl {
   public:
     virtual ~TMediaControl() = default;
+    // Where the notices go; the owner of the control's listener sets it.
+    TMediaEvents* Events = nullptr;
     virtual TMediaPlayState PlayState() const = 0;
     // The media time in seconds.
     virtual double CurrentPosition() const = 0;
