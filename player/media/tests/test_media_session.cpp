@@ -5,6 +5,7 @@
 #include "player/readers/playback43.h"
 #include "player/readers/player_surface.h"
 #include "player/readers/tests/fake_media.h"
+#include "player/readers/tests/replay_lesson.h"
 
 #include <QTemporaryDir>
 
@@ -22,13 +23,10 @@ struct Session : ::testing::Test {
 
     void SetUp() override {
         L.WorkFolder = dir.path() + "/";
-        QImage img(400, 300, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        ASSERT_TRUE(img.save(L.WorkFolder + "N1.jpg", "JPG", 95));
-        L.NoteList = {"N1.jpg"};
-        Master(ekStartRec, 0.0f, 0, 0);
-        Stroke(1.0f, 50, 0);
-        Stroke(2.0f, 100, 2); // slots 0 and 2 have events, 1 and 3 none
+        ASSERT_TRUE(replay_lesson::WhiteNotes(L, {"N1"}));
+        replay_lesson::Master(L, ekStartRec, 0.0f);
+        replay_lesson::Stroke(L, 1, 1.0f, 50, 0);
+        replay_lesson::Stroke(L, 2, 2.0f, 100, 2); // slots 0 and 2 have events, 1 and 3 none
         pb = std::make_unique<TPlayback43>(L, S, media);
         pb->Header.CanvasWidth = 400;
         pb->Header.CanvasHeight = 300;
@@ -38,35 +36,6 @@ struct Session : ::testing::Test {
         S.ViewMode = vmNormal;
         ms = std::make_unique<TMediaSession>(media, L, *pb, S);
         media.State = mpsUndefined;
-    }
-    void Master(TEventKind k, float t, int slot, uint16_t id) {
-        TEventMaster em;
-        em.Kind = k;
-        em.MediaPos = t;
-        em.TouchIndex = uint8_t(slot);
-        em.NoteName = "N1";
-        em.EventID = id;
-        L.Events.EMLists[size_t(slot)].Add(em);
-    }
-    void Stroke(float t, int y, int slot) {
-        const uint16_t id = uint16_t(10 + y);
-        Master(ekFree, t, slot, id);
-        TEventDetail ed;
-        ed.EventID = id;
-        ed.PenColor = 0x0000FF;
-        ed.PenWidth = 6;
-        ed.Transparent = 255;
-        ed.NoteWidth = 400;
-        ed.NoteHeight = 300;
-        L.Events.EDLists[size_t(slot)].Add(ed);
-        for (int k = 0; k <= 6; ++k) {
-            TFreePenPoints p;
-            p.EventID = id;
-            p.MediaPos = t + 0.01f * k;
-            p.MouseAction = k == 0 ? mobDown : (k == 6 ? mobUp : mobMove);
-            p.oP = p.mP = TMyPoint{50 + 50 * k, y};
-            L.Events.FreePtsLists[size_t(slot)].Add(p);
-        }
     }
     // The lesson opens: the media reports open, then ready, and plays by itself.
     void Open() {
@@ -85,10 +54,7 @@ struct Session : ::testing::Test {
                 ms->WMChannelTick(s, 0);
         }
     }
-    bool Shows(int y) const {
-        const QRgb c = S.MemBmp.pixel(200, y);
-        return qRed(c) > 180 && qGreen(c) < 100;
-    }
+    bool Shows(int y) const { return replay_lesson::IsRed(S.MemBmp.pixel(200, y)); }
 };
 
 TEST_F(Session, OpeningPlaysWithClocksOnlyForSlotsWithEvents) {

@@ -5,6 +5,7 @@
 #include "player/readers/player_surface.h"
 #include "player/readers/slot_clocks.h"
 #include "player/readers/tests/fake_media.h"
+#include "player/readers/tests/replay_lesson.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,9 +15,7 @@
 
 namespace {
 
-bool IsRed(QRgb c) {
-    return qRed(c) > 180 && qGreen(c) < 100 && qBlue(c) < 100;
-}
+using replay_lesson::IsRed;
 bool IsWhite(QRgb c) {
     return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240;
 }
@@ -32,12 +31,7 @@ struct Replay : ::testing::Test {
 
     void SetUp() override {
         L.WorkFolder = dir.path() + "/";
-        for (const char* n : {"N1", "N2"}) {
-            QImage img(400, 300, QImage::Format_RGB32);
-            img.fill(Qt::white);
-            ASSERT_TRUE(img.save(L.WorkFolder + n + ".jpg", "JPG", 95));
-        }
-        L.NoteList = {"N1.jpg", "N2.jpg"};
+        ASSERT_TRUE(replay_lesson::WhiteNotes(L, {"N1", "N2"}));
         QDir().mkpath(dir.path() + "/cache2");
         pb = std::make_unique<TPlayback43>(L, S, media);
         pb->Header.CanvasWidth = 400;
@@ -50,37 +44,11 @@ struct Replay : ::testing::Test {
         Master(ekStartRec, 0.0f, 0, "N1", 0);
     }
     TEventMaster& Master(TEventKind k, float t, int slot = 0, const char* note = "N1", uint16_t id = 0) {
-        TEventMaster em;
-        em.Kind = k;
-        em.MediaPos = t;
-        em.TouchIndex = uint8_t(slot);
-        em.NoteName = note;
-        em.EventID = id;
-        em.StrData = 0xFFFF;
-        return *L.Events.EMLists[size_t(slot)].Add(em);
+        return replay_lesson::Master(L, k, t, slot, note, id);
     }
-    // A red horizontal stroke at height y from x 50 to 350; its points 10 ms apart from t on.
     uint16_t Stroke(float t, int y, int slot = 0, const char* note = "N1", bool withUp = true) {
         const uint16_t id = nextId++;
-        Master(ekFree, t, slot, note, id);
-        TEventDetail ed;
-        ed.EventID = id;
-        ed.PenColor = 0x0000FF;
-        ed.PenWidth = 6;
-        ed.Transparent = 255;
-        ed.NoteWidth = 400;
-        ed.NoteHeight = 300;
-        ed.OriginRF = ed.BoundRF = TMyRect{50, y - 3, 300, 6};
-        L.Events.EDLists[size_t(slot)].Add(ed);
-        for (int k = 0; k <= 6; ++k) {
-            TFreePenPoints p;
-            p.EventID = id;
-            p.MediaPos = t + 0.01f * k;
-            p.MouseAction = k == 0 ? mobDown : (k == 6 ? mobUp : mobMove);
-            if (k == 6 && !withUp) break;
-            p.oP = p.mP = TMyPoint{50 + 50 * k, y};
-            L.Events.FreePtsLists[size_t(slot)].Add(p);
-        }
+        replay_lesson::Stroke(L, id, t, y, slot, note, withUp);
         return id;
     }
     void Start() {
