@@ -24,6 +24,13 @@ bool Due(float MediaPos, double T) {
     return double(MediaPos) <= T;
 }
 
+// The index of the first point stamped after T, or the list's length.
+template <class List> int FirstAfter(const List& Pts, double T) {
+    for (int i = 0; i < Pts.Count(); ++i)
+        if (!Due(Pts[i]->MediaPos, T)) return i;
+    return Pts.Count();
+}
+
 bool ModifyKind(TEventKind K) {
     return K >= ekMove && K <= ekDel;
 }
@@ -115,7 +122,7 @@ void TPlayback43::NoteChange43(const TEventMaster& EV) {
                           double(list[ahead]->MediaPos) - double(EV.MediaPos) <= kNotePassOver;
     if (!passOver) {
         const QString snap = WorkFile(Cache2Folder, QFileInfo(CurrNoteFile).completeBaseName() + ".bmp");
-        if (!snap.isEmpty() && !CurrNoteFile.isEmpty() && !S.MemBmp.isNull()) {
+        if (!Cache2Folder.isEmpty() && !snap.isEmpty() && !CurrNoteFile.isEmpty() && !S.MemBmp.isNull()) {
             QDir().mkpath(Cache2Folder);
             S.MemBmp.save(snap, "BMP");
         }
@@ -130,7 +137,8 @@ void TPlayback43::ShowNote43(const QString& NoteName) {
         const QString clean = WorkFile(L.WorkFolder, NoteName + ".jpg");
         const QString snap = WorkFile(Cache2Folder, NoteName + ".bmp");
         QImage img;
-        const bool fromSnapshot = !snap.isEmpty() && QFileInfo::exists(snap) && LoadNoteImage(snap, img);
+        const bool fromSnapshot =
+            !Cache2Folder.isEmpty() && !snap.isEmpty() && QFileInfo::exists(snap) && LoadNoteImage(snap, img);
         if (fromSnapshot || LoadNoteImage(clean, img)) S.MemBmp = img;
         // The erasers of the new note restore its own clean image, not the last note's.
         QImage back;
@@ -254,6 +262,10 @@ void TPlayback43::RedrawToPosition43() {
                 ++PlayCursors[size_t(s)];
             }
             ResetSubCursors(s);
+            // The masters still to play start after t and their points after them (a slot's
+            // points lie in time order), so the searches need not walk the points played.
+            PointCursors[size_t(s)] = FirstAfter(L.Events.FreePtsLists[size_t(s)], t);
+            EraserCursors[size_t(s)] = FirstAfter(L.Events.ErasePtsLists[size_t(s)], t);
         }
     } catch (const std::exception&) {
     }
