@@ -78,6 +78,30 @@ void TPlayback43::GrowBoxes(int Slot, QPoint N, QPoint V) {
     st.ViewMax = QPoint(std::max(st.ViewMax.x(), V.x()), std::max(st.ViewMax.y(), V.y()));
 }
 
+void TPlayback43::StartSplines(TSlotStroke43& St, QPoint N, QPoint V) {
+    St.NoteSpline = std::make_unique<TSpline>(TSplinePolicy::Player);
+    St.ViewSpline = std::make_unique<TSpline>(TSplinePolicy::Player);
+    St.NoteSpline->Down_Pen(N.x(), N.y());
+    St.ViewSpline->Down_Pen(V.x(), V.y());
+}
+
+void TPlayback43::SplineSegment(int Slot, QPoint N, QPoint V, double Width) {
+    auto& st = FStrokes[size_t(Slot)];
+    if (!st.NoteSpline || !st.ViewSpline) return;
+    auto segment = [Width](QImage& Bmp, TSpline& Spline, QPen& Pen, QPointF& Last, QPoint At) {
+        float sx, sy;
+        Spline.Move_Pen(At.x(), At.y(), sx, sy);
+        if (Width >= 0.0) Pen.setWidthF(Width);
+        QPainter g(&Bmp);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        g.setPen(Pen);
+        g.drawLine(Last, QPointF(sx, sy));
+        Last = QPointF(sx, sy);
+    };
+    segment(S.MemBmp, *st.NoteSpline, st.NotePen, st.NoteLast, N);
+    segment(S.CanvasBmp, *st.ViewSpline, st.ViewPen, st.ViewLast, V);
+}
+
 TEventDetail* TPlayback43::NextDetail43(const TEventMaster& Master) {
     const auto slot = size_t(Master.TouchIndex);
     const auto& list = L.Events.EDLists[slot];
@@ -126,8 +150,8 @@ bool TPlayback43::DrawFreePoint43(const TEventDetail& Detail, const TFreePenPoin
     auto& st = FStrokes[size_t(Slot)];
     const QPoint n = NotePoint(Detail, P.oP), v = ViewPoint(n);
     const bool opaque = Detail.Transparent == 255;
-    if (P.MouseAction == mobDown ||
-        (!st.NoteSpline && opaque && P.MouseAction != mobDown && st.NotePath.isEmpty())) {
+    // A stroke whose down point was lost starts at its first point.
+    if (P.MouseAction == mobDown || (opaque && !st.NoteSpline)) {
         AutoScroll43(v.y());
         st = TSlotStroke43{};
         st.NoteMin = st.NoteMax = n;
@@ -138,10 +162,7 @@ bool TPlayback43::DrawFreePoint43(const TEventDetail& Detail, const TFreePenPoin
         st.NotePen = RoundPen(DetailColor(Detail, alpha), Detail.PenWidth);
         st.ViewPen = RoundPen(DetailColor(Detail, alpha), ViewPenWidth(Detail.PenWidth));
         if (opaque) {
-            st.NoteSpline = std::make_unique<TSpline>(TSplinePolicy::Player);
-            st.ViewSpline = std::make_unique<TSpline>(TSplinePolicy::Player);
-            st.NoteSpline->Down_Pen(n.x(), n.y());
-            st.ViewSpline->Down_Pen(v.x(), v.y());
+            StartSplines(st, n, v);
         } else {
             st.LightPen = QPen(DetailColor(Detail, kHighlighterAlpha), ViewPenWidth(Detail.PenWidth),
                                Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
@@ -154,25 +175,7 @@ bool TPlayback43::DrawFreePoint43(const TEventDetail& Detail, const TFreePenPoin
     }
     GrowBoxes(Slot, n, v);
     if (opaque) {
-        if (st.NoteSpline && st.ViewSpline) {
-            float sx, sy;
-            st.NoteSpline->Move_Pen(n.x(), n.y(), sx, sy);
-            {
-                QPainter g(&S.MemBmp);
-                g.setRenderHint(QPainter::Antialiasing, true);
-                g.setPen(st.NotePen);
-                g.drawLine(st.NoteLast, QPointF(sx, sy));
-            }
-            st.NoteLast = QPointF(sx, sy);
-            st.ViewSpline->Move_Pen(v.x(), v.y(), sx, sy);
-            {
-                QPainter g(&S.CanvasBmp);
-                g.setRenderHint(QPainter::Antialiasing, true);
-                g.setPen(st.ViewPen);
-                g.drawLine(st.ViewLast, QPointF(sx, sy));
-            }
-            st.ViewLast = QPointF(sx, sy);
-        }
+        SplineSegment(Slot, n, v, -1.0);
         RefreshStrokeRect43(Slot);
         if (P.MouseAction == mobUp) {
             st.NoteSpline.reset();
@@ -223,10 +226,7 @@ bool TPlayback43::DrawBrushPoint43(const TEventDetail& Detail, const TFreePenPoi
         st.NoteMin = st.NoteMax = n;
         st.ViewMin = st.ViewMax = v;
         if (!Detail.isTablet) {
-            st.NoteSpline = std::make_unique<TSpline>(TSplinePolicy::Player);
-            st.ViewSpline = std::make_unique<TSpline>(TSplinePolicy::Player);
-            st.NoteSpline->Down_Pen(n.x(), n.y());
-            st.ViewSpline->Down_Pen(v.x(), v.y());
+            StartSplines(st, n, v);
             st.NoteLast = n;
             st.ViewLast = v;
             st.NotePen = RoundPen(DetailColor(Detail, 255), Detail.PenWidth);
@@ -235,26 +235,8 @@ bool TPlayback43::DrawBrushPoint43(const TEventDetail& Detail, const TFreePenPoi
         return false;
     }
     GrowBoxes(Slot, n, v);
-    if (!Detail.isTablet && st.NoteSpline && st.ViewSpline) {
-        float sx, sy;
-        st.NoteSpline->Move_Pen(n.x(), n.y(), sx, sy);
-        st.NotePen.setWidthF(std::max(0.0f, P.Press));
-        {
-            QPainter g(&S.MemBmp);
-            g.setRenderHint(QPainter::Antialiasing, true);
-            g.setPen(st.NotePen);
-            g.drawLine(st.NoteLast, QPointF(sx, sy));
-        }
-        st.NoteLast = QPointF(sx, sy);
-        st.ViewSpline->Move_Pen(v.x(), v.y(), sx, sy);
-        st.ViewPen.setWidthF(std::max(0.0f, P.Press));
-        {
-            QPainter g(&S.CanvasBmp);
-            g.setRenderHint(QPainter::Antialiasing, true);
-            g.setPen(st.ViewPen);
-            g.drawLine(st.ViewLast, QPointF(sx, sy));
-        }
-        st.ViewLast = QPointF(sx, sy);
+    if (!Detail.isTablet) {
+        SplineSegment(Slot, n, v, std::max(0.0f, P.Press));
         RefreshStrokeRect43(Slot);
     }
     if (P.MouseAction == mobUp) {

@@ -228,14 +228,8 @@ void TPlayback43::RedrawToPosition43() {
 
     QImage W;
     try {
-        // The note of the last slot-0 master that is due, pre-recording ones included.
         QString note;
-        bool found = false;
-        for (const auto& em : L.Events.EMLists[0])
-            if (Due(em->MediaPos, t)) {
-                note = em->NoteName;
-                found = true;
-            }
+        const bool found = NoteAt(t, note);
         CurrNoteFile = found ? note + ".jpg" : QString();
         const int i = L.NoteList.indexOf(CurrNoteFile);
         if (found && i >= 0) S.SetCurrNote(i);
@@ -287,6 +281,16 @@ void TPlayback43::RedrawToPosition43() {
         st = TSlotStroke43{};
 }
 
+bool TPlayback43::NoteAt(double T, QString& Note) const {
+    bool found = false;
+    for (const auto& em : L.Events.EMLists[0])
+        if (Due(em->MediaPos, T)) {
+            Note = em->NoteName;
+            found = true;
+        }
+    return found;
+}
+
 void TPlayback43::JumpContentsSimulate43(bool isFromNoteList, double) {
     ClearDrawedFlags43();
     SkipToPosition43();
@@ -303,13 +307,7 @@ void TPlayback43::SkipToPosition43() {
     TimeLabel = M.CurrentPositionString();
     S.ResizeCanvasBmp(BoxWidth, BoxHeight);
     QString note;
-    bool found = false;
-    for (const auto& em : L.Events.EMLists[0])
-        if (Due(em->MediaPos, t)) {
-            note = em->NoteName;
-            found = true;
-        }
-    if (found) LoadNoteImage(WorkFile(L.WorkFolder, note + ".jpg"), S.MemBmp);
+    if (NoteAt(t, note)) LoadNoteImage(WorkFile(L.WorkFolder, note + ".jpg"), S.MemBmp);
     for (int s = 0; s < kSlots; ++s) {
         int n = 0;
         for (const auto& em : L.Events.EMLists[size_t(s)])

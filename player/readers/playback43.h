@@ -132,6 +132,12 @@ class TPlayback43 {
     QPoint ViewPoint(QPoint B) const;
     double ViewPenWidth(double W) const;
     void GrowBoxes(int Slot, QPoint N, QPoint V);
+    static void StartSplines(TSlotStroke43& St, QPoint N, QPoint V);
+    // The next smoothed segment of Slot's stroke on both bitmaps; Width (when not negative)
+    // becomes both pens' width first.
+    void SplineSegment(int Slot, QPoint N, QPoint V, double Width);
+    // The note of the last slot-0 master due at T (pre-recording ones included).
+    bool NoteAt(double T, QString& Note) const;
 
     TLesson43& L;
     TPlayerSurface& S;

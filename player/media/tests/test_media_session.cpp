@@ -27,13 +27,7 @@ struct Session : ::testing::Test {
         replay_lesson::Master(L, ekStartRec, 0.0f);
         replay_lesson::Stroke(L, 1, 1.0f, 50, 0);
         replay_lesson::Stroke(L, 2, 2.0f, 100, 2); // slots 0 and 2 have events, 1 and 3 none
-        pb = std::make_unique<TPlayback43>(L, S, media);
-        pb->Header.CanvasWidth = 400;
-        pb->Header.CanvasHeight = 300;
-        pb->Header.NoteColor = 0xFFFFFF;
-        pb->BoxWidth = 400;
-        pb->BoxHeight = 300;
-        S.ViewMode = vmNormal;
+        pb = replay_lesson::Playback(L, S, media);
         ms = std::make_unique<TMediaSession>(media, L, *pb, S);
         media.State = mpsUndefined;
     }

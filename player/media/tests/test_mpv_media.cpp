@@ -59,13 +59,7 @@ struct MpvLesson : ::testing::Test {
         replay_lesson::Stroke(L, 3, 12.6f, 200, 1, "N1", true, 150, 0.02f);
         media = std::make_unique<TMpvMediaControl>(false);
         ASSERT_TRUE(media->Valid());
-        pb = std::make_unique<TPlayback43>(L, S, *media);
-        pb->Header.CanvasWidth = 400;
-        pb->Header.CanvasHeight = 300;
-        pb->Header.NoteColor = 0xFFFFFF;
-        pb->BoxWidth = 400;
-        pb->BoxHeight = 300;
-        S.ViewMode = vmNormal;
+        pb = replay_lesson::Playback(L, S, *media);
         ms = std::make_unique<TMediaSession>(*media, L, *pb, S);
     }
     // Handles mpv's events until the control plays (or 10 s pass).

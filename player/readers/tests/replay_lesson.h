@@ -3,11 +3,14 @@
 #pragma once
 
 #include "player/readers/lesson43.h"
+#include "player/readers/playback43.h"
+#include "player/readers/player_surface.h"
 
 #include <QImage>
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 namespace replay_lesson {
 
@@ -57,6 +60,18 @@ inline bool WhiteNotes(TLesson43& L, std::initializer_list<const char*> Names) {
         L.NoteList << QString(n) + ".jpg";
     }
     return true;
+}
+
+// The replay of L on a 400 x 300 white note shown at its own size in the normal view.
+inline std::unique_ptr<TPlayback43> Playback(TLesson43& L, TPlayerSurface& S, TMediaControl& Media) {
+    auto pb = std::make_unique<TPlayback43>(L, S, Media);
+    pb->Header.CanvasWidth = 400;
+    pb->Header.CanvasHeight = 300;
+    pb->Header.NoteColor = 0xFFFFFF;
+    pb->BoxWidth = 400;
+    pb->BoxHeight = 300;
+    S.ViewMode = vmNormal;
+    return pb;
 }
 
 inline bool IsRed(QRgb c) {

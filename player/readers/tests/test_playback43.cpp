@@ -33,14 +33,8 @@ struct Replay : ::testing::Test {
         L.WorkFolder = dir.path() + "/";
         ASSERT_TRUE(replay_lesson::WhiteNotes(L, {"N1", "N2"}));
         QDir().mkpath(dir.path() + "/cache2");
-        pb = std::make_unique<TPlayback43>(L, S, media);
-        pb->Header.CanvasWidth = 400;
-        pb->Header.CanvasHeight = 300;
-        pb->Header.NoteColor = 0xFFFFFF;
+        pb = replay_lesson::Playback(L, S, media);
         pb->Cache2Folder = dir.path() + "/cache2/";
-        pb->BoxWidth = 400;
-        pb->BoxHeight = 300;
-        S.ViewMode = vmNormal;
         Master(ekStartRec, 0.0f, 0, "N1", 0);
     }
     TEventMaster& Master(TEventKind k, float t, int slot = 0, const char* note = "N1", uint16_t id = 0) {
