@@ -31,24 +31,29 @@ QColor DetailColor(const TEventDetail& D, int Alpha) {
     return vx::WinColorToQColor(uint32_t(D.PenColor), Alpha);
 }
 
-// Whether the point P of a stroke list is the next undrawn point of EventID at or after From;
-// the walk ends at the first undrawn point of the stroke (points of one stroke lie in time
-// order) or where the stroke's points end.
-template <class List> int NextUndrawn(const List& Pts, int From, uint16_t EventID, bool& StrokeOver) {
+// The next point of EventID's stroke to draw at media time T, searched from Cursor: marked
+// drawn, with Cursor moved to it; nullptr when it is not due yet. The walk ends at the first
+// undrawn point of the stroke (a slot's points lie in time order) or where the stroke's points
+// end; Over tells that every point is drawn, so the stroke is over even without an up point.
+template <class List>
+auto TakeDuePoint(List& Pts, int& Cursor, uint16_t EventID, double T, bool& Over) -> decltype(Pts[0]) {
     bool seen = false;
-    StrokeOver = false;
-    for (int i = std::max(From, 0); i < Pts.Count(); ++i) {
-        const auto& p = *Pts[i];
-        if (p.EventID != EventID) {
+    Over = false;
+    for (int i = std::max(Cursor, 0); i < Pts.Count(); ++i) {
+        auto* p = Pts[i];
+        if (p->EventID != EventID) {
             if (seen) break;
             continue;
         }
         seen = true;
-        if (!p.Drawed) return i;
+        if (p->Drawed) continue;
+        if (double(p->MediaPos) > T) return nullptr;
+        p->Drawed = true;
+        Cursor = i;
+        return p;
     }
-    // Every point of the stroke is drawn (or it has none): it is over even without an up point.
-    StrokeOver = true;
-    return -1;
+    Over = true;
+    return nullptr;
 }
 
 } // namespace
@@ -134,16 +139,12 @@ void TPlayback43::DrawNextEvent43(const TEventMaster& Master) {
 
 bool TPlayback43::DrawStrokeStep43(const TEventMaster& Master, const TEventDetail& Detail, double T) {
     const auto slot = size_t(Master.TouchIndex);
-    auto& pts = L.Events.FreePtsLists[slot];
     bool over = false;
-    const int i = NextUndrawn(pts, PointCursors[slot], Detail.EventID, over);
-    if (over) return true;
-    TFreePenPoints& p = *pts[i];
-    if (double(p.MediaPos) > T) return false;
-    p.Drawed = true;
-    PointCursors[slot] = i;
-    return Master.Kind == ekBrush ? DrawBrushPoint43(Detail, p, int(slot))
-                                  : DrawFreePoint43(Detail, p, int(slot));
+    TFreePenPoints* p =
+        TakeDuePoint(L.Events.FreePtsLists[slot], PointCursors[slot], Detail.EventID, T, over);
+    if (!p) return over;
+    return Master.Kind == ekBrush ? DrawBrushPoint43(Detail, *p, int(slot))
+                                  : DrawFreePoint43(Detail, *p, int(slot));
 }
 
 bool TPlayback43::DrawFreePoint43(const TEventDetail& Detail, const TFreePenPoints& P, int Slot) {
@@ -252,14 +253,11 @@ bool TPlayback43::EraseStep43(const TEventMaster& Master, const TEventDetail& De
     const int mw = std::max(S.MemBmp.width(), 1), mh = std::max(S.MemBmp.height(), 1);
     const int w = vx::RoundHalfEven(double(Detail.PenWidth) * S.CanvasBmp.width() / mw);
     const int h = vx::RoundHalfEven(double(Detail.PenWidth) * S.CanvasBmp.height() / mh);
-    auto& pts = L.Events.ErasePtsLists[slot];
     bool over = false;
-    const int i = NextUndrawn(pts, EraserCursors[slot], Detail.EventID, over);
-    if (over) return true;
-    TErasePoints& e = *pts[i];
-    if (double(e.MediaPos) > T) return false;
-    e.Drawed = true;
-    EraserCursors[slot] = i;
+    TErasePoints* ep =
+        TakeDuePoint(L.Events.ErasePtsLists[slot], EraserCursors[slot], Detail.EventID, T, over);
+    if (!ep) return over;
+    const TErasePoints& e = *ep;
     const QPoint n = NotePoint(Detail, e.oP), v = ViewPoint(n);
     if (e.MouseAction == mobDown) {
         FEraserNote = n;

@@ -26,11 +26,8 @@ inline TEventMaster& Master(TLesson43& L, TEventKind k, float t, int slot = 0, c
     return *L.Events.EMLists[size_t(slot)].Add(em);
 }
 
-// A red stroke 6 wide at height y from x 50 to 350 on a 400 x 300 note: Count points, Spacing
-// seconds apart from t on; the last is the up point unless WithUp is false.
-inline void Stroke(TLesson43& L, uint16_t id, float t, int y, int slot = 0, const char* note = "N1",
-                   bool WithUp = true, int Count = 7, float Spacing = 0.01f) {
-    Master(L, ekFree, t, slot, note, id);
+// The detail of an opaque red pen 6 wide on a 400 x 300 note, appended to the slot's list.
+inline TEventDetail& RedDetail(TLesson43& L, uint16_t id, int slot = 0) {
     TEventDetail ed;
     ed.EventID = id;
     ed.PenColor = 0x0000FF;
@@ -38,8 +35,16 @@ inline void Stroke(TLesson43& L, uint16_t id, float t, int y, int slot = 0, cons
     ed.Transparent = 255;
     ed.NoteWidth = 400;
     ed.NoteHeight = 300;
+    return *L.Events.EDLists[size_t(slot)].Add(ed);
+}
+
+// A red stroke 6 wide at height y from x 50 to 350 on a 400 x 300 note: Count points, Spacing
+// seconds apart from t on; the last is the up point unless WithUp is false.
+inline void Stroke(TLesson43& L, uint16_t id, float t, int y, int slot = 0, const char* note = "N1",
+                   bool WithUp = true, int Count = 7, float Spacing = 0.01f) {
+    Master(L, ekFree, t, slot, note, id);
+    TEventDetail& ed = RedDetail(L, id, slot);
     ed.OriginRF = ed.BoundRF = TMyRect{50, y - 3, 300, 6};
-    L.Events.EDLists[size_t(slot)].Add(ed);
     const int last = WithUp ? Count - 1 : Count - 2;
     for (int k = 0; k <= last; ++k) {
         TFreePenPoints p;

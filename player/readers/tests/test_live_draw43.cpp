@@ -32,17 +32,11 @@ struct Live : ::testing::Test {
     TEventDetail& Detail(TEventKind k, uint16_t id, float t, TMyRect r = {}, TMyPoint s = {},
                          TMyPoint e = {}) {
         replay_lesson::Master(L, k, t, 0, "N1", id);
-        TEventDetail d;
-        d.EventID = id;
-        d.PenColor = 0x0000FF;
-        d.PenWidth = 6;
-        d.Transparent = 255;
-        d.NoteWidth = 400;
-        d.NoteHeight = 300;
+        TEventDetail& d = replay_lesson::RedDetail(L, id);
         d.OriginRF = d.BoundRF = r;
         d.osP = d.msP = s;
         d.oeP = d.meP = e;
-        return *L.Events.EDLists[0].Add(d);
+        return d;
     }
     void Point(uint16_t id, float t, TMouseBtn a, int x, int y, float press = 0.0f) {
         TFreePenPoints p;
