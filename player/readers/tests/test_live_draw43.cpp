@@ -183,3 +183,50 @@ TEST_F(Live, PortraitNoteScrollsHalfAPageOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Live, MoveShowsTheNoteAsTheMoveLeftIt) {
+    Detail(ekFillRect, 1, 1.0f, TMyRect{50, 50, 60, 60});
+    replay_lesson::Master(L, ekMove, 2.0f, 0, "N1", 2);
+    TModifyEvent me;
+    me.MediaPos = 2.0f;
+    me.DetailID = 1;
+    me.Kind = ekFillRect;
+    me.BoundRF = TMyRect{250, 150, 60, 60};
+    me.TouchIndex = 0;
+    L.Events.ModifyEventLists[0].Add(me);
+    Start();
+    media.Pos = 2.5;
+    Steps(3);
+    EXPECT_EQ(media.Pauses, 1); // the media waits while the note is rebuilt
+    EXPECT_EQ(media.State, mpsPlaying);
+    const bool liveOld = IsRed(S.MemBmp.pixel(80, 80)), liveNew = IsRed(S.MemBmp.pixel(280, 180));
+    EXPECT_FALSE(liveOld);
+    EXPECT_TRUE(liveNew);
+    pb->JumpContents43(false, 2.5);
+    EXPECT_EQ(IsRed(S.MemBmp.pixel(80, 80)), liveOld);
+    EXPECT_EQ(IsRed(S.MemBmp.pixel(280, 180)), liveNew);
+    // Before the move the rectangle is at its first place.
+    media.Pos = 1.5;
+    pb->JumpContents43(false, 1.5);
+    EXPECT_TRUE(IsRed(S.MemBmp.pixel(80, 80)));
+}
+
+TEST_F(Live, NoteTimesForTheNoteList) {
+    ASSERT_TRUE(replay_lesson::WhiteNotes(L, {"N2", "N3"}));
+    // N2 was shown only before the recording; N3 first at 75.5 s.
+    auto pre = std::make_unique<TEventMaster>();
+    pre->Kind = ekNoteChange;
+    pre->MediaPos = -1.0f;
+    pre->NoteName = "N2";
+    L.Events.EMLists[0].Insert(0, std::move(pre));
+    replay_lesson::Master(L, ekNoteChange, 75.5f, 0, "N3");
+    EXPECT_EQ(pb->GetNoteTime43(2), "--:--");
+    EXPECT_EQ(pb->GetNoteTime43(3), "01:15");
+    EXPECT_EQ(pb->GetNotePos43(0), -1.0); // the start note at exactly 0
+    EXPECT_DOUBLE_EQ(pb->GetNotePos43(2), 75.5);
+    EXPECT_EQ(pb->GetNoteTime43(9), "");
+}
+
+} // namespace
