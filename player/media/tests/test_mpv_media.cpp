@@ -103,16 +103,19 @@ TEST_F(MpvLesson, VideoSeekShowsTheDueStrokesAndPlayKeepsPace) {
             for (int s = 0; s < 4; ++s)
                 ms->WMChannelTick(s, 0);
     }
+    // The position the last steps saw; the pause lands a moment later.
+    const double seen = media->CurrentPosition();
     ms->btnPlayClick();
     media->ProcessEvents(0.1);
     EXPECT_EQ(media->PlayState(), mpsPaused);
     const double pos = media->CurrentPosition();
+    EXPECT_GE(pos, seen);
     EXPECT_GT(pos, 14.5);
     EXPECT_TRUE(Shows(100));
     // The replay matches the position within one step (10 ms) plus the step rate's lag.
     int late = 0, early = 0;
     for (const auto& p : L.Events.FreePtsLists[1]) {
-        if (p->MediaPos <= pos - 0.03 && !p->Drawed) ++late;
+        if (p->MediaPos <= seen - 0.03 && !p->Drawed) ++late;
         if (p->MediaPos > pos + 1e-6 && p->Drawed) ++early;
     }
     EXPECT_EQ(late, 0);
@@ -139,6 +142,18 @@ TEST_F(MpvLesson, SoundLessonOpensAndStops) {
     EXPECT_EQ(media->PlayState(), mpsStopped);
     EXPECT_TRUE(ms->Controls.Play);
     EXPECT_FALSE(ms->Controls.Stop);
+
+    // Played to its end, the lesson returns to its start and waits.
+    ms->btnPlayClick();
+    ASSERT_TRUE(WaitPlaying());
+    media->SetCurrentPosition(19.6);
+    QElapsedTimer t;
+    t.start();
+    while (media->PlayState() != mpsStopped && t.elapsed() < 5000)
+        media->ProcessEvents(0.05);
+    EXPECT_EQ(media->PlayState(), mpsStopped);
+    EXPECT_NEAR(media->CurrentPosition(), 0.0, 1e-6);
+    EXPECT_FALSE(ms->Clocks.AnyRunning());
 }
 
 } // namespace
