@@ -256,8 +256,9 @@ TEST_F(Shell, TheLanguageFontIsSetAtTheFirstShowing) {
 TEST_F(Shell, AStoredToolPositionSurvivesTheClose) {
     Start();
     board->close();
-    // Floating is the default; while the round palette does not exist the bottom bar stands in.
-    EXPECT_EQ(board->ToolPosition(), fpBottom);
+    // Floating is the default: the round bar carries the tools.
+    EXPECT_EQ(board->ToolPosition(), fpFloating);
+    ASSERT_NE(frmFloatMain(), nullptr);
     EXPECT_EQ(home.ConfigValue("Option", "ToolPos"), "5");
 }
 
