@@ -244,8 +244,10 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     bool FirstShow() const override { return fShell.FirstShow; }
     void BoardMenuItemClick(const QString& ItemName) override;
     bool BoardMenuItemEnabled(const QString& ItemName) const override;
-    // Creates the round floating tool bar once (the board's first showing).
-    void CreateFloatMain();
+    void FloatPaletteChosen(int Action, int Tag) override;
+    bool FloatPaletteActionAvailable(int Action, int Tag) const override;
+    // Creates the seven floating palettes and the round tool bar once (the board's first showing).
+    void CreateFloatingWindows();
     // The board size the note data was made for.
     int32_t OldFormWidth() const { return fShell.OldFormWidth; }
     int32_t OldFormHeight() const { return fShell.OldFormHeight; }

@@ -3,15 +3,12 @@
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/documents/settings_file.h"
 #include "whiteboard/model/resources.h"
-#include "whiteboard/widgets/float_main.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 #include "whiteboard/widgets/popout_menu.h"
 #include "whiteboard/widgets/tool_windows.h"
 
-#include <QAction>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 
@@ -272,21 +269,4 @@ void TfrmCanvas::ApplyToolStart() {
     StartToolPosition();
     // Start with the free pen, its face and the figure button's remembered choice agreeing.
     ChangePenKind(1);
-}
-
-void TfrmCanvas::CreateFloatMain() {
-    if (frmFloatMain()) return;
-    // A tool window of the board: it follows the board and goes with it.
-    SetFrmFloatMain(new TfrmFloatMain(this, this));
-}
-
-void TfrmCanvas::BoardMenuItemClick(const QString& ItemName) {
-    // The round bar's menu runs the board's own item of the same name, so both menus share
-    // one handler and one enabled state.
-    if (QAction* a = pm1 ? pm1->findChild<QAction*>(ItemName) : nullptr; a && a->isEnabled()) a->trigger();
-}
-
-bool TfrmCanvas::BoardMenuItemEnabled(const QString& ItemName) const {
-    QAction* a = pm1 ? pm1->findChild<QAction*>(ItemName) : nullptr;
-    return a && a->isEnabled();
 }

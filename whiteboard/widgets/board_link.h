@@ -68,6 +68,10 @@ class TBoardLink {
     virtual void btnNextMouseUp() = 0;
     virtual void BoardMenuItemClick(const QString& ItemName) = 0;
     virtual bool BoardMenuItemEnabled(const QString& ItemName) const = 0;
+    // A floating palette's button was chosen: its action (TPaletteAction) and its Tag.
+    virtual void FloatPaletteChosen(int Action, int Tag) = 0;
+    // False for a palette choice whose feature the board does not have yet (its button is greyed).
+    virtual bool FloatPaletteActionAvailable(int Action, int Tag) const = 0;
     // True during the board's first showing (the bar's place is not stored then).
     virtual bool FirstShow() const = 0;
     // The board's message box (flags and result as the system's message box has them).

@@ -98,10 +98,7 @@ TfrmFloatMain::TfrmFloatMain(TBoardLink* Board, QWidget* Parent)
 
     tmrBtn.setInterval(300);
     tmrBtn.setSingleShot(false);
-    connect(&tmrBtn, &QTimer::timeout, this, [this] {
-        tmrBtn.stop();
-        PopupMenu(QCursor::pos());
-    });
+    connect(&tmrBtn, &QTimer::timeout, this, &TfrmFloatMain::tmrBtnTimer);
     if (LanguageID == 1025 || LanguageID == 1065) mnuMenu->setLayoutDirection(Qt::RightToLeft);
     UpdatePaletteButtons();
 }
@@ -174,6 +171,11 @@ void TfrmFloatMain::UpdatePaletteButtons() {
         if (!exists && !r.Disabled) b->SetPicDsbld(Greyed(b->PicIdle()));
         b->SetEnabled(exists);
     }
+}
+
+void TfrmFloatMain::tmrBtnTimer() {
+    tmrBtn.stop();
+    PopupMenu(QCursor::pos());
 }
 
 void TfrmFloatMain::PopupMenu(const QPoint& ScreenPt) {
@@ -278,9 +280,4 @@ void TfrmFloatMain::moveEvent(QMoveEvent* E) {
         ConfigInfo.FloatingX = x();
         ConfigInfo.FloatingY = y();
     }
-}
-
-void TfrmFloatMain::showEvent(QShowEvent* E) {
-    QWidget::showEvent(E);
-    UpdatePaletteButtons();
 }

@@ -31,6 +31,8 @@ class TfrmFloatMain : public QWidget {
     Q_INVOKABLE void LoadHint();
     // Enables each palette button whose palette window exists; the others stay greyed.
     void UpdatePaletteButtons();
+    // The long-press timer's tick: the left button was held without a drag, so the menu opens.
+    void tmrBtnTimer();
     // Opens the menu at a screen point.
     void PopupMenu(const QPoint& ScreenPt);
     // True while a drag of the bar is in progress.
@@ -39,7 +41,6 @@ class TfrmFloatMain : public QWidget {
   protected:
     bool eventFilter(QObject* Watched, QEvent* E) override;
     void moveEvent(QMoveEvent* E) override;
-    void showEvent(QShowEvent* E) override;
 
   private:
     void BuildMenu();

@@ -50,6 +50,13 @@ TPngImageButton* ToolWindowButton(const QString& FormName, const QString& Button
     return w ? w->findChild<TPngImageButton*>(ButtonName) : nullptr;
 }
 
+int ToolWindowButtonTag(const QString& FormName, const QString& ButtonName) {
+    if (TPngImageButton* b = ToolWindowButton(FormName, ButtonName)) return b->Tag;
+    QWidget* w = FindToolWindow(FormName);
+    auto* r = w ? w->findChild<TEzRgnBtn*>(ButtonName) : nullptr;
+    return r ? r->Tag : 0;
+}
+
 void SetToolWindowButtonDown(const QString& FormName, const QString& ButtonName, bool Down) {
     if (TPngImageButton* b = ToolWindowButton(FormName, ButtonName)) b->SetDown(Down);
 }

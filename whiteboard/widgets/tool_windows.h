@@ -25,6 +25,8 @@ void SetButtonImages(TPngImageButton* Button, const QString& Normal, const QStri
 QWidget* FindToolWindow(const QString& FormName);
 // A picture button of a tool window by its name; null when window or button is missing.
 TPngImageButton* ToolWindowButton(const QString& FormName, const QString& ButtonName);
+// The Tag of a tool window's button (picture or ring button); 0 when window or button is missing.
+int ToolWindowButtonTag(const QString& FormName, const QString& ButtonName);
 // Presses or releases a palette button (Down state), when it exists.
 void SetToolWindowButtonDown(const QString& FormName, const QString& ButtonName, bool Down);
 // Enables or disables a palette button, when it exists.

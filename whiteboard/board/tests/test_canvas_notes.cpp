@@ -8,6 +8,7 @@
 #include "whiteboard/widgets/float_main.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -278,11 +279,9 @@ TEST_F(NotesTest, PictureAsPaperReplacesTheNotesObjectsOnly) {
 }
 
 TEST_F(NotesTest, NoteKindRuleDecidesNoteExpansion) {
-    // The floating pen palette's note expansion button, as the shell names it.
-    QWidget palette;
-    palette.setObjectName("frmFloatPen");
-    QWidget* expansion = new QWidget(&palette);
-    expansion->setObjectName("btnMoveAll");
+    // The floating pen palette's note expansion button, as the first showing made it.
+    QWidget* expansion = ToolWindowButton("frmFloatPen", "btnMoveAll");
+    ASSERT_NE(expansion, nullptr);
     QList<bool> states;
     QStringList hints;
     auto note = [&](uint32_t kind) {
