@@ -42,6 +42,7 @@ class TPngImageButton;
 class QFileDialog;
 class QTouchEvent;
 class TfrmTiffImport;
+class TScreenCover;
 
 // The paint box: shows a part of the note bitmap and hands its events to the board.
 class TPaintBox : public QWidget {
@@ -246,6 +247,14 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     bool BoardMenuItemEnabled(const QString& ItemName) const override;
     void FloatPaletteChosen(int Action, int Tag) override;
     bool FloatPaletteActionAvailable(int Action, int Tag) const override;
+    int BottomBarHeight() const override;
+    // The spotlight and the screen curtain: shown over the drawing area, one at a time.
+    void mnuSpotlightClick();
+    void mnuWarpScreenClick();
+    // Lays a cover over the drawing area by the tool position (Prop1Left: its second button pair).
+    void PlaceCover(TScreenCover* Cover, int Prop1Left);
+    // Enables or greys the spotlight and curtain items of the board and of the round tool bar.
+    void EnableCoverItems(bool On);
     // Creates the seven floating palettes and the round tool bar once (the board's first showing).
     void CreateFloatingWindows();
     // The board size the note data was made for.

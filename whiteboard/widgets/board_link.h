@@ -72,6 +72,8 @@ class TBoardLink {
     virtual void FloatPaletteChosen(int Action, int Tag) = 0;
     // False for a palette choice whose feature the board does not have yet (its button is greyed).
     virtual bool FloatPaletteActionAvailable(int Action, int Tag) const = 0;
+    // The height of the bottom tool bar (the curtain stays above it).
+    virtual int BottomBarHeight() const = 0;
     // True during the board's first showing (the bar's place is not stored then).
     virtual bool FirstShow() const = 0;
     // The board's message box (flags and result as the system's message box has them).

@@ -8,6 +8,7 @@
 #include "whiteboard/widgets/float_main.h"
 #include "whiteboard/widgets/float_palettes.h"
 #include "whiteboard/widgets/floating_windows.h"
+#include "whiteboard/widgets/screen_covers.h"
 #include "whiteboard/widgets/tool_windows.h"
 
 #include <QMenu>
@@ -187,4 +188,88 @@ TEST_F(FloatTools, MenuRunsTheBoardsItems) {
     emit tools->aboutToShow();
     EXPECT_EQ(bar->findChild<QAction*>("mnuSpotlight")->isEnabled(), board->mnuSpotlight->isEnabled());
     EXPECT_TRUE(bar->findChild<QAction*>("mnuVk")->isEnabled());
+}
+
+TEST_F(FloatTools, SpotlightCoversTheDrawingAreaWithADraggableHole) {
+    board->mnuSpotlight->trigger();
+    auto* spot = qobject_cast<TfrmSpot*>(FindToolWindow("frmSpot"));
+    ASSERT_NE(spot, nullptr);
+    EXPECT_TRUE(spot->isVisible());
+    EXPECT_FALSE(board->mnuSpotlight->isEnabled());
+    EXPECT_FALSE(board->mnuWarpScreen->isEnabled());
+    EXPECT_FALSE(bar->findChild<QAction*>("mnuWarpScreen")->isEnabled());
+    // Tools at the bottom: the area above the bar, the close pair two buttons from the right.
+    const int barH = board->pnlTopBottom->height();
+    EXPECT_EQ(spot->geometry(), QRect(0, 0, 1024, 768 - barH));
+    EXPECT_EQ(spot->btnClose->pos(), QPoint(1024 - 50, 25));
+    EXPECT_EQ(spot->btnProp->pos(), QPoint(1024 - 77, 25));
+    EXPECT_EQ(spot->btnProp1->pos(), QPoint(8, 25));
+    EXPECT_EQ(spot->btnClose1->pos(), QPoint(36, 25));
+
+    spot->ResetSpot();
+    const QRect centred((1024 - 250) / 2, (768 - barH - 250) / 2, 250, 250);
+    EXPECT_EQ(spot->SpotR, centred);
+    EXPECT_FALSE(spot->mask().contains(centred.center()));
+    EXPECT_TRUE(spot->mask().contains(QPoint(centred.left() + 2, centred.top() + 2))); // outside the circle
+
+    // A drag moves the hole by the pointer's way and keeps its size.
+    auto mouse = [&](QEvent::Type t, QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(p), spot->mapToGlobal(QPointF(p)),
+                      t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(spot, &e);
+    };
+    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {150, 120}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {150, 120}, Qt::NoButton);
+    EXPECT_EQ(spot->SpotR, centred.translated(50, 20));
+    EXPECT_FALSE(spot->mask().contains(centred.translated(50, 20).center()));
+    EXPECT_TRUE(spot->mask().contains(centred.topLeft() + QPoint(20, 125)));
+
+    // A change of shape or size puts the hole back in the middle.
+    spot->mnuSquare->trigger();
+    EXPECT_EQ(spot->SpotR, centred);
+    EXPECT_FALSE(spot->mask().contains(centred.topLeft() + QPoint(2, 2)));
+    spot->mnuSmall->trigger();
+    EXPECT_EQ(spot->SpotR.size(), QSize(100, 100));
+    spot->mnu20p->trigger();
+    EXPECT_EQ(spot->AlphaBlendValue(), 200);
+
+    spot->close();
+    EXPECT_TRUE(board->mnuSpotlight->isEnabled());
+    EXPECT_TRUE(board->mnuWarpScreen->isEnabled());
+}
+
+TEST_F(FloatTools, CoversStandBesideSideBars) {
+    board->mnuPositionClick(fpLeft);
+    board->mnuWarpScreen->trigger();
+    auto* warp = qobject_cast<TfrmWarp*>(FindToolWindow("frmWarp"));
+    ASSERT_NE(warp, nullptr);
+    const int sideW = board->pnlLeftRight->width();
+    EXPECT_EQ(warp->geometry(), QRect(sideW, 0, 1024 - sideW, 768));
+    EXPECT_EQ(warp->btnClose->pos().y(), 25);
+    EXPECT_EQ(warp->btnProp1->pos(), QPoint(24, 25));
+    EXPECT_EQ(warp->btnClose1->pos(), QPoint(52, 25));
+    EXPECT_FALSE(board->mnuSpotlight->isEnabled());
+    warp->close();
+    EXPECT_TRUE(board->mnuSpotlight->isEnabled());
+}
+
+TEST(CurtainSnapping, SmallestSizeAndScreenEdges) {
+    const QSize screen(1024, 768);
+    struct Case {
+        QRect in;
+        TToolPosition pos;
+        QRect out;
+    } cases[] = {
+        {{100, 100, 70, 300}, fpFloating, {100, 100, 71, 300}},
+        {{100, 100, 300, 40}, fpFloating, {100, 100, 300, 71}},
+        {{954, 100, 300, 300}, fpFloating, {955, 100, 300, 300}},
+        {{953, 100, 300, 300}, fpFloating, {953, 100, 300, 300}},
+        {{100, 698, 300, 300}, fpTop, {100, 699, 300, 300}},
+        {{100, 653, 300, 300}, fpBottom, {100, 654, 300, 300}}, // above a 45-pixel bottom bar
+        {{100, 652, 300, 300}, fpBottom, {100, 652, 300, 300}},
+        {{100, 740, 300, 300}, fpLeft, {100, 740, 300, 300}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SnapCurtain(c.in, screen, c.pos, 45), c.out) << c.in.x() << "," << c.in.y();
 }
