@@ -56,12 +56,22 @@ void TfrmCanvas::PlaceCover(TScreenCover* Cover, int Prop1Left) {
     Cover->PlaceButtons(bounds.isValid(), closeLeft, Prop1Left);
 }
 
-void TfrmCanvas::mnuSpotlightClick() {
-    auto* spot = qobject_cast<TfrmSpot*>(FindToolWindow(QStringLiteral("frmSpot")));
-    if (!spot) {
-        spot = new TfrmSpot(this);
-        connect(spot, &TScreenCover::Closed, this, [this] { EnableCoverItems(true); });
+namespace {
+
+// The cover of type T, made once and kept; its closing gives the board its items back.
+template <class T> T* Cover(TfrmCanvas* Board, const char* FormName) {
+    auto* cover = qobject_cast<T*>(FindToolWindow(QLatin1String(FormName)));
+    if (!cover) {
+        cover = new T(Board);
+        QObject::connect(cover, &TScreenCover::Closed, Board, [Board] { Board->EnableCoverItems(true); });
     }
+    return cover;
+}
+
+} // namespace
+
+void TfrmCanvas::mnuSpotlightClick() {
+    TfrmSpot* spot = Cover<TfrmSpot>(this, "frmSpot");
     spot->show();
     PlaceCover(spot, 8);
     // The hole is centred once the window has its final size.
@@ -70,11 +80,7 @@ void TfrmCanvas::mnuSpotlightClick() {
 }
 
 void TfrmCanvas::mnuWarpScreenClick() {
-    auto* warp = qobject_cast<TfrmWarp*>(FindToolWindow(QStringLiteral("frmWarp")));
-    if (!warp) {
-        warp = new TfrmWarp(this);
-        connect(warp, &TScreenCover::Closed, this, [this] { EnableCoverItems(true); });
-    }
+    TfrmWarp* warp = Cover<TfrmWarp>(this, "frmWarp");
     warp->show();
     PlaceCover(warp, 24);
     EnableCoverItems(false);
