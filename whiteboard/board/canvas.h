@@ -46,6 +46,7 @@ class TNoteCacheFill;
 class QFileDialog;
 class QTouchEvent;
 class TfrmTiffImport;
+class TScreenCover;
 
 // The paint box: shows a part of the note bitmap and hands its events to the board.
 class TPaintBox : public QWidget {
@@ -245,7 +246,21 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     uint32_t User3PenColor() const { return fUsers.FUser3PenColor; }
     uint32_t User4PenColor() const { return fUsers.FUser4PenColor; }
     // True until the first showing has finished.
-    bool FirstShow() const { return fShell.FirstShow; }
+    bool FirstShow() const override { return fShell.FirstShow; }
+    void BoardMenuItemClick(const QString& ItemName) override;
+    bool BoardMenuItemEnabled(const QString& ItemName) const override;
+    void FloatPaletteChosen(int Action, int Tag) override;
+    bool FloatPaletteActionAvailable(int Action, int Tag) const override;
+    int BottomBarHeight() const override;
+    // The spotlight and the screen curtain: shown over the drawing area, one at a time.
+    void mnuSpotlightClick();
+    void mnuWarpScreenClick();
+    // Lays a cover over the drawing area by the tool position (Prop1Left: its second button pair).
+    void PlaceCover(TScreenCover* Cover, int Prop1Left);
+    // Enables or greys the spotlight and curtain items of the board and of the round tool bar.
+    void EnableCoverItems(bool On);
+    // Creates the seven floating palettes and the round tool bar once (the board's first showing).
+    void CreateFloatingWindows();
     // The board size the note data was made for.
     int32_t OldFormWidth() const { return fShell.OldFormWidth; }
     int32_t OldFormHeight() const { return fShell.OldFormHeight; }
@@ -468,10 +483,10 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void SetEventKind(TEventKind Value);
     void SetPenColor(uint32_t Value);
     void SetPenTrans(TPenTransparency Value);
-    void ChangePenKind(int Kind); // 1..10: free pen, brush, line, rectangle, ... smart figure
-    void ChangeEraser(int Kind);  // 1 erase all, 2 object eraser, 3 region eraser
-    void SetSelect(int Kind);     // 1 select, 2 move all
-    void ChangePenWidthRes();     // shows CurrPenWidth on the width buttons
+    void ChangePenKind(int Kind) override; // 1..10: free pen, brush, line, rectangle, ... smart figure
+    void ChangeEraser(int Kind) override;  // 1 erase all, 2 object eraser, 3 region eraser
+    void SetSelect(int Kind) override;     // 1 select, 2 move all
+    void ChangePenWidthRes();              // shows CurrPenWidth on the width buttons
     void btnFigureClick(TPngImageButton* Sender = nullptr);
 
     // ---- Tool bars and pop-out menus ------------------------------------------------------------
@@ -522,7 +537,7 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     void PointerPenMenuPress(const QString& MenuClass, const QPoint& ScreenPt);
 
     // ---- Zoom -------------------------------------------------------------------------------------
-    void SetZoom(int Kind); // 1 in, 2 out, 3 zoom-rectangle tool, 4..7 scale 1, 2, 3, 4
+    void SetZoom(int Kind) override; // 1 in, 2 out, 3 zoom-rectangle tool, 4..7 scale 1, 2, 3, 4
     void SetBGScale(float Value);
     bool IsCorrectZoom(float Scale);
     // A note of size Base can be shown at Scale: a finite, positive scale whose bitmap stays
@@ -815,8 +830,8 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // ---- Notes, pictures and zoom used by the input -------------------------------------------------
     void AddClipArt(QPoint At);
     void AddImageFile(int X, int Y, const QString& FileName);
-    void btnNextMouseUp();
-    void btnPrevMouseUp();
+    void btnNextMouseUp() override;
+    void btnPrevMouseUp() override;
     void ZoomToRect();
 
     // ==== Clip-art browser, desktop capture and contents server: declarations of that feature go here ====

@@ -234,8 +234,8 @@ void TfrmCanvas::SetCurrNote(int32_t Value) {
         if (b) b->SetEnabled(prev);
     for (TPngImageButton* b : {btnNext, btnNextLR})
         if (b) b->SetEnabled(next);
-    if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnPrev"))) b->setEnabled(prev);
-    if (QWidget* b = FloatControl(kFloatMain, QStringLiteral("btnNext"))) b->setEnabled(next);
+    SetToolWindowButtonEnabled(kFloatMain, QStringLiteral("btnPrev"), prev);
+    SetToolWindowButtonEnabled(kFloatMain, QStringLiteral("btnNext"), next);
     if (Value > 0 && Value <= n) ApplyNoteKindRule(NoteNameOf(NoteList[Value - 1]));
     fZoom.NoteRect = MemBMP.rect();
     if (ScrollBox1) ScrollBox1->verticalScrollBar()->setValue(0);

@@ -136,6 +136,7 @@ void TfrmCanvas::FormShow() {
         splash->show();
         QCoreApplication::processEvents();
         Step("floating windows");
+        CreateFloatingWindows();
         // The floating palettes are windows of their own, found by name once they exist; the
         // board only brings their menus in line here.
         SetToolWindowItemChecked(QStringLiteral("frmFloatMain"), QStringLiteral("mnuGesture"),

@@ -361,10 +361,8 @@ void TfrmCanvas::CreateMenus() {
     connect(mnuPrintNote, &QAction::triggered, this, [this] { mnuPrintNoteClick(); });
     connect(mnuConfig, &QAction::triggered, this, [this] { mnuConfigClick(); });
     connect(mnuVk, &QAction::triggered, this, [this] { StartOsk(this, TOskRequest::Asked); });
-    // Items whose features come with later parts of the board are shown greyed until then:
-    // the spotlight and the screen curtain.
-    for (QAction* a : {mnuSpotlight, mnuWarpScreen})
-        a->setEnabled(false);
+    connect(mnuSpotlight, &QAction::triggered, this, [this] { mnuSpotlightClick(); });
+    connect(mnuWarpScreen, &QAction::triggered, this, [this] { mnuWarpScreenClick(); });
 }
 
 void TfrmCanvas::mnuKORClick(QAction* Item) {

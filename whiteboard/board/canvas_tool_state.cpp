@@ -269,7 +269,7 @@ void TfrmCanvas::btnFigureClick(TPngImageButton*) {
         tag = btnFigureLR->Tag;
         break;
     case fpFloating:
-        if (TPngImageButton* b = ToolWindowButton(kFloatMain, QStringLiteral("btnFigure"))) tag = b->Tag;
+        tag = ToolWindowButtonTag(kFloatMain, QStringLiteral("btnFigure"));
         break;
     default:
         break;

@@ -58,6 +58,24 @@ class TBoardLink {
     virtual void DrawNoteLogo(QImage& Bmp) = 0;
     virtual void RecordNoteChange(const QString& NoteFile) = 0;
     virtual void EndPageImport(int FirstNew) = 0;
+    // The round floating tool bar's operations: the select, pen, eraser and zoom tools by kind,
+    // the page buttons, and the board's own menu items by name (file, tool, position, close).
+    virtual void SetSelect(int Kind) = 0;
+    virtual void ChangePenKind(int Kind) = 0;
+    virtual void ChangeEraser(int Kind) = 0;
+    virtual void SetZoom(int Kind) = 0;
+    virtual void btnPrevMouseUp() = 0;
+    virtual void btnNextMouseUp() = 0;
+    virtual void BoardMenuItemClick(const QString& ItemName) = 0;
+    virtual bool BoardMenuItemEnabled(const QString& ItemName) const = 0;
+    // A floating palette's button was chosen: its action (TPaletteAction) and its Tag.
+    virtual void FloatPaletteChosen(int Action, int Tag) = 0;
+    // False for a palette choice whose feature the board does not have yet (its button is greyed).
+    virtual bool FloatPaletteActionAvailable(int Action, int Tag) const = 0;
+    // The height of the bottom tool bar (the curtain stays above it).
+    virtual int BottomBarHeight() const = 0;
+    // True during the board's first showing (the bar's place is not stored then).
+    virtual bool FirstShow() const = 0;
     // The board's message box (flags and result as the system's message box has them).
     virtual int DisplayMsg(const QString& Msg, int DlgType, int ButtonType) = 0;
 };

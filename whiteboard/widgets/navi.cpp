@@ -1,6 +1,7 @@
 #include "whiteboard/widgets/navi.h"
 
 #include "whiteboard/widgets/board_link.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include <QScrollArea>
 
@@ -18,7 +19,7 @@
 
 TfrmNavi::TfrmNavi(TBoardLink* Board)
     : QWidget(Board ? Board->BoardWindow() : nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+              kFloatingToolWindowFlags | Qt::WindowDoesNotAcceptFocus),
       fBoard(Board) {
     setObjectName(QStringLiteral("frmNavi"));
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -90,7 +90,7 @@ int MenuKindButtonCount(int Kind, bool ScreenRecording) {
 
 TPopoutMenu::TPopoutMenu(TBoardLink* Board, bool UserWindow)
     : QWidget(Board ? Board->BoardWindow() : nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+              kFloatingToolWindowFlags | Qt::WindowDoesNotAcceptFocus),
       fBoard(Board), fUserWindow(UserWindow) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     QFont f(QStringLiteral("Tahoma"));

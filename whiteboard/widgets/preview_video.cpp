@@ -1,6 +1,7 @@
 #include "preview_video.h"
 
 #include "whiteboard/media/video_cap.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,8 +27,7 @@ void TVideoView::paintEvent(QPaintEvent*) {
 }
 
 TfrmPreviewVideo::TfrmPreviewVideo(QWidget* Parent)
-    : QWidget(Parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      FView(new TVideoView(this)) {
+    : QWidget(Parent, kFloatingToolWindowFlags), FView(new TVideoView(this)) {
     setObjectName(QStringLiteral("frmPreviewVideo"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);

@@ -1,6 +1,7 @@
 #include "whiteboard/widgets/tool_windows.h"
 
 #include "whiteboard/model/resources.h"
+#include "whiteboard/widgets/ezrgnbtn.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 
 #include <QAction>
@@ -49,12 +50,23 @@ TPngImageButton* ToolWindowButton(const QString& FormName, const QString& Button
     return w ? w->findChild<TPngImageButton*>(ButtonName) : nullptr;
 }
 
+int ToolWindowButtonTag(const QString& FormName, const QString& ButtonName) {
+    if (TPngImageButton* b = ToolWindowButton(FormName, ButtonName)) return b->Tag;
+    QWidget* w = FindToolWindow(FormName);
+    auto* r = w ? w->findChild<TEzRgnBtn*>(ButtonName) : nullptr;
+    return r ? r->Tag : 0;
+}
+
 void SetToolWindowButtonDown(const QString& FormName, const QString& ButtonName, bool Down) {
     if (TPngImageButton* b = ToolWindowButton(FormName, ButtonName)) b->SetDown(Down);
 }
 
 void SetToolWindowButtonEnabled(const QString& FormName, const QString& ButtonName, bool On) {
     if (TPngImageButton* b = ToolWindowButton(FormName, ButtonName)) b->SetEnabled(On);
+    // The round bar's ring buttons keep their own enabled flag: disabled, they still report their
+    // release, which the page buttons act on.
+    if (QWidget* w = FindToolWindow(FormName))
+        if (auto* r = w->findChild<TEzRgnBtn*>(ButtonName)) r->SetEnabled(On);
 }
 
 void SetToolWindowItemEnabled(const QString& FormName, const QString& ItemName, bool On) {

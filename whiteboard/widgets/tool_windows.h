@@ -6,6 +6,15 @@
 
 #include <QString>
 #include <QVariant>
+#include <Qt>
+
+// The window flags of the board's floating tool windows (round tool bar, palettes, menus,
+// navigator, spotlight, curtain, camera preview). Window managers put a borderless window that
+// fills the screen, like the board, in their full-screen layer, above every "stay on top" window
+// they manage; so on X11 these windows are placed by the program itself, outside the window
+// manager, and stay above the board whichever window was clicked last.
+inline constexpr Qt::WindowFlags kFloatingToolWindowFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 
 class QLabel;
 class QWidget;
@@ -25,6 +34,8 @@ void SetButtonImages(TPngImageButton* Button, const QString& Normal, const QStri
 QWidget* FindToolWindow(const QString& FormName);
 // A picture button of a tool window by its name; null when window or button is missing.
 TPngImageButton* ToolWindowButton(const QString& FormName, const QString& ButtonName);
+// The Tag of a tool window's button (picture or ring button); 0 when window or button is missing.
+int ToolWindowButtonTag(const QString& FormName, const QString& ButtonName);
 // Presses or releases a palette button (Down state), when it exists.
 void SetToolWindowButtonDown(const QString& FormName, const QString& ButtonName, bool Down);
 // Enables or disables a palette button, when it exists.

@@ -4,7 +4,11 @@
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/model/wincolor.h"
+#include "whiteboard/widgets/ezrgnbtn.h"
+#include "whiteboard/widgets/float_main.h"
+#include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -81,28 +85,26 @@ TEST_F(NotesTest, NewNotesGoRightAfterTheCurrentOne) {
 }
 
 TEST_F(NotesTest, NextOnTheLastAndPreviousOnTheFirstDoNothing) {
-    // The floating main palette's note buttons follow the board's.
-    QWidget palette;
-    palette.setObjectName("frmFloatMain");
-    QWidget* prev = new QWidget(&palette);
-    prev->setObjectName("btnPrev");
-    QWidget* next = new QWidget(&palette);
-    next->setObjectName("btnNext");
+    // The round floating bar's page buttons follow the board's.
+    auto* bar = qobject_cast<TfrmFloatMain*>(frmFloatMain());
+    ASSERT_NE(bar, nullptr);
+    TEzRgnBtn* prev = bar->btnPrev;
+    TEzRgnBtn* next = bar->btnNext;
     board->LoadNote(1);
     const int events = M().EMLists[0].Count();
     board->btnNextMouseUp(); // on 2 of 2
     EXPECT_EQ(board->CurrNote(), 2);
     EXPECT_FALSE(board->btnNext->isEnabled());
     EXPECT_TRUE(board->btnPrev->isEnabled());
-    EXPECT_FALSE(next->isEnabled());
-    EXPECT_TRUE(prev->isEnabled());
+    EXPECT_FALSE(next->Enabled());
+    EXPECT_TRUE(prev->Enabled());
     board->btnPrevMouseUp();
     board->btnPrevMouseUp(); // on 1 of 2
     EXPECT_EQ(board->CurrNote(), 1);
     EXPECT_FALSE(board->btnPrevLR->isEnabled());
     EXPECT_TRUE(board->btnNextLR->isEnabled());
-    EXPECT_FALSE(prev->isEnabled());
-    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(prev->Enabled());
+    EXPECT_TRUE(next->Enabled());
     EXPECT_EQ(M().EMLists[0].Count(), events + 1);
     // Nothing while a stroke is being drawn.
     M().SlotDrawing[4] = true;
@@ -277,11 +279,9 @@ TEST_F(NotesTest, PictureAsPaperReplacesTheNotesObjectsOnly) {
 }
 
 TEST_F(NotesTest, NoteKindRuleDecidesNoteExpansion) {
-    // The floating pen palette's note expansion button, as the shell names it.
-    QWidget palette;
-    palette.setObjectName("frmFloatPen");
-    QWidget* expansion = new QWidget(&palette);
-    expansion->setObjectName("btnMoveAll");
+    // The floating pen palette's note expansion button, as the first showing made it.
+    QWidget* expansion = ToolWindowButton("frmFloatPen", "btnMoveAll");
+    ASSERT_NE(expansion, nullptr);
     QList<bool> states;
     QStringList hints;
     auto note = [&](uint32_t kind) {

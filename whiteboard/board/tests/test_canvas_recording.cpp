@@ -128,7 +128,7 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     EXPECT_EQ(board->RecState(), rcStop);
     EXPECT_TRUE(board->mnuNew->isEnabled());
     EXPECT_TRUE(board->mnuSaveNote->isEnabled()) << "each item gets back its own earlier state";
-    EXPECT_FALSE(board->mnuWarpScreen->isEnabled()) << "a feature that is not there stays greyed";
+    EXPECT_TRUE(board->mnuWarpScreen->isEnabled()) << "the curtain item comes back too";
     ASSERT_TRUE(QFileInfo::exists(LessonFileName)) << LessonFileName.toStdString();
     EXPECT_TRUE(LessonFileName.startsWith(Out.path()));
     ASSERT_GE(Asked.size(), 2);

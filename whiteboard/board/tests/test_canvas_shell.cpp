@@ -257,8 +257,9 @@ TEST_F(Shell, TheLanguageFontIsSetAtTheFirstShowing) {
 TEST_F(Shell, AStoredToolPositionSurvivesTheClose) {
     Start();
     board->close();
-    // Floating is the default; while the round palette does not exist the bottom bar stands in.
-    EXPECT_EQ(board->ToolPosition(), fpBottom);
+    // Floating is the default: the round bar carries the tools.
+    EXPECT_EQ(board->ToolPosition(), fpFloating);
+    ASSERT_NE(frmFloatMain(), nullptr);
     EXPECT_EQ(home.ConfigValue("Option", "ToolPos"), "5");
 }
 
@@ -395,13 +396,13 @@ TEST_F(Shell, ClassStatesSwitchBetweenNotesAndDesktop) {
     EXPECT_EQ(board->ClassState(), csPPTDraw) << "the swap button does nothing there";
 }
 
-TEST_F(Shell, UnbuiltFeaturesAreGreyedAndQuitClosesThroughTheSameWay) {
+TEST_F(Shell, ToolItemsAreReadyAndQuitClosesThroughTheSameWay) {
     Start();
-    // Features that are not part of the board yet are greyed, never silently inert.
+    // The spotlight and the curtain are there, each item ready while neither is open.
     for (const char* name : {"mnuSpotlight", "mnuWarpScreen"}) {
         QAction* a = board->findChild<QAction*>(name);
         ASSERT_NE(a, nullptr) << name;
-        EXPECT_FALSE(a->isEnabled()) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
     }
     EXPECT_TRUE(board->mnuSendFile->isEnabled());
     for (const char* name : {"mnuSaveNote", "mnuPrintNote"})

@@ -2,6 +2,7 @@
 #include "edit_fixture.h"
 
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include <QWidget>
 
@@ -13,17 +14,11 @@ namespace {
 struct Undo : EditFixture {
     void SetUp() override {
         EditFixture::SetUp();
-        // A floating figure palette with its two buttons, found by its name as the board finds it.
-        palette = std::make_unique<QWidget>();
-        palette->setObjectName("frmFloatFigure");
-        paletteUndo = new TPngImageButton(palette.get());
-        paletteUndo->setObjectName("btnUndo");
-        paletteRedo = new TPngImageButton(palette.get());
-        paletteRedo->setObjectName("btnRedo");
-    }
-    void TearDown() override {
-        palette.reset();
-        EditFixture::TearDown();
+        // The floating figure palette that the first showing made, with its two buttons.
+        paletteUndo = ToolWindowButton("frmFloatFigure", "btnUndo");
+        paletteRedo = ToolWindowButton("frmFloatFigure", "btnRedo");
+        ASSERT_NE(paletteUndo, nullptr);
+        ASSERT_NE(paletteRedo, nullptr);
     }
     // The enabled state of the six buttons: top/bottom bar, left/right bar, figure palette.
     std::string Buttons() {
@@ -33,7 +28,6 @@ struct Undo : EditFixture {
             s += on ? '1' : '0';
         return s;
     }
-    std::unique_ptr<QWidget> palette;
     TPngImageButton *paletteUndo = nullptr, *paletteRedo = nullptr;
 };
 
