@@ -8,6 +8,8 @@
 #include "player/readers/player_surface.h"
 #include "player/readers/tests/fake_media.h"
 
+#include "bench/seek_timing.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -127,20 +129,10 @@ void PlainRedraw(const SeekLesson& l, double t) {
     }
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using vx::bench::Median;
 
 template <class F> double MedianMs(F&& f) {
-    std::vector<double> ms;
-    for (double t : JumpTargets()) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f(t);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return Median(ms);
+    return vx::bench::MedianOverTargetsMs(JumpTargets(), f);
 }
 
 void BM_Jump43_50kPoints(benchmark::State& state) {

@@ -1,0 +1,27 @@
+// Timing of the player's seek benchmarks: the median over a run of seek targets.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace vx::bench {
+
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The median milliseconds of F(t) over the targets.
+template <class F> double MedianOverTargetsMs(const std::vector<double>& Targets, F&& f) {
+    std::vector<double> ms;
+    for (double t : Targets) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f(t);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return Median(ms);
+}
+
+} // namespace vx::bench
