@@ -202,7 +202,7 @@ void TPlayback41::ReplayNote(const QString& Note, double Pos) {
     }
 }
 
-void TPlayback41::LoadNoteOf(const TDrawInfo& O) {
+void TPlayback41::LoadNoteOf(const TDrawInfo& O, bool Replay) {
     const int i = L.NoteList.indexOf(O.BGName);
     if (i < 0) return;
     S.SetCurrNote(i);
@@ -214,7 +214,7 @@ void TPlayback41::LoadNoteOf(const TDrawInfo& O) {
         // A missing note image shows an empty note rather than the last note's drawing.
         if (changed) S.ResizeMemBmp(Header.CanvasWidth, Header.CanvasHeight, uint32_t(Header.NoteColor));
     }
-    if (!saved) {
+    if (!saved && Replay) {
         const bool paused = M.PlayState() == mpsPlaying;
         if (paused) M.Pause();
         try {
@@ -376,8 +376,7 @@ void TPlayback41::JumpContents(double Pos, bool isFromNoteList) {
                 k = TrackerSeekActive && i > 0 ? i - 1 : i;
                 break;
             }
-        LoadNoteOf(objs[k]);
-        ClearDrawedFlags();
+        LoadNoteOf(objs[k], false);
     }
     RedrawToPosition();
     if (!TrackerSeekActive && SeekWhilePaused && isFromNoteList) {

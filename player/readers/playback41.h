@@ -62,8 +62,9 @@ class TPlayback41 : public TReplaySetup {
     QString GetNoteTime(int NoteIndex) const;
     double GetNotePos(int NoteIndex) const;
     // Makes O's note current and loads it: its saved state, or its image replayed to the
-    // media time. Nothing when O's note is not in the note list.
-    void LoadNoteOf(const TDrawInfo& O);
+    // media time (unless Replay is false: the seek rebuilds the note itself). Nothing when O's
+    // note is not in the note list.
+    void LoadNoteOf(const TDrawInfo& O, bool Replay = true);
     QRect TakeScreenDirty() { return Draw.TakeScreenDirty(); }
 
     // The passes (public for the reader's own tests).
