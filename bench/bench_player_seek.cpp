@@ -101,10 +101,7 @@ SeekLesson& TheLesson() {
 
 // The positions the jumps go to: spread over the lesson, each in the middle of a note.
 std::vector<double> JumpTargets() {
-    std::vector<double> t;
-    for (int n = 0; n < kNotes; ++n)
-        t.push_back(kSeconds * (n + 0.9) / kNotes);
-    return t;
+    return vx::bench::NoteTargets(kNotes, kSeconds);
 }
 
 // The floor: the note image loaded and the note's due strokes drawn as plain polylines.

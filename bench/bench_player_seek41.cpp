@@ -110,10 +110,7 @@ SeekLesson41& TheLesson() {
 }
 
 std::vector<double> JumpTargets() {
-    std::vector<double> t;
-    for (int n = 0; n < kNotes; ++n)
-        t.push_back(kSeconds * (n + 0.9) / kNotes);
-    return t;
+    return vx::bench::NoteTargets(kNotes, kSeconds);
 }
 
 // The floor: the note image of the position loaded, its due objects drawn once each as plain

@@ -12,6 +12,15 @@ inline double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Seek targets spread over a lesson of Notes notes and Seconds seconds, each near the end of a
+// note (90 % of its share of the lesson).
+inline std::vector<double> NoteTargets(int Notes, double Seconds) {
+    std::vector<double> t;
+    for (int n = 0; n < Notes; ++n)
+        t.push_back(Seconds * (n + 0.9) / Notes);
+    return t;
+}
+
 // The median milliseconds of F(t) over the targets.
 template <class F> double MedianOverTargetsMs(const std::vector<double>& Targets, F&& f) {
     std::vector<double> ms;

@@ -146,7 +146,7 @@ bool TStrokeDrawer41::Point(TStroke41& St, const TDrawInfo& D, const TPtsInfo& P
             Grow(St, b, v);
             if (light) {
                 // The path runs through the move points; the down point is not part of it.
-                if (St.NotePath.isEmpty()) {
+                if (St.NotePath.elementCount() == 0) {
                     St.NotePath.moveTo(b);
                     St.ViewPath.moveTo(v);
                 } else {
