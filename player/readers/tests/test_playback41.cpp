@@ -209,6 +209,22 @@ TEST(Playback41, DeleteAllClearsTheNoteAndASingleDeleteChangesNothing) {
     EXPECT_TRUE(Red(p.S.MemBmp, 160, 50));
 }
 
+TEST(Playback41, DeletionsCloseTogetherRepaintTheViewOnce) {
+    Player41 p;
+    p.StartOnNote1();
+    p.Main().main +=
+        Player41::Main41(ntDel, 2, 2.0, 1, "N1.png") + Player41::Main41(ntDel, 3, 2.05, 1, "N1.png");
+    p.Main().headers += Header(2, 2, 2.0) + Header(3, 3, 2.05);
+    p.Open();
+    p.StepAt(0.0);
+    const int before = p.pb->Repaints;
+    p.StepAt(2.0);
+    EXPECT_EQ(p.pb->Repaints, before);
+    p.StepAt(2.05);
+    EXPECT_EQ(p.pb->Repaints, before + 1);
+    EXPECT_EQ(p.pb->PlayIndex[0], 3);
+}
+
 TEST(Playback41, NothingHoldsTheTimeline) {
     struct Case {
         const char* what;
@@ -251,8 +267,11 @@ TEST(Playback41, UserStreamsReplayOnTheClock) {
     p.Open();
     p.media.Pos = 0.0;
     p.pb->PlayStreams();
-    p.media.Pos = 1.0;
-    p.pb->PlayStreams();
+    // A user stream's own step leaves the seek bar and the time label alone.
+    p.pb->TimeLabel = "kept";
+    p.StepAt(1.0, 1);
+    EXPECT_EQ(p.pb->TimeLabel, "kept");
+    EXPECT_EQ(p.pb->SeekValue, 0.0);
     EXPECT_EQ(p.pb->PlayIndex[1], 1);
     EXPECT_TRUE(Red(p.S.MemBmp, 110, 50));
     // Seeking back puts the user timeline back as well.
