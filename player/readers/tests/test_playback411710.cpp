@@ -1,5 +1,6 @@
 // Replaying 4.1.17.10 lessons written byte by byte: zoom, single and whole deletions, the note
 // list's times and double clicks, the seek and the click dots of this format's strokes.
+#include "player/readers/playback41.h"
 #include "player/readers/playback411710.h"
 #include "player/readers/tests/lesson41_fixture.h"
 
@@ -160,5 +161,50 @@ TEST(Playback411710, ClickDotsAtTheStrokesEnds) {
             p.StepAt(1.0);
         EXPECT_EQ(p.pb->PlayIndex, 1);
         EXPECT_TRUE(Red(p.S.MemBmp, c.to, c.to));
+    }
+}
+
+TEST(Playback411710, RecordsReadWithTheOtherLayoutPlayWithoutCrashing) {
+    // A 4.1.18x lesson read as 4.1.17.10 and a 4.1.17.10 lesson read as 4.1.18x: every field is
+    // cut at the wrong place; both readers step and seek through what comes out.
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older);
+        Lesson41Files f;
+        auto& m = f.streams[0];
+        Shape g = Box(10);
+        g.angle = 30.0f;
+        g.image = "pic.png";
+        for (int id = 1; id <= 12; ++id) {
+            const uint8_t kind = uint8_t(id % 29);
+            m.main += Main(kind, id, id * 0.5, 1, "N1.png", g, older);
+            m.details += Detail(kind, ntMove, id, id, id * 0.5, 1, "N1.png", g, older);
+            m.headers += Header(id, id, id * 0.5);
+            m.recPts += RecPt(id, id * 0.5, uint8_t(id % 4), 10 * id, 5 * id);
+        }
+        f.Write();
+        TLesson41 L;
+        L.Load(f.Folder(), older ? TFormat41::f41181 : TFormat41::f411710);
+        TPlayerSurface S;
+        TFakeMedia media;
+        TQWTInfo header;
+        header.CanvasWidth = 200;
+        header.CanvasHeight = 100;
+        header.StartNote = 1;
+        TPlayback41 newer(L, S, media);
+        newer.Header = header;
+        newer.OpenLesson();
+        TPlayback411710 old(L, S, media);
+        old.Header = header;
+        old.RewindLesson();
+        for (int i = 0; i < 40; ++i) {
+            media.Pos = i * 0.25;
+            newer.PlayStreams();
+            old.PlayStep();
+        }
+        newer.JumpContents(3.0, true);
+        old.JumpContents(3.0);
+        EXPECT_FALSE(S.MemBmp.isNull());
+        EXPECT_LE(size_t(old.PlayIndex), L.Main().RecHeaderObjList.size() + L.Main().DrawObjList.size() +
+                                             L.Main().RecDetailObjList.size());
     }
 }
