@@ -8,6 +8,8 @@
 #include "player/readers/player_surface.h"
 #include "player/readers/tests/fake_media.h"
 
+#include "bench/seek_timing.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -99,10 +101,7 @@ SeekLesson& TheLesson() {
 
 // The positions the jumps go to: spread over the lesson, each in the middle of a note.
 std::vector<double> JumpTargets() {
-    std::vector<double> t;
-    for (int n = 0; n < kNotes; ++n)
-        t.push_back(kSeconds * (n + 0.9) / kNotes);
-    return t;
+    return vx::bench::NoteTargets(kNotes, kSeconds);
 }
 
 // The floor: the note image loaded and the note's due strokes drawn as plain polylines.
@@ -127,20 +126,10 @@ void PlainRedraw(const SeekLesson& l, double t) {
     }
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using vx::bench::Median;
 
 template <class F> double MedianMs(F&& f) {
-    std::vector<double> ms;
-    for (double t : JumpTargets()) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f(t);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return Median(ms);
+    return vx::bench::MedianOverTargetsMs(JumpTargets(), f);
 }
 
 void BM_Jump43_50kPoints(benchmark::State& state) {

@@ -336,6 +336,10 @@ void TPlayback43::RefreshStrokeRect43(int Slot) {
 }
 
 void TPlayback43::AutoScroll43(int Y) {
+    ScrollTallNote(Scroll, S, Y);
+}
+
+void ScrollTallNote(TNoteScroll& Scroll, const TPlayerSurface& S, int Y) {
     if (S.MemBmp.height() <= S.MemBmp.width()) return;
     if (S.ViewMode != vmNormal && S.ViewMode != vmEntireNote) return;
     const int H = Scroll.Height, P = Scroll.Position;

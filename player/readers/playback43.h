@@ -27,6 +27,10 @@ struct TNoteScroll {
     int Position = 0;
 };
 
+// Scrolls a tall note shown in the normal or the entire-note view so that view row Y shows:
+// below the box it moves down by about half the box, above it puts Y half a box from the top.
+void ScrollTallNote(TNoteScroll& Scroll, const TPlayerSurface& S, int Y);
+
 // The drawing state of the stroke in progress in one slot.
 struct TSlotStroke43 {
     std::unique_ptr<TSpline> NoteSpline, ViewSpline;
@@ -36,13 +40,9 @@ struct TSlotStroke43 {
     QPoint NoteMin, NoteMax, ViewMin, ViewMax;
 };
 
-class TPlayback43 {
-  public:
-    static constexpr int kSlots = 4;
-
-    TPlayback43(TLesson43& Lesson, TPlayerSurface& Surface, TMediaControl& Media);
-    ~TPlayback43();
-
+// What every reader's replay is given by the window: the lesson's header, the folders of the
+// note states, the paint box and its scroll box, the seek bar's selection end.
+struct TReplaySetup {
     // The lesson's header (note size and colour for the rewind).
     TQWTInfo Header;
     // The folder of the note snapshots kept while playing, and the finished note images.
@@ -54,6 +54,15 @@ class TPlayback43 {
     TNoteScroll Scroll;
     // The seek bar's selection end, -1 for none.
     double SelEnd = -1.0;
+};
+
+class TPlayback43 : public TReplaySetup {
+  public:
+    static constexpr int kSlots = 4;
+
+    TPlayback43(TLesson43& Lesson, TPlayerSurface& Surface, TMediaControl& Media);
+    ~TPlayback43();
+
     // Set by the shell for the duration of a seek it makes itself (play-range start, seek bar
     // release) and when the media stood still as the seek began.
     bool InSimulatedSeek = false;

@@ -1,5 +1,6 @@
 #include "player/readers/thumbnails41.h"
 
+#include "player/readers/draw41.h"
 #include "player/readers/lesson_archive.h"
 #include "whiteboard/model/wincolor.h"
 #include "whiteboard/render/figures.h"
@@ -21,10 +22,6 @@ constexpr int kLogoGap = 10;
 
 QColor ObjectColor(const TDrawInfo& Obj, int Alpha) {
     return vx::WinColorToQColor(uint32_t(Obj.PenColor), Alpha);
-}
-
-int ObjectAlpha(const TDrawInfo& Obj) {
-    return Obj.Trans ? 127 : 255;
 }
 
 int PenWidthOf(const TDrawInfo& Obj) {
@@ -82,33 +79,8 @@ void ThumbDrawStroke41(QPainter& GP, const TDrawInfo& Obj, const TThumbnailSourc
 
 // Lines, rectangles, ellipses and arrows: the board's figures with this format's pens.
 void ThumbDrawFigure41(QPainter& GP, TEventKind Kind, const TObjectPlace& P, const TDrawInfo& Obj) {
-    const QColor c = ObjectColor(Obj, ObjectAlpha(Obj));
-    const bool rounded = Kind == ekLine || Kind == ekBArrow || Kind == ekEArrow;
-    const QPen pen = rounded ? QPen(c, PenWidthOf(Obj), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
-                             : QPen(c, PenWidthOf(Obj), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    PaintFigure(GP, Kind, P.R, P.Down, P.Move, pen, QBrush(c));
-}
-
-// The figure kinds of this format in the event kinds of the board's figures.
-TEventKind FigureKind(TDrawTool Kind) {
-    switch (Kind) {
-    case ntLine:
-        return ekLine;
-    case ntRect:
-        return ekRect;
-    case ntFillRect:
-        return ekFillRect;
-    case ntEllipse:
-        return ekEllipse;
-    case ntFillEllipse:
-        return ekFillEllipse;
-    case ntBArrow:
-        return ekBArrow;
-    case ntEArrow:
-        return ekEArrow;
-    default:
-        return ekNone;
-    }
+    const QColor c = ObjectColor41(Obj);
+    PaintFigure(GP, Kind, P.R, P.Down, P.Move, FigurePen41(Kind, c, PenWidthOf(Obj)), QBrush(c));
 }
 
 QPoint LogoPlace(int Pos, int W, int H, int w, int h) {
@@ -175,14 +147,14 @@ void DrawThumbnailObjects41(QImage& NoteBmp, int NoteNumber, const TThumbnailSou
         P.Down = ThumbScalePoint41(W, H, Obj.msP, Obj.NoteWidth, Obj.NoteHeight);
         P.Move = ThumbScalePoint41(W, H, Obj.meP, Obj.NoteWidth, Obj.NoteHeight);
         if (Obj.Kind == ntImage || Obj.Kind == ntFree || Obj.Kind == ntBrush ||
-            FigureKind(Obj.Kind) != ekNone)
+            FigureKind41(Obj.Kind) != ekNone)
             ThumbRotate41(GP, P.R, Obj.Angle);
         if (Obj.Kind == ntImage)
             ThumbDrawImage41(GP, P, Obj, Src.WorkFolder);
         else if (Obj.Kind == ntFree || Obj.Kind == ntBrush)
             ThumbDrawStroke41(GP, Obj, Src, W, H);
-        else if (FigureKind(Obj.Kind) != ekNone)
-            ThumbDrawFigure41(GP, FigureKind(Obj.Kind), P, Obj);
+        else if (FigureKind41(Obj.Kind) != ekNone)
+            ThumbDrawFigure41(GP, FigureKind41(Obj.Kind), P, Obj);
     }
 }
 

@@ -209,3 +209,33 @@ void DecodeRec(const uint8_t* p, TPtsInfo& r) {
 void EncodeRec(const TPtsInfo& r, uint8_t* p) {
     EncodeFields(r, p);
 }
+void DecodeRec(const uint8_t* p, TDrawInfo411710& r) {
+    DecodeFields(p, r);
+}
+void EncodeRec(const TDrawInfo411710& r, uint8_t* p) {
+    EncodeFields(r, p);
+}
+void DecodeRec(const uint8_t* p, TRecDetailInfo& r) {
+    DecodeFields(p, r);
+}
+void EncodeRec(const TRecDetailInfo& r, uint8_t* p) {
+    EncodeFields(r, p);
+}
+void DecodeRec(const uint8_t* p, TRecDetailInfo411710& r) {
+    DecodeFields(p, r);
+}
+void EncodeRec(const TRecDetailInfo411710& r, uint8_t* p) {
+    EncodeFields(r, p);
+}
+void DecodeRec(const uint8_t* p, TRecHeaderInfo& r) {
+    DecodeFields(p, r);
+}
+void EncodeRec(const TRecHeaderInfo& r, uint8_t* p) {
+    EncodeFields(r, p);
+}
+void DecodeRec(const uint8_t* p, TRecPtsInfo& r) {
+    DecodeFields(p, r);
+}
+void EncodeRec(const TRecPtsInfo& r, uint8_t* p) {
+    EncodeFields(r, p);
+}

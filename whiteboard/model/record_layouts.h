@@ -194,6 +194,46 @@ struct TPtsInfo {
     friend bool operator==(const TPtsInfo&, const TPtsInfo&) = default;
 };
 
+// The main record of the 4.1.17.10 format, 467 bytes: TDrawInfo ending after HScroll, no BGName.
+struct TDrawInfo411710 : TDrawInfo {
+    static constexpr int RecSize = 467;
+};
+
+// One recorded state of an object of the 4.1 formats, 729 bytes: the main record's fields with a
+// DetailID (the target of its recorded points) and two flags. Drawed and Deleted are the
+// player's run-time marks once loaded.
+struct TRecDetailInfo : TDrawInfo {
+    static constexpr int RecSize = 729;
+    int32_t DetailID = 0;
+    bool DefaultNote = false;
+    bool Drawed = false;
+    friend bool operator==(const TRecDetailInfo&, const TRecDetailInfo&) = default;
+};
+
+// The recorded state of the 4.1.17.10 format, 473 bytes: ends after Drawed, no BGName.
+struct TRecDetailInfo411710 : TRecDetailInfo {
+    static constexpr int RecSize = 473;
+};
+
+// One step of a 4.1 lesson's timeline, 17 bytes: the main record MainID is due at MediaPos.
+struct TRecHeaderInfo {
+    static constexpr int RecSize = 17;
+    int32_t EventID = 0;
+    int32_t MainID = 0;
+    bool Drawed = false;
+    double MediaPos = 0.0;
+    friend bool operator==(const TRecHeaderInfo&, const TRecHeaderInfo&) = default;
+};
+
+// One point of a recorded 4.1 stroke, 56 bytes: TPtsInfo's fields with the DetailID it belongs
+// to and a drawn mark (the player's run-time state once loaded).
+struct TRecPtsInfo : TPtsInfo {
+    static constexpr int RecSize = 56;
+    int32_t DetailParentNum = 0;
+    bool Drawed = false;
+    friend bool operator==(const TRecPtsInfo&, const TRecPtsInfo&) = default;
+};
+
 // ---- The layouts: offsets as stored, rows in the order of the XML twin's attributes. ----
 
 // Both master records; the twin lists the kind first and the slot last.
@@ -270,42 +310,90 @@ template <> struct TRecordLayout<TEDSubInfo> {
     };
 };
 
-// The oldest format is only read: its records have no twin.
-template <> struct TRecordLayout<TDrawInfo> {
-    static constexpr std::tuple Fields{
+// The drawing records of the 4.1 formats share their fields; from MediaPos on they stand S bytes
+// further in a recorded detail, which has its DetailID before them.
+constexpr auto OldDrawFields(int S) {
+    return std::tuple{
         Field("Kind", 0, &TDrawInfo::Kind),
         Field("SubKind", 1, &TDrawInfo::SubKind),
         Field("RecEvent", 2, &TDrawInfo::RecEvent),
         Field("SubEventID", 3, &TDrawInfo::SubEventID),
         Field("EventID", 7, &TDrawInfo::EventID),
-        Field("MediaPos", 11, &TDrawInfo::MediaPos),
-        Field("NoteBColor", 19, &TDrawInfo::NoteBColor),
-        Field("NoteIndex", 23, &TDrawInfo::NoteIndex),
-        Field("NoteWidth", 27, &TDrawInfo::NoteWidth),
-        Field("NoteHeight", 31, &TDrawInfo::NoteHeight),
-        Field("MouseAction", 35, &TDrawInfo::MouseAction),
-        Field("isTablet", 36, &TDrawInfo::isTablet),
-        Field("osP", 37, &TDrawInfo::osP),
-        Field("oeP", 45, &TDrawInfo::oeP),
-        Field("msP", 53, &TDrawInfo::msP),
-        Field("meP", 61, &TDrawInfo::meP),
-        Field("tmpsP", 69, &TDrawInfo::tmpsP),
-        Field("tmpeP", 77, &TDrawInfo::tmpeP),
-        Field("OriginRF", 85, &TDrawInfo::OriginRF),
-        Field("BoundRF", 101, &TDrawInfo::BoundRF),
-        Field("oRPts", 117, &TDrawInfo::oRPts),
-        Field("mRPts", 149, &TDrawInfo::mRPts),
-        Field("PenColor", 181, &TDrawInfo::PenColor),
-        Field("PenWidth", 185, &TDrawInfo::PenWidth),
-        Field("Trans", 189, &TDrawInfo::Trans),
-        Field("PrevAngle", 190, &TDrawInfo::PrevAngle),
-        Field("Angle", 194, &TDrawInfo::Angle),
-        ShortStringField("ImageName", 198, &TDrawInfo::ImageName, TDrawInfo::NameCapacity),
-        Field("Deleted", 454, &TDrawInfo::Deleted),
-        Field("BGScale", 455, &TDrawInfo::BGScale),
-        Field("VScroll", 459, &TDrawInfo::VScroll),
-        Field("HScroll", 463, &TDrawInfo::HScroll),
-        ShortStringField("BGName", 467, &TDrawInfo::BGName, TDrawInfo::NameCapacity),
+        Field("MediaPos", 11 + S, &TDrawInfo::MediaPos),
+        Field("NoteBColor", 19 + S, &TDrawInfo::NoteBColor),
+        Field("NoteIndex", 23 + S, &TDrawInfo::NoteIndex),
+        Field("NoteWidth", 27 + S, &TDrawInfo::NoteWidth),
+        Field("NoteHeight", 31 + S, &TDrawInfo::NoteHeight),
+        Field("MouseAction", 35 + S, &TDrawInfo::MouseAction),
+        Field("isTablet", 36 + S, &TDrawInfo::isTablet),
+        Field("osP", 37 + S, &TDrawInfo::osP),
+        Field("oeP", 45 + S, &TDrawInfo::oeP),
+        Field("msP", 53 + S, &TDrawInfo::msP),
+        Field("meP", 61 + S, &TDrawInfo::meP),
+        Field("tmpsP", 69 + S, &TDrawInfo::tmpsP),
+        Field("tmpeP", 77 + S, &TDrawInfo::tmpeP),
+        Field("OriginRF", 85 + S, &TDrawInfo::OriginRF),
+        Field("BoundRF", 101 + S, &TDrawInfo::BoundRF),
+        Field("oRPts", 117 + S, &TDrawInfo::oRPts),
+        Field("mRPts", 149 + S, &TDrawInfo::mRPts),
+        Field("PenColor", 181 + S, &TDrawInfo::PenColor),
+        Field("PenWidth", 185 + S, &TDrawInfo::PenWidth),
+        Field("Trans", 189 + S, &TDrawInfo::Trans),
+        Field("PrevAngle", 190 + S, &TDrawInfo::PrevAngle),
+        Field("Angle", 194 + S, &TDrawInfo::Angle),
+        ShortStringField("ImageName", 198 + S, &TDrawInfo::ImageName, TDrawInfo::NameCapacity),
+        Field("Deleted", 454 + S, &TDrawInfo::Deleted),
+        Field("BGScale", 455 + S, &TDrawInfo::BGScale),
+        Field("VScroll", 459 + S, &TDrawInfo::VScroll),
+        Field("HScroll", 463 + S, &TDrawInfo::HScroll),
+    };
+}
+
+// The oldest format is only read: its records have no twin.
+template <> struct TRecordLayout<TDrawInfo> {
+    static constexpr auto Fields = std::tuple_cat(
+        OldDrawFields(0),
+        std::tuple{ShortStringField("BGName", 467, &TDrawInfo::BGName, TDrawInfo::NameCapacity)});
+};
+template <> struct TRecordLayout<TDrawInfo411710> { static constexpr auto Fields = OldDrawFields(0); };
+template <class Rec> constexpr auto RecDetailFields() {
+    return std::tuple_cat(OldDrawFields(4), std::tuple{
+                                                Field("DetailID", 11, &TRecDetailInfo::DetailID),
+                                                Field("DefaultNote", 471, &TRecDetailInfo::DefaultNote),
+                                                Field("Drawed", 472, &TRecDetailInfo::Drawed),
+                                            });
+}
+template <> struct TRecordLayout<TRecDetailInfo> {
+    static constexpr auto Fields = std::tuple_cat(
+        RecDetailFields<TRecDetailInfo>(),
+        std::tuple{ShortStringField("BGName", 473, &TDrawInfo::BGName, TDrawInfo::NameCapacity)});
+};
+template <> struct TRecordLayout<TRecDetailInfo411710> {
+    static constexpr auto Fields = RecDetailFields<TRecDetailInfo411710>();
+};
+template <> struct TRecordLayout<TRecHeaderInfo> {
+    static constexpr std::tuple Fields{
+        Field("EventID", 0, &TRecHeaderInfo::EventID),
+        Field("MainID", 4, &TRecHeaderInfo::MainID),
+        Field("Drawed", 8, &TRecHeaderInfo::Drawed),
+        Field("MediaPos", 9, &TRecHeaderInfo::MediaPos),
+    };
+};
+template <> struct TRecordLayout<TRecPtsInfo> {
+    static constexpr std::tuple Fields{
+        Field("ParentNum", 0, &TPtsInfo::ParentNum),
+        Field("DetailParentNum", 4, &TRecPtsInfo::DetailParentNum),
+        Field("MediaPos", 8, &TPtsInfo::MediaPos),
+        Field("MouseAction", 16, &TPtsInfo::MouseAction),
+        ExtendedField("Press", 17, &TPtsInfo::Press),
+        Field("PenWidth", 27, &TPtsInfo::PenWidth),
+        Field("oPX", 31, &TPtsInfo::oPX),
+        Field("oPY", 35, &TPtsInfo::oPY),
+        Field("mPX", 39, &TPtsInfo::mPX),
+        Field("mPY", 43, &TPtsInfo::mPY),
+        Field("tmpPX", 47, &TPtsInfo::tmpPX),
+        Field("tmpPY", 51, &TPtsInfo::tmpPY),
+        Field("Drawed", 55, &TRecPtsInfo::Drawed),
     };
 };
 
@@ -344,3 +432,13 @@ void DecodeRec(const uint8_t* p, TDrawInfo& r);
 void EncodeRec(const TDrawInfo& r, uint8_t* p);
 void DecodeRec(const uint8_t* p, TPtsInfo& r);
 void EncodeRec(const TPtsInfo& r, uint8_t* p);
+void DecodeRec(const uint8_t* p, TDrawInfo411710& r);
+void EncodeRec(const TDrawInfo411710& r, uint8_t* p);
+void DecodeRec(const uint8_t* p, TRecDetailInfo& r);
+void EncodeRec(const TRecDetailInfo& r, uint8_t* p);
+void DecodeRec(const uint8_t* p, TRecDetailInfo411710& r);
+void EncodeRec(const TRecDetailInfo411710& r, uint8_t* p);
+void DecodeRec(const uint8_t* p, TRecHeaderInfo& r);
+void EncodeRec(const TRecHeaderInfo& r, uint8_t* p);
+void DecodeRec(const uint8_t* p, TRecPtsInfo& r);
+void EncodeRec(const TRecPtsInfo& r, uint8_t* p);

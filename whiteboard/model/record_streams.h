@@ -193,3 +193,33 @@ class TPtsStorage final : public TRecordStorage<TPtsStorage, TPtsInfo> {
     TPtsInfo PtsInfo;
     TPtsInfo& CurrentRecord() { return PtsInfo; }
 };
+
+class TDrawStorage411710 final : public TRecordStorage<TDrawStorage411710, TDrawInfo411710> {
+  public:
+    TDrawInfo411710 DrawInfo;
+    TDrawInfo411710& CurrentRecord() { return DrawInfo; }
+};
+
+class TRecHeaderStorage final : public TRecordStorage<TRecHeaderStorage, TRecHeaderInfo> {
+  public:
+    TRecHeaderInfo RecHeaderInfo;
+    TRecHeaderInfo& CurrentRecord() { return RecHeaderInfo; }
+};
+
+class TRecDetailStorage final : public TRecordStorage<TRecDetailStorage, TRecDetailInfo> {
+  public:
+    TRecDetailInfo RecDetailInfo;
+    TRecDetailInfo& CurrentRecord() { return RecDetailInfo; }
+};
+
+class TRecDetailStorage411710 final : public TRecordStorage<TRecDetailStorage411710, TRecDetailInfo411710> {
+  public:
+    TRecDetailInfo411710 RecDetailInfo;
+    TRecDetailInfo411710& CurrentRecord() { return RecDetailInfo; }
+};
+
+class TRecPtsStorage final : public TRecordStorage<TRecPtsStorage, TRecPtsInfo> {
+  public:
+    TRecPtsInfo RecPtsInfo;
+    TRecPtsInfo& CurrentRecord() { return RecPtsInfo; }
+};

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t* body = data + 1;
     const size_t n = size - 1;
-    switch (data[0] % 9) {
+    switch (data[0] % 14) {
     case 0:
         Exercise<TEMStorage>(body, n);
         break;
@@ -64,8 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 7:
         Exercise<TDrawStorage>(body, n);
         break;
-    default:
+    case 8:
         Exercise<TPtsStorage>(body, n);
+        break;
+    case 9:
+        Exercise<TDrawStorage411710>(body, n);
+        break;
+    case 10:
+        Exercise<TRecHeaderStorage>(body, n);
+        break;
+    case 11:
+        Exercise<TRecDetailStorage>(body, n);
+        break;
+    case 12:
+        Exercise<TRecDetailStorage411710>(body, n);
+        break;
+    default:
+        Exercise<TRecPtsStorage>(body, n);
         break;
     }
     return 0;

@@ -29,7 +29,8 @@ template <class Rec> Rec PatternRecord(int k) {
 template <class S> class RecordStreamTest : public ::testing::Test {};
 using StreamTypes =
     ::testing::Types<TEMStorage, TEMStorage432, TEDStorage, TFreePenStorage, TModifyEventStorage,
-                     TErasePointsStorage, TEDSubStorage, TDrawStorage, TPtsStorage>;
+                     TErasePointsStorage, TEDSubStorage, TDrawStorage, TPtsStorage, TDrawStorage411710,
+                     TRecHeaderStorage, TRecDetailStorage, TRecDetailStorage411710, TRecPtsStorage>;
 TYPED_TEST_SUITE(RecordStreamTest, StreamTypes);
 
 TYPED_TEST(RecordStreamTest, NavigatesBothEndsAndVisitsEachRecordOnce) {

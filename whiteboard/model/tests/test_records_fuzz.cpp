@@ -14,7 +14,8 @@ namespace {
 template <class S> class RecordFuzzTest : public ::testing::Test {};
 using StreamTypes =
     ::testing::Types<TEMStorage, TEMStorage432, TEDStorage, TFreePenStorage, TModifyEventStorage,
-                     TErasePointsStorage, TEDSubStorage, TDrawStorage, TPtsStorage>;
+                     TErasePointsStorage, TEDSubStorage, TDrawStorage, TPtsStorage, TDrawStorage411710,
+                     TRecHeaderStorage, TRecDetailStorage, TRecDetailStorage411710, TRecPtsStorage>;
 TYPED_TEST_SUITE(RecordFuzzTest, StreamTypes);
 
 QByteArray RandomBytes(std::mt19937& rng, int size) {
