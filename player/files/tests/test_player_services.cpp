@@ -31,6 +31,18 @@ TEST(PlayerHelpers, SecondsToTimeStr) {
         EXPECT_EQ(SecondsToTimeStr(seconds), text) << seconds;
 }
 
+TEST(PlayerHelpers, JpegReplacesTheFileAndFailsLoudly) {
+    QTemporaryDir dir;
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    WriteFile(dir.path() + "/n.jpg", "old");
+    SaveBitmap32AsJpeg(image, dir.path() + "/n.jpg");
+    const QImage back(dir.path() + "/n.jpg");
+    EXPECT_EQ(back.size(), QSize(40, 30));
+    EXPECT_GT(qRed(back.pixel(20, 15)), 200);
+    EXPECT_THROW(SaveBitmap32AsJpeg(image, dir.path() + "/missing/n.jpg"), std::runtime_error);
+}
+
 TEST(PlayerFolders, WorkFoldersAreFreshListedAndCleanedUpOnlyWhenTheyAreOurs) {
     TPlayerFolders f = InitPlayerFolders();
     ASSERT_FALSE(f.TempFolder.isEmpty());
@@ -140,6 +152,13 @@ TEST(PlayerTexts, CatalogueFileCodesAndFonts) {
     LoadPlayerLanguage(1042);
     EXPECT_EQ(PlayerText("Messages", 100), "");
     EXPECT_TRUE(PlayerText("Messages", 107).startsWith("The corresponding notes"));
+    // The file is found beside the program without regard to case; 2057 reads the English one.
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + "/language");
+    WriteFile(home.path() + "/language/enu.LNG", "[Common]\r\n1=OK\r\n");
+    qputenv("VANTORIX_HOME", home.path().toUtf8());
+    LoadPlayerLanguage(2057);
+    EXPECT_EQ(PlayerText("Common", 1), "OK");
     qunsetenv("VANTORIX_HOME");
 
     LoadPlayerTextsFromBytes("[Messages]\r\n100=Old lesson\r\n107=\r\n[Progress]\r\n1100=Opening\r\n"
