@@ -110,7 +110,12 @@ TEST(RecentFiles, LinesEntriesAndRoundTrip) {
     DeleteCheckedRecentFiles(rows);
     ASSERT_TRUE(SaveRecentFiles(data, rows));
     EXPECT_EQ(ReadFile(data + "RecentFiles.dat"),
-              "2025-03-09;a.qwt;/home/t/\r\n2025-03-10;A.qwt;/home/t/\r\n");
+              QByteArray("\xEF\xBB\xBF") + "2025-03-09;a.qwt;/home/t/\r\n2025-03-10;A.qwt;/home/t/\r\n");
+
+    // A name the code page cannot hold comes back as it was.
+    UpdateRecentEntry(rows, QStringLiteral("/home/t/수업 1.qwt"));
+    ASSERT_TRUE(SaveRecentFiles(data, rows));
+    EXPECT_EQ(LoadRecentFiles(data).back().FileName, QStringLiteral("수업 1.qwt"));
 }
 
 TEST(PlayerConfig, DefaultsSavedKeysAndFieldRules) {
