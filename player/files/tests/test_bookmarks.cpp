@@ -96,6 +96,10 @@ TEST(Bookmarks, ViewTimeReadsEitherSeparatorAndIsWrittenWithAPoint) {
 
 TEST(Bookmarks, NamesNoteNumbersAndTheResumeQuestion) {
     EXPECT_EQ(NewBookmarkName(2), "Bookmark3");
+    // 325 px: [281] - 30 = 251, [251 * 210 / 281] = [187.58] = 188; 20 px: [17.29] - 30 = -13.
+    EXPECT_EQ(LargeBookmarkThumbSize(325), QSize(251, 188));
+    EXPECT_EQ(LargeBookmarkThumbSize(20), QSize(13, 10));
+    EXPECT_EQ(LargeBookmarkThumbSize(20, false), QSize(-13, -10));
     const QStringList notes{"N1.jpg", "N2.jpg", "N3.jpg", "N4.jpg", "N5.jpg"};
     EXPECT_EQ(BookmarkNoteText(notes, "N1.jpg"), "1 / 5");
     EXPECT_EQ(BookmarkNoteText(notes, "gone.jpg"), "0 / 5");

@@ -9,6 +9,7 @@
 #include "player/files/tests/lesson_fixture.h"
 #include "whiteboard/documents/tests/update_test_server.h"
 #include "whiteboard/documents/text_lists.h"
+#include "whiteboard/model/system_info.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,39 @@ TEST(PlayerHelpers, SecondsToTimeStr) {
         {0.9999999, "0:00:00"}, {86400 + 61, "0:01:01"}, {std::nan(""), "0:00:00"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(SecondsToTimeStr(seconds), text) << seconds;
+}
+
+TEST(PlayerHelpers, WindowsVersionTable) {
+    struct Case {
+        uint32_t Platform, Major, Minor, Build;
+        const char* Sp;
+        int Version;
+        const char* Name;
+    };
+    const Case cases[] = {
+        {VER_PLATFORM_WIN32s, 3, 10, 0, "", 1, "Windows 3.1"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 3, 0, "", 2, "Windows 9x"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0, " C", 3, "Windows 95"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0, " B", 4, "Windows 95 OSR 2"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0, " A ", 6, "Windows 98 SE"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 0x045A0BB8u, "", 7, "Windows Me"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 1, "", 0, "Unknown"},
+        {VER_PLATFORM_WIN32_NT, 5, 2, 0, "", 8, "Windows NT"},
+        {VER_PLATFORM_WIN32_NT, 5, 1, 0, "", 12, "Windows XP"},
+        {VER_PLATFORM_WIN32_NT, 6, 3, 0, "", 13, "Vista"},
+        {VER_PLATFORM_WIN32_NT, 10, 0, 0, "", 0, "Unknown"},
+    };
+    for (const Case& c : cases) {
+        TOSVersionInfo info;
+        info.dwPlatformId = c.Platform;
+        info.dwMajorVersion = c.Major;
+        info.dwMinorVersion = c.Minor;
+        info.dwBuildNumber = c.Build;
+        info.szCSDVersion = c.Sp;
+        EXPECT_EQ(PlayerWindowsVersion(info), c.Version) << c.Name;
+        EXPECT_EQ(PlayerWindowsName(c.Version), c.Name);
+    }
+    EXPECT_EQ(PlayerWindowsName(), "Vista");
 }
 
 TEST(PlayerHelpers, JpegReplacesTheFileAndFailsLoudly) {
