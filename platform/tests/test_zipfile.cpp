@@ -26,18 +26,26 @@ QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
-// Compression method of every entry, read back with libzip itself.
-std::map<std::string, int> Methods(const QString& archive) {
-    std::map<std::string, int> out;
+// The stat of every entry, read back with libzip itself.
+std::map<std::string, zip_stat_t> Stats(const QString& archive) {
+    std::map<std::string, zip_stat_t> out;
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
     if (!za) return out;
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
         zip_stat_t st;
         zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        out[st.name] = st.comp_method;
+        out[st.name] = st;
     }
     zip_discard(za);
+    return out;
+}
+
+// Compression method of every entry.
+std::map<std::string, int> Methods(const QString& archive) {
+    std::map<std::string, int> out;
+    for (const auto& [name, st] : Stats(archive))
+        out[name] = st.comp_method;
     return out;
 }
 
@@ -299,18 +307,11 @@ TEST(ZipFile, LeftoversOfAnInterruptedBuildGoAtTheNextBuild) {
 
 namespace {
 
-// CRC of every entry, read back with libzip itself.
+// CRC of every entry.
 std::map<std::string, uint32_t> Crcs(const QString& archive) {
     std::map<std::string, uint32_t> out;
-    int err = 0;
-    zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-    if (!za) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        out[st.name] = st.crc;
-    }
-    zip_discard(za);
+    for (const auto& [name, st] : Stats(archive))
+        out[name] = st.crc;
     return out;
 }
 
