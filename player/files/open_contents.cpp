@@ -38,6 +38,19 @@ TContentsResult OpenContents(TPlayerFiles& Files, const QString& Path, double Se
     return result;
 }
 
+TContentsResult OpenDownloadedContents(TPlayerFiles& Files, const QString& DescriptorPath,
+                                       const TLessonDescriptor& Descriptor, const QString& Local,
+                                       double SeekSeconds, const vx::ZipProgressFn& Progress) {
+    TContentsResult result;
+    result.Kind = TContentsKind::Descriptor;
+    if (Local.isEmpty()) return result;
+    SaveLessonState(Files.Lesson, Files.Folders.WorkFolder, SeekSeconds, Files.Config.UsePlayPos);
+    result.Open =
+        OpenDownloadedLesson(Files.Lesson, Files.Folders, DescriptorPath, Descriptor, Local, Progress);
+    result.Attempted = true;
+    return result;
+}
+
 void ClosePlayerFiles(TPlayerFiles& Files, double SeekSeconds, const QString& ConfigPath) {
     SaveLessonState(Files.Lesson, Files.Folders.WorkFolder, SeekSeconds, Files.Config.UsePlayPos);
     SaveRecentFiles(Files.Folders.DataFolder, Files.RecentFiles);

@@ -36,6 +36,13 @@ TContentsResult OpenContents(TPlayerFiles& Files, const QString& Path, double Se
                              const TLessonDownloadOptions& Download = {},
                              const vx::ZipProgressFn& Progress = {});
 
+// The second half of a descriptor's open, for a window that downloads on a worker thread
+// (OpenDownloadDescriptor there, with Cancel and Progress): the current state written back and
+// the downloaded lesson at Local opened in open mode 2. Nothing happens when Local is empty.
+TContentsResult OpenDownloadedContents(TPlayerFiles& Files, const QString& DescriptorPath,
+                                       const TLessonDescriptor& Descriptor, const QString& Local,
+                                       double SeekSeconds, const vx::ZipProgressFn& Progress = {});
+
 // At the main window's close: the open lesson's state written back, the recent list and the
 // settings (to ConfigPath) saved, the work folders deleted.
 void ClosePlayerFiles(TPlayerFiles& Files, double SeekSeconds,
