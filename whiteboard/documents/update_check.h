@@ -44,7 +44,8 @@ TDownloadOutcome DownloadDescriptor(const QString& Address, QByteArray& Body,
 bool StoreServerList(const QByteArray& Descriptor, int LanguageID);
 // The same with the section named and the list written to Path (programs whose section table
 // and list differ from the board's).
-bool StoreServerListSection(const QByteArray& Descriptor, const QString& Section, const QString& Path);
+bool StoreServerListSection(const QByteArray& Descriptor, const QString& Section,
+                            const QString& Path = ServerListPath());
 
 // NewVersion of [Update] of a downloaded "ScriboraUpgrade.inf"; empty when missing.
 QString UpgradeVersion(const QByteArray& Descriptor);
