@@ -143,7 +143,8 @@ QPoint TfrmNavi::ClampFrame(QPoint Centre) const {
 bool TfrmNavi::eventFilter(QObject* watched, QEvent* e) {
     if (watched != imgNavigator) return false;
     switch (e->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // the second press of a double click is a press too
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() != Qt::LeftButton) return false;
         fDragging = true;

@@ -67,6 +67,17 @@ void TPngImageButton::mousePressEvent(QMouseEvent* e) {
     }
 }
 
+void TPngImageButton::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a double click shows the pressed face and reports the press, but it
+    // never becomes a second click: a quick double tap on a tool acts once.
+    emit OnMouseDown(this, e->button(), e->position().toPoint());
+    if (e->button() == Qt::LeftButton && isEnabled()) {
+        EtatBtn = TBtnState::pbsMousePress;
+        FPressedInside = false;
+        update();
+    }
+}
+
 void TPngImageButton::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     // Both edges count as inside, as the control's own hit rule does.
