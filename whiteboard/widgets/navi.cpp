@@ -67,10 +67,12 @@ void TfrmNavi::SetSourRect(const QRect& R) {
         fSourBmp = QImage(w, h, QImage::Format_RGB32);
         fSourBmp.fill(Qt::white);
     } else {
-        // The whole note is scaled straight from the bitmap, without a full-size copy.
+        // The thumbnail averages the pixels it stands for, so that thin strokes stay visible (a
+        // nearest-pixel scale drops most of a one-pixel line). The whole note is scaled straight
+        // from the bitmap, without a full-size copy.
         const QImage thumb = R == note.rect()
-                                 ? note.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                 : note.copy(R).scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                                 ? note.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 : note.copy(R).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         fSourBmp = thumb.convertToFormat(QImage::Format_RGB32);
     }
     fGrayedBmp = MakeGrayBitmap(fSourBmp);

@@ -387,4 +387,16 @@ TEST_F(Zoom, NavigatorThumbnailShapeFollowsTheNote) {
     board->MemBMP.fill(Qt::white);
     n->SetSourRect(board->MemBMP.rect());
     EXPECT_EQ(n->GrayedBmp().pixel(3, 3), qRgb(159, 159, 159));
+    // A thin stroke across the note still shows in the thumbnail: some row left white.
+    n->imgNavigator->resize(160, 120);
+    const int y = board->MemBMP.height() / 2 + 7;
+    for (int x = 0; x < board->MemBMP.width(); ++x)
+        board->MemBMP.setPixel(x, y, qRgb(255, 0, 0));
+    n->SetSourRect(board->MemBMP.rect());
+    const QImage& thumb = n->SourBmp();
+    const int row = y * thumb.height() / board->MemBMP.height();
+    bool marked = false;
+    for (int r = std::max(0, row - 1); r <= std::min(thumb.height() - 1, row + 1); ++r)
+        marked = marked || thumb.pixel(thumb.width() / 2, r) != qRgb(255, 255, 255);
+    EXPECT_TRUE(marked);
 }
