@@ -54,6 +54,8 @@ class TPngImageButton : public QWidget {
     void changeEvent(QEvent* e) override;
 
   private:
+    // A left press on an enabled button shows the pressed face; ArmsClick lets its release click.
+    void Press(QMouseEvent* e, bool ArmsClick);
     TBtnState EtatBtn = TBtnState::pbsNormal;
     QImage FPngNormal, FPngPress, FPngEnter, FPngDisable;
     bool FDown = false;
