@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -161,10 +160,8 @@ bool TfrmNavi::eventFilter(QObject* watched, QEvent* e) {
         const QPoint tl = ClampFrame(me->position().toPoint());
         ShowFrameAt(tl);
         const int iw = std::max(1, imgNavigator->width()), ih = std::max(1, imgNavigator->height());
-        fBoard->NoteScrollArea()->horizontalScrollBar()->setValue(
-            vx::RoundHalfEven(double(tl.x()) * fBoard->NoteBitmap().width() / iw));
-        fBoard->NoteScrollArea()->verticalScrollBar()->setValue(
-            vx::RoundHalfEven(double(tl.y()) * fBoard->NoteBitmap().height() / ih));
+        fBoard->ScrollNoteTo(vx::RoundHalfEven(double(tl.x()) * fBoard->NoteBitmap().width() / iw),
+                             vx::RoundHalfEven(double(tl.y()) * fBoard->NoteBitmap().height() / ih));
         return true;
     }
     case QEvent::MouseButtonRelease:

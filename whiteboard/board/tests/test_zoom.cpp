@@ -342,6 +342,25 @@ TEST_F(Zoom, NavigatorPressPlacesTheFrameAndTheFirstMoveScrolls) {
               std::min(vs->maximum(), qRound(double(tl.y()) * board->MemBMP.height() / img.height())));
     EXPECT_GT(hs->value(), 0);
     OnThumb(n, QEvent::MouseButtonRelease, {img.width() / 2, img.height() / 2});
+
+    // While a lesson is recorded each move that scrolls adds one scroll event with both positions.
+    board->SetRecState(rcRecording);
+    const int before = M().EMLists[0].Count();
+    OnThumb(n, QEvent::MouseButtonPress, {img.width() / 2, img.height() / 2});
+    EXPECT_EQ(M().EMLists[0].Count(), before); // the press does not scroll
+    OnThumb(n, QEvent::MouseMove, {img.width() - 1, img.height() - 1});
+    ASSERT_EQ(M().EMLists[0].Count(), before + 1);
+    const TEventMaster* em = LastMaster();
+    EXPECT_EQ(em->Kind, ekScroll);
+    EXPECT_EQ(em->HScroll, hs->value());
+    EXPECT_EQ(em->VScroll, vs->value());
+    EXPECT_FLOAT_EQ(em->Scale, 4.0f);
+    EXPECT_EQ(em->StrData, 0xFFFF);
+    EXPECT_EQ(em->EventID, before);
+    OnThumb(n, QEvent::MouseMove, {img.width() - 1, img.height() - 1}); // no change, no event
+    EXPECT_EQ(M().EMLists[0].Count(), before + 1);
+    OnThumb(n, QEvent::MouseButtonRelease, {img.width() - 1, img.height() - 1});
+    board->SetRecState(rcNone);
     // The window will not close while the note is zoomed.
     EXPECT_FALSE(n->close());
     EXPECT_TRUE(n->isVisible());
