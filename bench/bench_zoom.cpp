@@ -1,8 +1,13 @@
 // Zooming a 1920 x 1080 note with 500 free strokes of 300 points to 2x (SetZoom with the fixed
 // 200 % scale) and back to the normal size: each step resizes the note bitmap and redraws
-// every stroke into it. The two steps are timed separately.
+// every stroke into it. The two steps are timed separately. Then the navigator's thumbnail of
+// the zoomed note (rebuilt after every change of the note): scaled, greyed and framed, beside a
+// floor that averages the same pixels into the same thumbnail with plain loops and greys it.
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/model/note_list.h"
+#include "whiteboard/widgets/navi.h"
+
+#include "bench/floors.h"
 
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
@@ -94,6 +99,58 @@ void BM_ZoomBackTo1x(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomTo2x)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ZoomBackTo1x)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Each thumbnail pixel the mean of its block of note pixels, then the grey of each.
+QImage PlainThumbnail(const QImage& Note, QSize Size) {
+    QImage out(Size, QImage::Format_RGB32);
+    for (int ty = 0; ty < Size.height(); ++ty) {
+        const int y0 = ty * Note.height() / Size.height(), y1 = (ty + 1) * Note.height() / Size.height();
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(ty));
+        for (int tx = 0; tx < Size.width(); ++tx) {
+            const int x0 = tx * Note.width() / Size.width(), x1 = (tx + 1) * Note.width() / Size.width();
+            uint64_t r = 0, g = 0, b = 0, n = 0;
+            for (int y = y0; y < y1; ++y) {
+                const auto* src = reinterpret_cast<const QRgb*>(Note.constScanLine(y));
+                for (int x = x0; x < x1; ++x, ++n)
+                    r += qRed(src[x]), g += qGreen(src[x]), b += qBlue(src[x]);
+            }
+            const int grey = n ? int((r + 3 * g + b) / n) >> 3 : 0;
+            dst[tx] = qRgb(grey, grey, grey);
+        }
+    }
+    return out;
+}
+
+void BM_NavigatorThumbnail(benchmark::State& state) {
+    auto board = MakeBoard();
+    FillStrokes(*board, 500, 300);
+    board->SetZoom(int(state.range(0))); // 5: 200 %, 7: 400 %
+    TfrmNavi* n = board->Navigator();
+    if (!n) {
+        state.SkipWithError("no navigator");
+        return;
+    }
+    auto ours = [&] {
+        n->SetSourRect(board->MemBMP.rect());
+        n->DrawNaviAtScrollPos();
+    };
+    for (auto _ : state)
+        ours();
+    const QSize thumb = n->imgNavigator->size();
+    const double floor =
+        vx::bench::MedianMs(20, [&] { benchmark::DoNotOptimize(PlainThumbnail(board->MemBMP, thumb)); });
+    const double mine = vx::bench::MedianMs(20, ours);
+    state.counters["ms"] = mine;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? mine / floor : 0;
+    state.SetLabel(QStringLiteral("note %1x%2 -> %3x%4")
+                       .arg(board->MemBMP.width())
+                       .arg(board->MemBMP.height())
+                       .arg(thumb.width())
+                       .arg(thumb.height())
+                       .toStdString());
+}
+BENCHMARK(BM_NavigatorThumbnail)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

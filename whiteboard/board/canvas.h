@@ -307,6 +307,7 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     const QImage& NoteBitmap() const override { return MemBMP; }
     QScrollArea* NoteScrollArea() const override;
     void RepaintNoteView() override;
+    void ScrollNoteTo(int H, int V) override;
     QWidget* BoardWindow() override { return this; }
     void PopoutMenuChosen(int MenuKind, int Tag) override;
     bool PopoutChoiceAvailable(int MenuKind, int Tag) const override;
@@ -1140,6 +1141,7 @@ class TfrmCanvas : public QWidget, public TBoardLink {
         int PressMasterCount = 0; // masters of slot 0 before the current press
         std::array<int32_t, kSlotCount> VTouchIndex{};
         bool PointerPenActive = false;
+        bool ScrollInOneStep = false; // ScrollNoteTo moves both bars; it records the scroll itself
     } fInput;
 
     // The stroke builders: each slot's pens, painters and points of the stroke being drawn.

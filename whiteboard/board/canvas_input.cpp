@@ -507,8 +507,18 @@ void TfrmCanvas::ScrollBoxScrolled(bool Final) {
 }
 
 void TfrmCanvas::AddScrollEvent() {
-    if (fRecording.FRecState != rcRecording) return;
+    if (fRecording.FRecState != rcRecording || fInput.ScrollInOneStep) return;
     AppendMaster(ekScroll, 0, true);
+}
+
+void TfrmCanvas::ScrollNoteTo(int H, int V) {
+    if (!ScrollBox1) return;
+    const int h0 = HScrollPos(), v0 = VScrollPos();
+    fInput.ScrollInOneStep = true;
+    ScrollBox1->horizontalScrollBar()->setValue(H);
+    ScrollBox1->verticalScrollBar()->setValue(V);
+    fInput.ScrollInOneStep = false;
+    if (HScrollPos() != h0 || VScrollPos() != v0) AddScrollEvent();
 }
 
 bool TfrmCanvas::ScrollBoxTouch(QTouchEvent* e) {

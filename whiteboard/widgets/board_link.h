@@ -30,6 +30,9 @@ class TBoardLink {
     virtual int VScrollPos() const = 0;
     // Paints the visible note again (overlays follow the scroll position).
     virtual void RepaintNoteView() = 0;
+    // Scrolls the note view to (H, V) in one step: a lesson being recorded gets one scroll
+    // event with both new positions.
+    virtual void ScrollNoteTo(int H, int V) = 0;
     // The board window itself, parent of the windows.
     virtual QWidget* BoardWindow() = 0;
 

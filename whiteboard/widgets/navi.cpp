@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -67,10 +66,12 @@ void TfrmNavi::SetSourRect(const QRect& R) {
         fSourBmp = QImage(w, h, QImage::Format_RGB32);
         fSourBmp.fill(Qt::white);
     } else {
-        // The whole note is scaled straight from the bitmap, without a full-size copy.
+        // The thumbnail averages the pixels it stands for, so that thin strokes stay visible (a
+        // nearest-pixel scale drops most of a one-pixel line). The whole note is scaled straight
+        // from the bitmap, without a full-size copy.
         const QImage thumb = R == note.rect()
-                                 ? note.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                 : note.copy(R).scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                                 ? note.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 : note.copy(R).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         fSourBmp = thumb.convertToFormat(QImage::Format_RGB32);
     }
     fGrayedBmp = MakeGrayBitmap(fSourBmp);
@@ -143,7 +144,8 @@ QPoint TfrmNavi::ClampFrame(QPoint Centre) const {
 bool TfrmNavi::eventFilter(QObject* watched, QEvent* e) {
     if (watched != imgNavigator) return false;
     switch (e->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: { // the second press of a double click is a press too
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() != Qt::LeftButton) return false;
         fDragging = true;
@@ -158,10 +160,8 @@ bool TfrmNavi::eventFilter(QObject* watched, QEvent* e) {
         const QPoint tl = ClampFrame(me->position().toPoint());
         ShowFrameAt(tl);
         const int iw = std::max(1, imgNavigator->width()), ih = std::max(1, imgNavigator->height());
-        fBoard->NoteScrollArea()->horizontalScrollBar()->setValue(
-            vx::RoundHalfEven(double(tl.x()) * fBoard->NoteBitmap().width() / iw));
-        fBoard->NoteScrollArea()->verticalScrollBar()->setValue(
-            vx::RoundHalfEven(double(tl.y()) * fBoard->NoteBitmap().height() / ih));
+        fBoard->ScrollNoteTo(vx::RoundHalfEven(double(tl.x()) * fBoard->NoteBitmap().width() / iw),
+                             vx::RoundHalfEven(double(tl.y()) * fBoard->NoteBitmap().height() / ih));
         return true;
     }
     case QEvent::MouseButtonRelease:

@@ -58,13 +58,23 @@ void TPngImageButton::paintEvent(QPaintEvent*) {
     p.drawImage(QRect(0, 0, width(), height()), face);
 }
 
-void TPngImageButton::mousePressEvent(QMouseEvent* e) {
+void TPngImageButton::Press(QMouseEvent* e, bool ArmsClick) {
     emit OnMouseDown(this, e->button(), e->position().toPoint());
     if (e->button() == Qt::LeftButton && isEnabled()) {
         EtatBtn = TBtnState::pbsMousePress;
-        FPressedInside = true;
+        FPressedInside = ArmsClick;
         update();
     }
+}
+
+void TPngImageButton::mousePressEvent(QMouseEvent* e) {
+    Press(e, true);
+}
+
+void TPngImageButton::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a double click shows the pressed face and reports the press, but it
+    // never becomes a second click: a quick double tap on a tool acts once.
+    Press(e, false);
 }
 
 void TPngImageButton::mouseReleaseEvent(QMouseEvent* e) {

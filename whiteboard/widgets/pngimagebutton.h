@@ -48,11 +48,14 @@ class TPngImageButton : public QWidget {
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void changeEvent(QEvent* e) override;
 
   private:
+    // A left press on an enabled button shows the pressed face; ArmsClick lets its release click.
+    void Press(QMouseEvent* e, bool ArmsClick);
     TBtnState EtatBtn = TBtnState::pbsNormal;
     QImage FPngNormal, FPngPress, FPngEnter, FPngDisable;
     bool FDown = false;

@@ -21,12 +21,19 @@ constexpr int kBtnW = 40, kBtnH = 36, kTopMargin = 4;
 
 struct MenuFaces {
     QString Normal, Down, Over, Disable;
+    // The greyed face of a choice the board cannot make yet (tables with a disabled row only).
+    QString Greyed;
 };
 
 template <size_t R, size_t C> MenuFaces FromTable(const TImageNameTable<R, C>& t, int i, int down, int over) {
     if (i < 0 || i >= int(C)) return {};
-    return {
-        QString::fromLatin1(t[0][i]), QString::fromLatin1(t[down][i]), QString::fromLatin1(t[over][i]), {}};
+    MenuFaces f{QString::fromLatin1(t[0][i]),
+                QString::fromLatin1(t[down][i]),
+                QString::fromLatin1(t[over][i]),
+                {},
+                {}};
+    if (R == 5) f.Greyed = QString::fromLatin1(t[imgDisable][i]);
+    return f;
 }
 
 // The pictures of the button with table index i of a menu kind.
@@ -180,7 +187,10 @@ void TPopoutMenu::SetMenuKind(int Kind) {
         b->move(0, slot * kBtnH + kTopMargin);
         b->setToolTip(fUserWindow ? QString() : Hints[index]);
         // A choice whose feature the board does not have yet is shown, but greyed.
-        if (!fBoard->PopoutChoiceAvailable(Kind, tag)) b->SetEnabled(false);
+        if (!fBoard->PopoutChoiceAvailable(Kind, tag)) {
+            if (f.Disable.isEmpty()) b->SetPngDisable(FindPngResource(f.Greyed));
+            b->SetEnabled(false);
+        }
         connect(b, &TPngImageButton::OnClick, this, [this](TPngImageButton* s) { BtnClick(s); });
         b->show();
         Btns[slot] = b;

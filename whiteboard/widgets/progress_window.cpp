@@ -1,6 +1,5 @@
 #include "whiteboard/widgets/progress_window.h"
 
-#include "whiteboard/documents/language.h"
 #include "whiteboard/widgets/language_windows.h"
 
 #include <QGuiApplication>
@@ -8,34 +7,38 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
 TfrmProgress* frmProgress = nullptr;
 
-TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
+TfrmProgress::TfrmProgress(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A title bar without buttons: the operation ends the window, not the user.
     setObjectName(QStringLiteral("frmProgress"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(400, 90);
-    auto* layout = new QVBoxLayout(this);
+    setWindowTitle(QStringLiteral("Progress"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+    setFixedSize(428, 94);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    // The status names the file being worked on; it may run to the window's edge.
+    lblStatus->setGeometry(35, 21, 428 - 35 - 8, 16);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
-    btnCancel = new QPushButton(this);
+    ProgressBar->setGeometry(35, 40, 361, 17);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(321, 64, 75, 25);
     btnCancel->hide();
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    layout->addWidget(lblStatus);
-    layout->addWidget(ProgressBar);
-    layout->addWidget(btnCancel);
 }
 
 void TfrmProgress::showEvent(QShowEvent* e) {
     SetLanguageFont(this);
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
-        move(g.center() - QPoint(width() / 2, height() / 2));
+        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     }
     QDialog::showEvent(e);
 }

@@ -247,6 +247,43 @@ TEST_F(Toolbars, MenuButtonsCarryTheirPicturesAndHints) {
     EXPECT_EQ(MenuButton(16)->toolTip(), "White");
 }
 
+TEST_F(Toolbars, UnbuiltDesktopModesShowGreyedFaces) {
+    Menu()->SetMenuKind(mkWinMode);
+    for (int tag : {1, 2}) {
+        TPngImageButton* b = MenuButton(tag);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isEnabled());
+        // A greyed button shows its disabled picture, not an empty square.
+        EXPECT_FALSE(b->CurrentFace().isNull()) << tag;
+    }
+    EXPECT_EQ(Face(MenuButton(1)->PngDisable()), "winmode_dis");
+}
+
+TEST_F(Toolbars, ExtraUserMenusCarryNoHintsAndNoBoardWidths) {
+    board->mnuMultiUserClick(4);
+    for (int user = 2; user <= 4; ++user) {
+        TPopoutMenu* m = board->UserMenu(user);
+        ASSERT_NE(m, nullptr);
+        const int kind = mkUserWidths + user - 1;
+        m->SetMenuKind(kind);
+        int built = 0;
+        for (TPngImageButton* b : m->Btns) {
+            if (!b) continue;
+            ++built;
+            EXPECT_TRUE(b->toolTip().isEmpty());
+            EXPECT_EQ(b->pos(), QPoint(0, (10 - b->Tag) * 36 + 4)) << user; // entry 1 lowest
+        }
+        EXPECT_EQ(built, 10);
+        EXPECT_EQ(m->size(), QSize(40, 10 * 36 + 8));
+        m->SetMenuKind(mkPenWidths); // the board's own widths are not an extra user's menu
+        EXPECT_TRUE(std::all_of(m->Btns.begin(), m->Btns.end(), [](auto* b) { return b == nullptr; }));
+    }
+    // TfrmMenu's figure kinds keep the hints an earlier kind left.
+    Menu()->SetMenuKind(mkUserWidths);
+    Menu()->SetMenuKind(mkUserFigures);
+    EXPECT_EQ(MenuButton(3)->toolTip(), "3");
+}
+
 TEST_F(Toolbars, MoveAllEntryNeedsABlackboardOrPlainNote) {
     board->SetCurrNote(2); // "p2": a paper template
     Menu()->SetMenuKind(mkSelect);

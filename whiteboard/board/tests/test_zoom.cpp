@@ -3,6 +3,13 @@
 
 #include "whiteboard/widgets/navi.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <cmath>
+
 using namespace tooltest;
 
 namespace {
@@ -270,4 +277,145 @@ TEST(Navigator, GreyOfAPictureWeighsGreenThreeTimes) {
     EXPECT_EQ(g.pixel(0, 0), qRgb(159, 159, 159));
     EXPECT_EQ(g.pixel(1, 0), qRgb(95, 95, 95));
     EXPECT_EQ(g.pixel(2, 0), qRgb(30, 30, 30));
+}
+
+namespace {
+
+void OnThumb(TfrmNavi* N, QEvent::Type T, QPoint P) {
+    const Qt::MouseButtons held = T == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(T, QPointF(P), N->imgNavigator->mapToGlobal(QPointF(P)),
+                  T == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(N->imgNavigator, &e);
+}
+
+} // namespace
+
+TEST_F(Zoom, NavigatorPressPlacesTheFrameAndTheFirstMoveScrolls) {
+    board->SetZoom(7); // 400 %
+    TfrmNavi* n = board->Navigator();
+    ASSERT_NE(n, nullptr);
+    n->DrawNaviAtScrollPos();
+    const QSize img = n->imgNavigator->size();
+    ASSERT_GT(n->ZoomWidper, 0);
+    ASSERT_LT(n->ZoomWidper, img.width());
+    const int h0 = board->HScrollPos(), v0 = board->VScrollPos();
+    struct Case {
+        QPoint press;
+        QPoint frameTopLeft;
+    } cases[] = {
+        {{img.width() / 2, img.height() / 2},
+         {img.width() / 2 - n->ZoomWidper / 2, img.height() / 2 - n->ZoomHeiper / 2}},
+        {{1, 1}, {0, 0}}, // flush top-left
+        {{img.width() - 1, img.height() - 1}, {img.width() - n->ZoomWidper, img.height() - n->ZoomHeiper}},
+    };
+    for (const Case& c : cases) {
+        OnThumb(n, QEvent::MouseButtonPress, c.press);
+        EXPECT_EQ(n->ZoomCurrR.topLeft(), c.frameTopLeft) << c.press.x();
+        EXPECT_EQ(n->ZoomCurrR.size(), QSize(n->ZoomWidper, n->ZoomHeiper));
+        // The press alone does not scroll the board.
+        EXPECT_EQ(board->HScrollPos(), h0);
+        EXPECT_EQ(board->VScrollPos(), v0);
+        OnThumb(n, QEvent::MouseButtonRelease, c.press);
+    }
+    // The second press of a double click places the frame as a press does.
+    const QPoint at = n->pos();
+    OnThumb(n, QEvent::MouseButtonDblClick, {img.width() / 2, img.height() / 2});
+    EXPECT_EQ(n->ZoomCurrR.topLeft(), cases[0].frameTopLeft);
+    OnThumb(n, QEvent::MouseButtonRelease, {img.width() / 2, img.height() / 2});
+    EXPECT_EQ(n->pos(), at);
+    OnThumb(n, QEvent::MouseButtonPress, {img.width() - 1, img.height() - 1});
+    OnThumb(n, QEvent::MouseButtonRelease, {img.width() - 1, img.height() - 1});
+    // The frame inside is in colour, the rest grey.
+    const QImage shown = n->imgNavigator->pixmap().toImage();
+    const QPoint inside = n->ZoomCurrR.center(), outside(2, 2);
+    EXPECT_EQ(shown.pixel(inside), n->SourBmp().pixel(inside));
+    EXPECT_EQ(shown.pixel(outside), n->GrayedBmp().pixel(outside));
+
+    OnThumb(n, QEvent::MouseButtonPress, {5, 5});
+    OnThumb(n, QEvent::MouseMove, {img.width() / 2, img.height() / 2});
+    const QPoint tl = n->ZoomCurrR.topLeft();
+    const QScrollBar* hs = board->ScrollBox1->horizontalScrollBar();
+    const QScrollBar* vs = board->ScrollBox1->verticalScrollBar();
+    EXPECT_EQ(hs->value(),
+              std::min(hs->maximum(), qRound(double(tl.x()) * board->MemBMP.width() / img.width())));
+    EXPECT_EQ(vs->value(),
+              std::min(vs->maximum(), qRound(double(tl.y()) * board->MemBMP.height() / img.height())));
+    EXPECT_GT(hs->value(), 0);
+    OnThumb(n, QEvent::MouseButtonRelease, {img.width() / 2, img.height() / 2});
+
+    // While a lesson is recorded each move that scrolls adds one scroll event with both positions.
+    board->SetRecState(rcRecording);
+    const int before = M().EMLists[0].Count();
+    OnThumb(n, QEvent::MouseButtonPress, {img.width() / 2, img.height() / 2});
+    EXPECT_EQ(M().EMLists[0].Count(), before); // the press does not scroll
+    OnThumb(n, QEvent::MouseMove, {img.width() - 1, img.height() - 1});
+    ASSERT_EQ(M().EMLists[0].Count(), before + 1);
+    const TEventMaster* em = LastMaster();
+    EXPECT_EQ(em->Kind, ekScroll);
+    EXPECT_EQ(em->HScroll, hs->value());
+    EXPECT_EQ(em->VScroll, vs->value());
+    EXPECT_FLOAT_EQ(em->Scale, 4.0f);
+    EXPECT_EQ(em->StrData, 0xFFFF);
+    EXPECT_EQ(em->EventID, before);
+    OnThumb(n, QEvent::MouseMove, {img.width() - 1, img.height() - 1}); // no change, no event
+    EXPECT_EQ(M().EMLists[0].Count(), before + 1);
+    OnThumb(n, QEvent::MouseButtonRelease, {img.width() - 1, img.height() - 1});
+    board->SetRecState(rcNone);
+    // The window will not close while the note is zoomed.
+    EXPECT_FALSE(n->close());
+    EXPECT_TRUE(n->isVisible());
+}
+
+TEST_F(Zoom, NavigatorFrameFollowsTheScreenNotTheScrollBox) {
+    board->SetZoom(5); // 200 %
+    TfrmNavi* n = board->Navigator();
+    ASSERT_NE(n, nullptr);
+    n->DrawNaviAtScrollPos();
+    const int screenW = QGuiApplication::primaryScreen()->geometry().width();
+    // Halves round to even: 160 x 800 / 2048 = 62.5 gives 62.
+    const int expected =
+        int(std::nearbyint(double(n->imgNavigator->width()) * screenW / board->MemBMP.width()));
+    EXPECT_EQ(n->ZoomWidper, expected);
+    board->ScrollBox1->resize(board->ScrollBox1->width() / 2, board->ScrollBox1->height());
+    n->DrawNaviAtScrollPos();
+    EXPECT_EQ(n->ZoomWidper, expected);
+}
+
+TEST_F(Zoom, NavigatorThumbnailShapeFollowsTheNote) {
+    board->SetZoom(5);
+    TfrmNavi* n = board->Navigator();
+    ASSERT_NE(n, nullptr);
+    n->imgNavigator->resize(160, 120);
+    // Wide keeps the width, tall keeps the height: alternating shapes shrink the picture.
+    struct Case {
+        QRect note;
+        QSize image;
+    } cases[] = {
+        {{0, 0, 2000, 1000}, {160, 80}},
+        {{0, 0, 1000, 2000}, {40, 80}},
+        {{0, 0, 2000, 1000}, {40, 20}},
+        {{0, 0, 999, 1000}, {20, 20}}, // not wider than high: the height stays
+    };
+    for (const Case& c : cases) {
+        n->SetSourRect(c.note);
+        EXPECT_EQ(n->imgNavigator->size(), c.image) << c.note.width() << "x" << c.note.height();
+        EXPECT_EQ(n->imgNavigator->pos(), QPoint((211 - c.image.width()) / 2, (139 - c.image.height()) / 2));
+        EXPECT_EQ(n->GrayedBmp().size(), c.image);
+    }
+    // A white note thumbnail greys to 159.
+    board->MemBMP.fill(Qt::white);
+    n->SetSourRect(board->MemBMP.rect());
+    EXPECT_EQ(n->GrayedBmp().pixel(3, 3), qRgb(159, 159, 159));
+    // A thin stroke across the note still shows in the thumbnail: some row left white.
+    n->imgNavigator->resize(160, 120);
+    const int y = board->MemBMP.height() / 2 + 7;
+    for (int x = 0; x < board->MemBMP.width(); ++x)
+        board->MemBMP.setPixel(x, y, qRgb(255, 0, 0));
+    n->SetSourRect(board->MemBMP.rect());
+    const QImage& thumb = n->SourBmp();
+    const int row = y * thumb.height() / board->MemBMP.height();
+    bool marked = false;
+    for (int r = std::max(0, row - 1); r <= std::min(thumb.height() - 1, row + 1); ++r)
+        marked = marked || thumb.pixel(thumb.width() / 2, r) != qRgb(255, 255, 255);
+    EXPECT_TRUE(marked);
 }

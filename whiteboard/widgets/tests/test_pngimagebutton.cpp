@@ -105,6 +105,45 @@ TEST_F(ButtonFixture, HoverPressReleaseAndClick) {
     EXPECT_EQ(FaceColor(), QColor(Qt::white));
 }
 
+TEST_F(ButtonFixture, DoubleClickClicksOnce) {
+    int clicks = 0, downs = 0;
+    QObject::connect(&btn, &TPngImageButton::OnClick, [&](TPngImageButton*) { ++clicks; });
+    QObject::connect(&btn, &TPngImageButton::OnMouseDown,
+                     [&](TPngImageButton*, Qt::MouseButton, QPoint) { ++downs; });
+    Send(&btn, QEvent::MouseButtonPress, {3, 3});
+    Send(&btn, QEvent::MouseButtonRelease, {3, 3});
+    Send(&btn, QEvent::MouseButtonDblClick, {3, 3});
+    EXPECT_EQ(FaceColor(), QColor(Qt::black)); // the second press still looks pressed
+    Send(&btn, QEvent::MouseButtonRelease, {3, 3});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(FaceColor(), QColor(Qt::yellow));
+    // The next ordinary press and release clicks again.
+    Send(&btn, QEvent::MouseButtonPress, {3, 3});
+    Send(&btn, QEvent::MouseButtonRelease, {3, 3});
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(PngImageButton, MissingHoverPictureDrawsNothingWhileHovered) {
+    vx::testing::TestApp();
+    // The parent's background shows through an empty face.
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(pal);
+    parent.resize(40, 20);
+    auto* b = new TPngImageButton(&parent);
+    b->SetPngNormal(Face(Qt::white));
+    b->SetPngPress(Face(Qt::black));
+    Enter(b);
+    EXPECT_EQ(b->State(), TBtnState::pbsMouseEntered);
+    EXPECT_TRUE(b->CurrentFace().isNull());
+    EXPECT_EQ(parent.grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+    Leave(b);
+    EXPECT_EQ(parent.grab().toImage().pixelColor(5, 5), QColor(Qt::white));
+}
+
 TEST(ToolWindowPictures, ImageControlTakesTheResourceOrIsCleared) {
     vx::testing::TestApp();
     QImage drawn(8, 8, QImage::Format_ARGB32_Premultiplied);
