@@ -1,0 +1,14 @@
+// Morvesk: removes the print queues of the virtual printer after a confirmation ("/noconfirm"
+// skips it) and reports each queue's result; exit code 1 when one could not be removed.
+#include "vprinter/morvesk/morvesk.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    // Compared exactly: "/NOCONFIRM" still asks.
+    TfrmMorvesk form(args.size() > 1 && args.at(1) == QLatin1String("/noconfirm"));
+    form.Start();
+    return form.ExitCode();
+}
