@@ -69,13 +69,13 @@ endforeach()
 set(VX_PKG_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(VX_INSTALLED_PROGRAMS ${CMAKE_INSTALL_PREFIX}/${VX_INSTALL_DIR})
 foreach(entry
-    "Scribora|scribora|Scribora|Interactive whiteboard|application/x-scribora-project;|Education;Office;"
-    "ScriboraPlayer|scribora-player|Scribora Player|Plays recorded lessons|application/x-scribora-lesson;|Education;AudioVideo;Player;"
-    "Morvesk|scribora-printer-removal|Uninstall Scribora Virtual Printer|Removes the Scribora virtual printer||System;Settings;"
-    "setup|setup|Vantorix Setup|Installs the Vantorix programs and opens their manuals||System;"
-    "Lucetra2|lucetra2|Lucetra 2|Camera pen for the interactive whiteboard||Education;Utility;"
-    "Lucetra|lucetra|Lucetra|Camera pen for the interactive whiteboard||Education;Utility;"
-    "Orbelle|orbelle|Orbelle|Camera pen for the interactive whiteboard||Education;Utility;")
+    "Scribora|scribora|Scribora|Interactive whiteboard|application/x-scribora-project|Education"
+    "ScriboraPlayer|scribora-player|Scribora Player|Plays recorded lessons|application/x-scribora-lesson|Education"
+    "Morvesk|scribora-printer-removal|Uninstall Scribora Virtual Printer|Removes the Scribora virtual printer||System"
+    "setup|setup|Vantorix Setup|Installs the Vantorix programs and opens their manuals||System"
+    "Lucetra2|lucetra2|Lucetra 2|Camera pen for the interactive whiteboard||Education"
+    "Lucetra|lucetra|Lucetra|Camera pen for the interactive whiteboard||Education"
+    "Orbelle|orbelle|Orbelle|Camera pen for the interactive whiteboard||Education")
   string(REPLACE "|" ";" f "${entry}")
   list(GET f 0 program)
   list(GET f 1 id)
@@ -86,13 +86,17 @@ foreach(entry
   if(NOT TARGET ${program})
     continue() # a program not built yet gets no entry
   endif()
+  string(REPLACE "," ";" categories "${categories}")
+  set(exec_args "")
+  set(mime_line "")
+  if(mime)
+    # The program opens the file it is given; a double click on such a file starts it.
+    set(exec_args " %f")
+    set(mime_line "MimeType=${mime};")
+  endif()
   set(component scribora)
   if(program IN_LIST VX_LUCETRA_PROGRAMS)
     set(component lucetra)
-  endif()
-  set(exec_args "")
-  if(mime)
-    set(exec_args " %f")
   endif()
   configure_file(${VX_PKG_DIR}/program.desktop.in ${CMAKE_BINARY_DIR}/packaging/vantorix-${id}.desktop @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/vantorix-${id}.desktop
@@ -117,7 +121,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_SCRIBORA_PACKAGE_NAME vantorix-scribora)
 set(CPACK_DEBIAN_LUCETRA_PACKAGE_NAME vantorix-lucetra)
 set(CPACK_COMPONENT_SCRIBORA_DESCRIPTION
-  "Scribora interactive whiteboard, lesson player and virtual printer\n The whiteboard program, the lesson player, the screen recording library and the\n virtual printer \"Scribora Virtual Printer\" (a CUPS queue) that brings printed\n documents into the whiteboard.")
+  "Scribora interactive whiteboard, lesson player and virtual printer\n The whiteboard program, the lesson player, the screen recording library and the\n virtual printer (the CUPS queue Scribora_Virtual_Printer) that brings printed\n documents into the whiteboard.")
 set(CPACK_COMPONENT_LUCETRA_DESCRIPTION
   "Camera pen programs for the Scribora whiteboard\n Lucetra 2, Lucetra and Orbelle turn an IR camera's pen spots into pointer input.")
 

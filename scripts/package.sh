@@ -4,7 +4,7 @@
 # (pointer programs). Usage: scripts/package.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${1:-$here/build}"
+dir="$(realpath -m "${1:-$here/build}")"
 bash "$here/scripts/deps.sh"
 bash "$here/scripts/build.sh" "$dir" -DCMAKE_INSTALL_PREFIX=/usr
 (cd "$dir" && cpack -G DEB -B "$dir/packages")

@@ -2,31 +2,18 @@
 // timers (the program may send to them).
 #pragma once
 
-#include <QCoreApplication>
+#include "platform/testing/event_pump.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QThread>
-
-#include <functional>
 
 namespace vx::testing {
 
 // The folder of the build's programs.
 inline QString BinDir() {
     return qEnvironmentVariable("VX_BIN_DIR");
-}
-
-// Runs the event loop until Done holds or Ms passed; returns Done().
-inline bool PumpUntil(const std::function<bool()>& Done, int Ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!Done() && t.elapsed() < Ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return Done();
 }
 
 struct ProcessRun {

@@ -29,7 +29,13 @@ TQueueResult RemoveQueue(const QString& Queue) {
         r.outcome = TQueueResult::Absent;
     } else {
         r.outcome = TQueueResult::Failed;
-        r.error = QString::fromUtf8(cupsLastErrorString());
+        const QString detail = QString::fromUtf8(cupsLastErrorString());
+        if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            r.error = QStringLiteral("the print server cannot be reached: %1").arg(detail);
+        else if (status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED)
+            r.error = QStringLiteral("only an administrator may remove printers: %1").arg(detail);
+        else
+            r.error = detail;
     }
     return r;
 }

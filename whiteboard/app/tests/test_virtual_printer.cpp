@@ -176,5 +176,5 @@ TEST_F(VirtualPrinter, JobsOfUsersWithoutAnAccountAreRefusedAndMorveskReportsFai
     cupsd->waitForFinished(5000);
     const ProcessRun failed = RunServing(BinDir() + "/Morvesk", {"/noconfirm"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.out.count("failed"), 3) << failed.out.toStdString();
+    EXPECT_EQ(failed.out.count("failed (the print server cannot be reached"), 3) << failed.out.toStdString();
 }
