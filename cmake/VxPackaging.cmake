@@ -147,3 +147,9 @@ set(CPACK_DEBIAN_LUCETRA_PACKAGE_DEPENDS "${VX_RUNTIME_LUCETRA}")
 set(CPACK_DEBIAN_SCRIBORA_PACKAGE_CONTROL_EXTRA ${VX_PKG_DIR}/scribora/postinst ${VX_PKG_DIR}/scribora/prerm)
 set(CPACK_DEBIAN_SCRIBORA_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+if(VX_BUILD_TESTS)
+  add_test(NAME PackageInstallLayout
+    COMMAND bash ${VX_PKG_DIR}/tests/check_install.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(PackageInstallLayout PROPERTIES TIMEOUT 120)
+endif()

@@ -6,9 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    // Compared exactly: "/NOCONFIRM" still asks.
-    TfrmMorvesk form(args.size() > 1 && args.at(1) == QLatin1String("/noconfirm"));
+    TfrmMorvesk form(NoConfirmArgument(app.arguments().mid(1)));
     form.Start();
     return form.ExitCode();
 }

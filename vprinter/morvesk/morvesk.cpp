@@ -16,6 +16,10 @@ namespace {
 const QString kCaption = QStringLiteral("Uninstall Scribora Virtual Printer");
 } // namespace
 
+bool NoConfirmArgument(const QStringList& Args) {
+    return !Args.isEmpty() && Args.first() == QLatin1String("/noconfirm");
+}
+
 TfrmMorvesk::TfrmMorvesk(bool NoConfirm, QWidget* parent) : QWidget(parent), FNoConfirm(NoConfirm) {
     setObjectName(QStringLiteral("frmMorvesk"));
     setWindowTitle(kCaption);

@@ -4,10 +4,15 @@
 
 #include "vprinter/morvesk/queue_removal.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QProgressBar;
+
+// Whether the program's arguments skip the question: "/noconfirm" as the first argument, compared
+// exactly ("/NOCONFIRM" still asks).
+bool NoConfirmArgument(const QStringList& Args);
 
 class TfrmMorvesk : public QWidget {
     Q_OBJECT
