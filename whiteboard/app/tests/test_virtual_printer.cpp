@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <pwd.h>
 #include <unistd.h>
 
 using namespace notes_test;
@@ -24,7 +25,7 @@ using namespace vx::testing;
 namespace {
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
-constexpr const char* kQueue = "Scribora_Virtual_Printer";
+constexpr const char* kQueue = vx::kVirtualPrinterQueue;
 
 bool WriteText(const QString& path, const QString& text) {
     QFile f(path);
@@ -170,6 +171,18 @@ TEST_F(VirtualPrinter, JobsOfUsersWithoutAnAccountAreRefusedAndMorveskReportsFai
         << ErrorLog().right(4000).toStdString();
     EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(board->frmTiffImport);
+
+    // A job of another account runs with that account's rights only: "nobody" may not write into
+    // the test's data folder (root's), and its own folder does not exist.
+    if (const passwd* pw = getpwnam("nobody"); pw && !QFileInfo::exists(QFile::decodeName(pw->pw_dir))) {
+        ASSERT_EQ(Cups("lp", {"-U", "nobody", "-d", kQueue, pdf}).exitCode, 0);
+        EXPECT_TRUE(PumpUntil([&] { return Cups("lpstat", {"-o", kQueue}).out.trimmed().isEmpty(); }, 30000));
+        EXPECT_TRUE(
+            ErrorLog().contains(QFile::decodeName(pw->pw_dir) + "/.local/share/VantorixVPrinter/Imported"))
+            << ErrorLog().right(4000).toStdString();
+        EXPECT_TRUE(QDir(outFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(board->frmTiffImport) << "the board of another user hears nothing";
+    }
 
     // With the print server gone, the removal says so instead of ending as if it had worked.
     cupsd->kill();
