@@ -21,7 +21,23 @@ PACKAGES=(
   fonts-dejavu-core
   # the lesson page's browser test (headless)
   chromium
+  # the virtual printer's print server (its tests start a private one) and the packages' desktop
+  # integration (desktop entries, MIME types, the opener the installation menu uses)
+  cups-daemon cups-client desktop-file-utils shared-mime-info xdg-utils
 )
+
+# What the installed packages need beside the libraries they link (those are found by the
+# package build itself); the package build reads these two lists, so keep one name a line.
+RUNTIME_SCRIBORA=(
+  ghostscript
+  cups-daemon
+  cups-client
+  xdg-utils
+)
+RUNTIME_LUCETRA=(
+  xdg-utils
+)
+PACKAGES+=("${RUNTIME_SCRIBORA[@]}" "${RUNTIME_LUCETRA[@]}")
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <functional>
+
 namespace vx::testing {
 
 inline void RunEventsFor(int Ms) {
@@ -14,6 +16,17 @@ inline void RunEventsFor(int Ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
     }
+}
+
+// Runs the event loop until Done holds or Ms passed; returns Done().
+inline bool PumpUntil(const std::function<bool()>& Done, int Ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < Ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return Done();
 }
 
 } // namespace vx::testing

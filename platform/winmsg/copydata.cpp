@@ -38,4 +38,27 @@ QString UnpackCopyDataString(const QByteArray& data) {
     return text;
 }
 
+QByteArray PackCopyDataPath(const QString& path) {
+    if (path.size() <= kCopyDataStringChars) return PackCopyDataString(path);
+    const qsizetype bytes = 2 * (path.size() + 1);
+    if (bytes > kMaxCopyDataBytes) return {};
+    QByteArray out(bytes, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(out.data());
+    for (qsizetype i = 0; i < path.size(); ++i)
+        le::PutU16(p + 2 * i, path.at(i).unicode());
+    return out;
+}
+
+QString UnpackCopyDataPath(const QByteArray& data) {
+    if (data.size() <= kCopyDataStringBytes) return UnpackCopyDataString(data);
+    const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+    QString text;
+    for (qsizetype i = 0; i < data.size() / 2; ++i) {
+        const uint16_t unit = le::GetU16(p + 2 * i);
+        if (unit == 0) break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
 } // namespace vx::msg

@@ -30,4 +30,12 @@ QByteArray PackCopyDataString(const QString& text);
 // terminator is cut there too, and an odd trailing byte is ignored.
 QString UnpackCopyDataString(const QByteArray& data);
 
+// A path must not be cut (a cut path names another file or none): up to 255 characters it goes
+// in the 513-byte buffer above, a longer one in a buffer just large enough for it and its
+// terminator. Empty when even that exceeds kMaxCopyDataBytes.
+QByteArray PackCopyDataPath(const QString& path);
+// Reads either buffer: a 513-byte (or smaller) one as UnpackCopyDataString, a larger one up to
+// its first NUL.
+QString UnpackCopyDataPath(const QByteArray& data);
+
 } // namespace vx::msg

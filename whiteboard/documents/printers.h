@@ -3,10 +3,12 @@
 // on a small interface so that it is tested without a print server.
 #pragma once
 
+#include "platform/virtual_printer.h"
+
 #include <QString>
 
-// The name under which the user knows the virtual printer.
-inline constexpr const char* kVirtualPrinterName = "Scribora Virtual Printer";
+using vx::kVirtualPrinterName;
+using vx::VirtualPrinterOutputFolder;
 
 // What the board asks of the printing system.
 class TPrinterSystem {
@@ -36,8 +38,3 @@ extern QString PrevDefaultPrinter;
 void SwitchToVirtualPrinter(TPrinterSystem& Printers);
 // At the board's close: gives back the default printer the board replaced, if it replaced one.
 void RestoreDefaultPrinter(TPrinterSystem& Printers);
-
-// The folder the virtual printer writes its printed TIFF files into: "VantorixVPrinter/Imported"
-// in the common application data folder (the first system data folder of XDG_DATA_DIRS that is
-// writable, else the user's own data folder). No "/" at the end.
-QString VirtualPrinterOutputFolder();

@@ -136,7 +136,7 @@ bool TfrmTiffImport::AcceptsFile(const QString& Path) const {
 }
 
 bool TfrmTiffImport::WMCopyData(const vx::msg::CopyData& Data) {
-    const QString path = vx::msg::UnpackCopyDataString(Data.data);
+    const QString path = vx::msg::UnpackCopyDataPath(Data.data);
     if (!AcceptsFile(path)) {
         // A missing file leaves the window waiting; anything else is not ours to read.
         TraceLine(QStringLiteral("TIFF import: refused the hand-over of \"%1\"").arg(path));
@@ -274,7 +274,7 @@ void TfrmTiffImport::Finish() {
     if (!FPending.isEmpty()) {
         vx::msg::CopyData next;
         next.dwData = vx::msg::COPYDATA_PRINTED_FILE;
-        next.data = vx::msg::PackCopyDataString(std::exchange(FPending, QString()));
+        next.data = vx::msg::PackCopyDataPath(std::exchange(FPending, QString()));
         QTimer::singleShot(0, this, [this, next] { WMCopyData(next); });
     }
 }

@@ -40,6 +40,23 @@ TEST(CopyDataString, CutsAndOddBuffers) {
     EXPECT_EQ(PackCopyDataString(emoji).mid(508, 4), QByteArray(4, '\0')); // unit 254 left empty
 }
 
+TEST(CopyDataPath, LongPathsTravelWholeShortOnesAsBefore) {
+    const QString shortPath = QStringLiteral("/home/t/a.tif");
+    EXPECT_EQ(PackCopyDataPath(shortPath), PackCopyDataString(shortPath));
+    const QString longPath = QLatin1Char('/') + QString(299, QChar(u'\u00e9'));
+    const QByteArray b = PackCopyDataPath(longPath);
+    ASSERT_EQ(b.size(), 2 * 301);
+    EXPECT_EQ(UnpackCopyDataPath(b), longPath);
+    // The old reader of the board still sees its first 255 characters.
+    EXPECT_EQ(UnpackCopyDataString(b), longPath.left(255));
+    // A 513-byte buffer reads exactly as before; past the layer's limit nothing is packed.
+    QByteArray unterminated(513, 'y');
+    EXPECT_EQ(UnpackCopyDataPath(unterminated), UnpackCopyDataString(unterminated));
+    EXPECT_TRUE(PackCopyDataPath(QString(kMaxCopyDataBytes / 2, QChar('x'))).isEmpty());
+    EXPECT_EQ(UnpackCopyDataPath(PackCopyDataPath(QString(kMaxCopyDataBytes / 2 - 1, QChar('x')))).size(),
+              kMaxCopyDataBytes / 2 - 1);
+}
+
 TEST(Frame, RoundTripOfEveryKind) {
     Frame post;
     post.kind = FrameKind::Post;

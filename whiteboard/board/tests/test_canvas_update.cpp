@@ -7,6 +7,8 @@
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/widgets/config_dialog.h"
 
+#include "platform/testing/event_pump.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,15 +21,7 @@ namespace {
 using update_test::TUpdateTestServer;
 
 // Lets the window thread run until Done() holds or the time is up.
-template <typename F> bool PumpUntil(F Done, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return Done();
-}
+using vx::testing::PumpUntil;
 
 QString MakeScript(const QString& Path, const QByteArray& Body) {
     QFile f(Path);

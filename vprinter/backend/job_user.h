@@ -1,0 +1,32 @@
+// The user a print job belongs to, and the switch of the printer backend to that user: the
+// backend does everything but reading its spooled input with that user's rights only.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+namespace vx::vprinter {
+
+struct TJobUser {
+    QString name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QString home;
+};
+
+// The local account of Name; empty when there is none (a name sent from elsewhere, a typo).
+std::optional<TJobUser> LookUpJobUser(const QString& Name);
+
+// Makes the process run as User for good (groups, gid, uid), so no file it creates or program it
+// starts has more rights than the user. A process that is not root may only go on as itself.
+// False (with Error) when the switch did not take.
+bool DropToUser(const TJobUser& User, QString* Error);
+
+// The environment of the user's own programs: HOME, USER and LOGNAME of the account, and the
+// runtime folder of the user's session (the kept XDG_RUNTIME_DIR when it is the user's own,
+// else /run/user/<uid> when that is, else none) so that the helpers reach the user's board.
+void SetUserEnvironment(const TJobUser& User);
+
+} // namespace vx::vprinter
