@@ -180,37 +180,40 @@ TEST_F(Update, OneCheckAtATimeAndAStalledCheckEndsWithTheBoard) {
 }
 
 TEST_F(Update, KeyboardFromTheSettingsAndOnlyOurChildEnds) {
-    const QString program = MakeScript(home + "/vx-fake-osk", "while :; do sleep 1; done\n");
+    // Processes are counted by name across the machine: the name is this test program's own, so
+    // that other runs of the same test beside it (another build tree) do not count.
+    const QString name = QStringLiteral("vxosk%1").arg(QCoreApplication::applicationPid() % 1000000);
+    const QString program = MakeScript(home + "/" + name, "while :; do sleep 1; done\n");
     ConfigInfo.OskProgram = program;
     board->mnuVk->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return CountNamed("vx-fake-osk") == 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CountNamed(name) == 1; }, 3000));
     // A keyboard the teacher started by hand.
     QProcess users;
     users.start(program, {});
     ASSERT_TRUE(users.waitForStarted());
-    ASSERT_TRUE(PumpUntil([&] { return CountNamed("vx-fake-osk") == 2; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CountNamed(name) == 2; }, 3000));
     // "Save project as" opens the keyboard (it runs already) and ends ours when done.
     int running = 0;
     TfrmCanvas::FileDialogAnswerer = [&](QFileDialog*) {
-        running = CountNamed("vx-fake-osk");
+        running = CountNamed(name);
         return QStringList();
     };
     EXPECT_FALSE(board->SaveProjectAs("Save"));
     EXPECT_EQ(running, 2);
-    EXPECT_TRUE(PumpUntil([&] { return CountNamed("vx-fake-osk") == 1; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return CountNamed(name) == 1; }, 3000));
     EXPECT_EQ(users.state(), QProcess::Running) << "the hand-started keyboard stays";
     users.kill();
     users.waitForFinished();
 
     // Nothing running: "Save project as" starts one itself.
     TfrmCanvas::FileDialogAnswerer = [&](QFileDialog*) {
-        PumpUntil([&] { return CountNamed("vx-fake-osk") == 1; }, 3000);
-        running = CountNamed("vx-fake-osk");
+        PumpUntil([&] { return CountNamed(name) == 1; }, 3000);
+        running = CountNamed(name);
         return QStringList();
     };
     board->SaveProjectAs("Save");
     EXPECT_EQ(running, 1);
-    EXPECT_TRUE(PumpUntil([&] { return CountNamed("vx-fake-osk") == 0; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return CountNamed(name) == 0; }, 3000));
     EXPECT_TRUE(Asked.isEmpty());
 }
 
