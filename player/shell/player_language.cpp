@@ -1,0 +1,110 @@
+#include "player/shell/player_language.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+struct TFold {
+    int Target;
+    std::initializer_list<int> From;
+};
+} // namespace
+
+int FoldLanguageId(int Id) {
+    // Every Arabic identifier: the primary language 0x01 with any sublanguage 1 to 16.
+    if (Id >= 1025 && Id <= 16385 && (Id - 1025) % 1024 == 0) return 1025;
+    static const TFold folds[] = {
+        {1026, {1026}},
+        {1028, {1028, 3076, 5124}},
+        {1029, {1029}},
+        {1030, {1030}},
+        {1031, {1031, 2055, 3079, 4103, 5127}},
+        {3082, {1034,  2058,  3082,  4106,  5130,  6154,  7178,  8202,  9226,  10250, 11274,
+                12298, 13322, 14346, 15370, 16394, 17418, 18442, 19466, 20490, 21514}},
+        {1035, {1035}},
+        {1036, {1036, 2060, 3084, 4108, 5132, 6156}},
+        {1040, {1040, 2064}},
+        {1041, {1041}},
+        {1042, {1042}},
+        {2068, {1044, 2068}},
+        {1045, {1045}},
+        {1046, {1046, 2070}},
+        {1048, {1048}},
+        {1049, {1049}},
+        {1053, {1053, 2077}},
+        {1057, {1057}},
+        {1063, {1063}},
+        {1065, {1065}},
+        {1066, {1066}},
+        {1104, {1104, 2128}},
+        {2052, {2052, 4100}},
+    };
+    for (const TFold& f : folds)
+        if (std::find(f.From.begin(), f.From.end(), Id) != f.From.end()) return f.Target;
+    return 1033;
+}
+
+int ChooseLanguageId(int Setting, int SystemDefault) {
+    return FoldLanguageId(Setting != 0 ? Setting : SystemDefault);
+}
+
+int SystemLanguageId() {
+    // The identifiers of the languages the player knows, by the locale's language and territory.
+    const QLocale l = QLocale::system();
+    switch (l.language()) {
+    case QLocale::Arabic:
+        return 1025;
+    case QLocale::Bulgarian:
+        return 1026;
+    case QLocale::Chinese:
+        return (l.territory() == QLocale::Taiwan || l.territory() == QLocale::HongKong ||
+                l.script() == QLocale::TraditionalChineseScript)
+                   ? 1028
+                   : 2052;
+    case QLocale::Czech:
+        return 1029;
+    case QLocale::Danish:
+        return 1030;
+    case QLocale::German:
+        return 1031;
+    case QLocale::Spanish:
+        return 3082;
+    case QLocale::Finnish:
+        return 1035;
+    case QLocale::French:
+        return 1036;
+    case QLocale::Italian:
+        return 1040;
+    case QLocale::Japanese:
+        return 1041;
+    case QLocale::Korean:
+        return 1042;
+    case QLocale::NorwegianBokmal:
+    case QLocale::NorwegianNynorsk:
+        return 2068;
+    case QLocale::Polish:
+        return 1045;
+    case QLocale::Portuguese:
+        return 1046;
+    case QLocale::Romanian:
+        return 1048;
+    case QLocale::Russian:
+        return 1049;
+    case QLocale::Swedish:
+        return 1053;
+    case QLocale::Indonesian:
+        return 1057;
+    case QLocale::Lithuanian:
+        return 1063;
+    case QLocale::Persian:
+        return 1065;
+    case QLocale::Vietnamese:
+        return 1066;
+    case QLocale::Mongolian:
+        return 1104;
+    default:
+        return 1033;
+    }
+}
