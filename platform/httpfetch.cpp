@@ -11,20 +11,25 @@ namespace {
 
 struct TSink {
     QByteArray* Body;
-    qsizetype Max;
+    const THttpRequest* Request;
+    qsizetype Received = 0;
 };
 
 size_t Collect(char* data, size_t size, size_t count, void* target) {
     auto* sink = static_cast<TSink*>(target);
-    const size_t n = size * count;
-    if (sink->Body->size() + static_cast<qsizetype>(n) > sink->Max) return 0;
-    sink->Body->append(data, static_cast<qsizetype>(n));
-    return n;
+    const auto n = static_cast<qsizetype>(size * count);
+    if (sink->Received + n > sink->Request->MaxBody) return 0;
+    sink->Received += n;
+    if (sink->Request->Sink) return sink->Request->Sink(data, n) ? static_cast<size_t>(n) : 0;
+    sink->Body->append(data, n);
+    return static_cast<size_t>(n);
 }
 
-int CancelCheck(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* flag = static_cast<const std::atomic<bool>*>(cancel);
-    return flag && flag->load() ? 1 : 0;
+int TransferInfo(void* target, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    const auto* request = static_cast<const THttpRequest*>(target);
+    if (request->Progress)
+        request->Progress(static_cast<qint64>(now), total > 0 ? static_cast<qint64>(total) : -1);
+    return request->Cancel && request->Cancel->load() ? 1 : 0;
 }
 
 } // namespace
@@ -53,12 +58,12 @@ THttpResult HttpFetch(const THttpRequest& Request) {
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     }
     curl_easy_setopt(c, CURLOPT_NOBODY, Request.Head ? 1L : 0L);
-    TSink sink{&result.Body, Request.MaxBody};
+    TSink sink{&result.Body, &Request};
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CancelCheck);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(Request.Cancel));
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, TransferInfo);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<THttpRequest*>(&Request));
     const CURLcode rc = curl_easy_perform(c);
     result.Completed = rc == CURLE_OK;
     result.Cancelled = rc == CURLE_ABORTED_BY_CALLBACK;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 
 namespace vx {
 
@@ -16,6 +17,11 @@ struct THttpRequest {
     bool NoCache = false;                      // ask proxies for a fresh copy
     qsizetype MaxBody = 1 << 20;               // a longer body ends the transfer
     const std::atomic<bool>* Cancel = nullptr; // set: the transfer ends early
+    // Set: the body goes here piece by piece instead of into Body (MaxBody still bounds it);
+    // returning false ends the transfer.
+    std::function<bool(const char* Data, qsizetype Size)> Sink;
+    // Set: told the bytes received so far and the announced length (-1 when none) as they come.
+    std::function<void(qint64 Received, qint64 Total)> Progress;
 };
 
 struct THttpResult {

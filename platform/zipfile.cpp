@@ -306,6 +306,43 @@ void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgr
     if (Progress) Progress(ZipProgressKind::EndOfBatch, QString(), 0);
 }
 
+void ZipReplaceEntries(const QString& Archive, const QList<TZipEntryData>& Entries) {
+    for (const TZipEntryData& e : Entries)
+        if (!IsPlainEntryName(e.Name))
+            throw ZipError(QStringLiteral("Not a plain entry name: %1").arg(e.Name));
+    struct stat before {};
+    const QByteArray local = QFile::encodeName(Archive);
+    if (lstat(local.constData(), &before) != 0 || !S_ISREG(before.st_mode))
+        throw ZipError(QStringLiteral("Cannot open the archive %1").arg(Archive));
+    int err = 0;
+    ZipPtr za(zip_open(local.constData(), ZIP_CHECKCONS, &err));
+    if (!za)
+        throw ZipError(QStringLiteral("Cannot open the archive %1: %2").arg(Archive, OpenErrorText(err)));
+    for (const TZipEntryData& e : Entries) {
+        // libzip reads the buffer at close; the entries outlive this call's archive handle.
+        zip_source_t* src = zip_source_buffer(za.get(), e.Bytes.constData(), zip_uint64_t(e.Bytes.size()), 0);
+        if (!src) throw ZipError(QStringLiteral("Cannot add %1: %2").arg(e.Name, ZipErrorText(za.get())));
+        const QByteArray name = e.Name.toUtf8();
+        const zip_int64_t index = zip_file_add(za.get(), name.constData(), src,
+                                               ZIP_FL_OVERWRITE | (IsAscii(e.Name) ? 0 : ZIP_FL_ENC_UTF_8));
+        if (index < 0) {
+            zip_source_free(src);
+            throw ZipError(QStringLiteral("Cannot add %1: %2").arg(e.Name, ZipErrorText(za.get())));
+        }
+        if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
+            throw ZipError(QStringLiteral("Cannot add %1: %2").arg(e.Name, ZipErrorText(za.get())));
+    }
+    // libzip writes the new archive to a temporary file beside the old one, copying untouched
+    // entries as they are, and renames it over the old file only when it is complete.
+    zip_t* raw = za.release();
+    if (zip_close(raw) != 0) {
+        const QString why = ZipErrorText(raw);
+        zip_discard(raw);
+        throw ZipError(QStringLiteral("Cannot write %1: %2").arg(Archive, why));
+    }
+    chmod(local.constData(), before.st_mode & 07777);
+}
+
 QStringList ZipEntryNames(const QString& Archive) {
     ZipPtr za = OpenForReading(Archive);
     QStringList names;

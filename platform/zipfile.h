@@ -42,6 +42,19 @@ bool IsStoredEntryName(const QString& Name);
 // existing Target as it was. Throws ZipError.
 void ZipFolderFiles(const QString& Folder, const QString& Target, const ZipProgressFn& Progress = {});
 
+// One entry to put into an archive: its plain name and its bytes.
+struct TZipEntryData {
+    QString Name;
+    QByteArray Bytes;
+};
+
+// Puts the entries into an existing archive (deflated), replacing entries of the same name and
+// adding the others at the end. Every other entry is copied as it stands (same compressed bytes,
+// same CRC). The new archive is written beside the old one and renamed over it only when
+// complete, keeping the old file's mode; on any failure the archive is unchanged. Throws
+// ZipError (also for an entry name that is not plain).
+void ZipReplaceEntries(const QString& Archive, const QList<TZipEntryData>& Entries);
+
 // The names of the archive's entries, in archive order. Throws ZipError.
 QStringList ZipEntryNames(const QString& Archive);
 

@@ -19,11 +19,12 @@ uint8_t ProbeLessonVersion(const QString& LessonPath) {
     return LessonVersionOf(ReadLessonHeader(bytes).Version);
 }
 
-TQWTInfo ExtractLesson(const QString& LessonPath, const QString& WorkFolder) {
+TQWTInfo ExtractLesson(const QString& LessonPath, const QString& WorkFolder,
+                       const vx::ZipProgressFn& Progress) {
     vx::TZipLimits limits;
     limits.MaxEntryBytes = vx::ZipEntryBoundFor(QFileInfo(LessonPath).size());
     limits.CheckFreeSpace = true;
-    vx::ZipExtract(LessonPath, WorkFolder, {}, {}, limits);
+    vx::ZipExtract(LessonPath, WorkFolder, {}, Progress, limits);
     QFile header(WorkFile(WorkFolder, kHeaderEntry));
     if (!header.open(QIODevice::ReadOnly))
         throw std::runtime_error(

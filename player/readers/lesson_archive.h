@@ -2,6 +2,7 @@
 // extraction of the whole archive into a fresh work folder, plain entry names only.
 #pragma once
 
+#include "platform/zipfile.h"
 #include "player/readers/lesson_header.h"
 
 #include <QString>
@@ -16,7 +17,9 @@ uint8_t ProbeLessonVersion(const QString& LessonPath);
 // Extracts every entry with a plain name into WorkFolder (bounded by the archive's size and the
 // folder's free space) and returns the header read from its "QWT.dat". Throws vx::ZipError
 // (the files written are removed again) and std::runtime_error when the header is missing.
-TQWTInfo ExtractLesson(const QString& LessonPath, const QString& WorkFolder);
+// Progress hears the extraction's reports.
+TQWTInfo ExtractLesson(const QString& LessonPath, const QString& WorkFolder,
+                       const vx::ZipProgressFn& Progress = {});
 
 // WorkFolder + Name when Name is a plain file name (no folder part, no ".."); empty otherwise.
 // Names taken from records and lists become paths only through this.

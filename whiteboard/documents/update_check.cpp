@@ -122,9 +122,12 @@ TDownloadOutcome DownloadDescriptor(const QString& Address, QByteArray& Body,
 }
 
 bool StoreServerList(const QByteArray& Descriptor, int LanguageID) {
+    return StoreServerListSection(Descriptor, UpdateLanguageSection(LanguageID));
+}
+
+bool StoreServerListSection(const QByteArray& Descriptor, const QString& section) {
     vx::TIniFile ini;
     ini.LoadFromBytes(Descriptor);
-    const QString section = UpdateLanguageSection(LanguageID);
     const int count = ini.ReadInteger(section, QStringLiteral("Count"), 0);
     std::lock_guard<std::mutex> lock(ListMutex());
     const QString path = ServerListPath();

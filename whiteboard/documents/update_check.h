@@ -40,6 +40,8 @@ TDownloadOutcome DownloadDescriptor(const QString& Address, QByteArray& Body,
 // its servers 1..Count whose address is well-formed. A Count of 0 or less deletes the file.
 // Written through a temporary file and a rename; false when it could not be written.
 bool StoreServerList(const QByteArray& Descriptor, int LanguageID);
+// The same with the section named (programs whose section table differs from the board's).
+bool StoreServerListSection(const QByteArray& Descriptor, const QString& Section);
 
 // NewVersion of [Update] of a downloaded "ScriboraUpgrade.inf"; empty when missing.
 QString UpgradeVersion(const QByteArray& Descriptor);

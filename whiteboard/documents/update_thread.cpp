@@ -26,8 +26,9 @@ bool TUpdateThread::DownloadFile(const QString& Name, QByteArray& Body, bool* An
 bool TUpdateThread::RefreshServerList() {
     QByteArray body;
     bool answered = false;
-    if (!DownloadFile(QStringLiteral("Scribora4Server.inf"), body, &answered)) return answered;
-    return StoreServerList(body, LanguageID);
+    if (!DownloadFile(ServerListName, body, &answered)) return answered;
+    return StoreServerListSection(body,
+                                  ListSection.isEmpty() ? UpdateLanguageSection(LanguageID) : ListSection);
 }
 
 void TUpdateThread::CheckForUpdate() {
@@ -41,7 +42,7 @@ void TUpdateThread::CheckForUpdate() {
     }
     if (!listed || Cancelled()) return;
     QByteArray body;
-    DownloadFile(QStringLiteral("ScriboraUpgrade.inf"), body, nullptr);
+    DownloadFile(UpgradeName, body, nullptr);
     const QString version = UpgradeVersion(body);
     // Any other text counts as a new version, a lower number too: the server names the one to run.
     if (version.isEmpty() || version == OwnVersion || Cancelled()) return;

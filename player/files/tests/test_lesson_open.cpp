@@ -1,0 +1,169 @@
+// Opening lessons (probe, refusal, extraction) and writing bookmarks and the view position back.
+#include "player/files/lesson_open.h"
+#include "player/files/lesson_writeback.h"
+#include "player/files/tests/lesson_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lesson_fixture;
+
+namespace {
+
+class LessonOpenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folders_ = InitPlayerFolders();
+        ASSERT_FALSE(folders_.TempFolder.isEmpty());
+    }
+    void TearDown() override { DeleteWorkFolders(folders_); }
+    QString Path(const QString& Name) const { return dir_.path() + "/" + Name; }
+
+    QTemporaryDir dir_;
+    TPlayerFolders folders_;
+    TOpenLesson lesson_;
+};
+
+TEST_F(LessonOpenTest, HeadersGiveTheReaderCodeAndTheWideFieldsAreTaken) {
+    struct Case {
+        const char* File;
+        QByteArray Header;
+        TOpenOutcome Outcome;
+        int Code;
+    };
+    const Case cases[] = {
+        {"old.qwt", OldHeader("4.1.17.11"), TOpenOutcome::Opened, 2},
+        {"older.QWT", OldHeader("4.1.18.1"), TOpenOutcome::Opened, 1},
+        {"wide.qwt", WideHeader("4.3.0.22", "Fractions", "logo.png", 1024, 768), TOpenOutcome::Opened, 3},
+        {"refused.qwt", OldHeader("4.1.18.0"), TOpenOutcome::Unsupported, 0},
+        {"future.qwt", WideHeader("5.0.0.1", "Later", "", 1, 1), TOpenOutcome::Unsupported, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        MakeLesson(dir_.path(), Path(c.File), c.Header);
+        EXPECT_EQ(ContentsKindOf(Path(c.File)), TContentsKind::Lesson);
+        const TOpenResult r = OpenLessonFile(lesson_, folders_, Path(c.File));
+        EXPECT_EQ(r.Outcome, c.Outcome) << r.Error.toStdString();
+        EXPECT_EQ(lesson_.LessonVersion, c.Code);
+        EXPECT_EQ(lesson_.LessonPath, Path(c.File));
+        EXPECT_EQ(lesson_.Loaded, c.Outcome == TOpenOutcome::Opened);
+        EXPECT_EQ(QFile::exists(folders_.WorkFolder + "EM0.dat"),
+                  c.Outcome == TOpenOutcome::Opened || !folders_.WorkFolder.isEmpty());
+    }
+    // The wide lesson's fields were kept while it was the last one opened.
+    MakeLesson(dir_.path(), Path("again.qwt"), WideHeader("4.3.0.22", "Fractions", "logo.png", 1024, 768));
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("again.qwt")).Outcome, TOpenOutcome::Opened);
+    EXPECT_EQ(lesson_.LessonHeader.Title, "Fractions");
+    EXPECT_EQ(lesson_.LessonHeader.LogoFile, "logo.png");
+    EXPECT_EQ(lesson_.LessonHeader.CanvasWidth, 1024);
+    EXPECT_EQ(lesson_.LessonHeader.CanvasHeight, 768);
+    EXPECT_EQ(LessonCaption(lesson_), "Scribora Player 4 - [ Fractions ]");
+    EXPECT_EQ(LessonMediaSource(lesson_, folders_.WorkFolder), ""); // a video lesson without video
+    EXPECT_EQ(ContentsKindOf(Path("x.QwX")), TContentsKind::Descriptor);
+    EXPECT_EQ(ContentsKindOf(Path("x.zip")), TContentsKind::None);
+}
+
+TEST_F(LessonOpenTest, RefusedLessonIsNamedInTheCaptionAndNeverWritten) {
+    MakeLesson(dir_.path(), Path("old418.qwt"), OldHeader("4.1.18.0"));
+    const QByteArray before = ReadFile(Path("old418.qwt"));
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("old418.qwt")).Outcome, TOpenOutcome::Unsupported);
+    EXPECT_EQ(LessonCaption(lesson_), "Scribora Player 4  - [ old418.qwt ]");
+    lesson_.Bookmarks.push_back(TBookmark{"Stale", 3.0, "0:03", "N1.jpg"});
+    EXPECT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 30.0, true), TWriteBackOutcome::NotOpen);
+
+    // The same after a lesson was open: its bookmarks stay in memory but go nowhere.
+    MakeLesson(dir_.path(), Path("good.qwt"), OldHeader("4.1.17.10", "Good"));
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("good.qwt")).Outcome, TOpenOutcome::Opened);
+    lesson_.Bookmarks.push_back(TBookmark{"Mine", 3.0, "0:03", "N1.jpg"});
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("old418.qwt")).Outcome, TOpenOutcome::Unsupported);
+    EXPECT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 30.0, true), TWriteBackOutcome::NotOpen);
+    EXPECT_EQ(ReadFile(Path("old418.qwt")), before);
+}
+
+TEST_F(LessonOpenTest, ArchiveWithAnEntryOutsideItsFolderIsRefusedWhole) {
+    // "..Xevil" becomes "../evil" in both the local and the central header.
+    for (const char* patched : {"../evil", "/tmp/ev", "sub/evi"}) {
+        SCOPED_TRACE(patched);
+        MakeLesson(dir_.path(), Path("hostile.qwt"), OldHeader("4.1.17.10"), {{"..Xevil", "owned"}});
+        PatchArchive(Path("hostile.qwt"), "..Xevil", patched);
+        ASSERT_TRUE(vx::ZipEntryNames(Path("hostile.qwt")).contains(patched));
+        const TOpenResult r = OpenLessonFile(lesson_, folders_, Path("hostile.qwt"));
+        EXPECT_EQ(r.Outcome, TOpenOutcome::Failed);
+        EXPECT_FALSE(r.Error.isEmpty());
+        EXPECT_FALSE(lesson_.Loaded);
+    }
+    EXPECT_FALSE(QFile::exists(folders_.TempFolder + "evil"));
+    EXPECT_FALSE(QFile::exists("/tmp/ev"));
+    EXPECT_EQ(folders_.WorkFolder, ""); // no work folder was made for it
+}
+
+TEST_F(LessonOpenTest, WriteBackReplacesTwoEntriesAndKeepsEveryOtherByteForByte) {
+    MakeLesson(dir_.path(), Path("board.qwt"), WideHeader("4.3.0.22", "Board", "", 800, 600),
+               {{"Bookmark.dat", BookmarkBytes({TBookmark{"Old", 1.0, "0:01", "N1.jpg"}})},
+                {"StrData.dat", QByteArray(2000, 's')}});
+    const auto before = Entries(Path("board.qwt"));
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("board.qwt")).Outcome, TOpenOutcome::Opened);
+    ASSERT_EQ(lesson_.Bookmarks.size(), 1);
+    EXPECT_EQ(lesson_.Bookmarks[0].Name, "Old");
+    lesson_.Bookmarks.push_back(TBookmark{NewBookmarkName(1), 42.25, "0:42", "N2.jpg"});
+    QFile::setPermissions(Path("board.qwt"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const QFileDevice::Permissions mode = QFile::permissions(Path("board.qwt"));
+
+    ASSERT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 61.5, true), TWriteBackOutcome::Written);
+    const auto after = Entries(Path("board.qwt"));
+    ASSERT_EQ(after.size(), before.size() + 1); // ViewTime.dat is new
+    for (const auto& [name, entry] : before) {
+        if (name == "Bookmark.dat") continue;
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(after.count(name));
+        EXPECT_EQ(after.at(name).Crc, entry.Crc);
+        EXPECT_EQ(after.at(name).Compressed, entry.Compressed);
+    }
+    EXPECT_EQ(QFile::permissions(Path("board.qwt")), mode);
+    // Nothing is left beside the lesson.
+    EXPECT_EQ(QDir(dir_.path()).entryList({"*board*"}, QDir::Files | QDir::Hidden), QStringList{"board.qwt"});
+
+    // Opened again, the lesson offers what was written.
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("board.qwt")).Outcome, TOpenOutcome::Opened);
+    ASSERT_EQ(lesson_.Bookmarks.size(), 2);
+    EXPECT_EQ(lesson_.Bookmarks[1].Name, "Bookmark2");
+    EXPECT_EQ(lesson_.Bookmarks[1].MediaPos, 42.25);
+    EXPECT_EQ(StoredViewTime(kOpenModeLesson, folders_.WorkFolder, QString()), 61.5);
+}
+
+TEST_F(LessonOpenTest, WriteBackWithoutViewTimeAndIntoReadOnlyOrVanishedLessons) {
+    MakeLesson(dir_.path(), Path("plain.qwt"), OldHeader("4.1.17.10"));
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("plain.qwt")).Outcome, TOpenOutcome::Opened);
+    EXPECT_TRUE(lesson_.Bookmarks.isEmpty());
+    ASSERT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 10.0, false), TWriteBackOutcome::Written);
+    EXPECT_EQ(vx::ZipReadEntry(Path("plain.qwt"), "Bookmark.dat").size(), 0);
+    EXPECT_FALSE(vx::ZipEntryNames(Path("plain.qwt")).contains("ViewTime.dat"));
+
+    QFile::setPermissions(Path("plain.qwt"), QFileDevice::ReadOwner);
+    const QByteArray locked = ReadFile(Path("plain.qwt"));
+    lesson_.Bookmarks.push_back(TBookmark{"B", 1, "", ""});
+    EXPECT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 10.0, true), TWriteBackOutcome::NotWritable);
+    EXPECT_EQ(ReadFile(Path("plain.qwt")), locked);
+
+    QFile::setPermissions(Path("plain.qwt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(Path("plain.qwt"));
+    EXPECT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 10.0, true), TWriteBackOutcome::NotWritable);
+    EXPECT_FALSE(QFile::exists(Path("plain.qwt")));
+}
+
+TEST_F(LessonOpenTest, DamagedArchiveFailsAndLeavesTheLessonUnloaded) {
+    WriteFile(Path("junk.qwt"), "not an archive at all");
+    const TOpenResult r = OpenLessonFile(lesson_, folders_, Path("junk.qwt"));
+    EXPECT_EQ(r.Outcome, TOpenOutcome::Failed);
+    EXPECT_FALSE(r.Error.isEmpty());
+    MakeLesson(dir_.path(), Path("badver.qwt"), OldHeader("4.x.1.2"));
+    EXPECT_EQ(OpenLessonFile(lesson_, folders_, Path("badver.qwt")).Outcome, TOpenOutcome::Failed);
+    EXPECT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 1.0, true), TWriteBackOutcome::NotOpen);
+}
+
+} // namespace
