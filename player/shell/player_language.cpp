@@ -1,5 +1,7 @@
 #include "player/shell/player_language.h"
 
+#include "whiteboard/documents/lang_tables.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -12,7 +14,7 @@ struct TFold {
 };
 } // namespace
 
-int FoldLanguageId(int Id) {
+int FoldPlayerLanguageId(int Id) {
     // Every Arabic identifier: the primary language 0x01 with any sublanguage 1 to 16.
     if (Id >= 1025 && Id <= 16385 && (Id - 1025) % 1024 == 0) return 1025;
     static const TFold folds[] = {
@@ -47,64 +49,9 @@ int FoldLanguageId(int Id) {
 }
 
 int ChooseLanguageId(int Setting, int SystemDefault) {
-    return FoldLanguageId(Setting != 0 ? Setting : SystemDefault);
+    return FoldPlayerLanguageId(Setting != 0 ? Setting : SystemDefault);
 }
 
 int SystemLanguageId() {
-    // The identifiers of the languages the player knows, by the locale's language and territory.
-    const QLocale l = QLocale::system();
-    switch (l.language()) {
-    case QLocale::Arabic:
-        return 1025;
-    case QLocale::Bulgarian:
-        return 1026;
-    case QLocale::Chinese:
-        return (l.territory() == QLocale::Taiwan || l.territory() == QLocale::HongKong ||
-                l.script() == QLocale::TraditionalChineseScript)
-                   ? 1028
-                   : 2052;
-    case QLocale::Czech:
-        return 1029;
-    case QLocale::Danish:
-        return 1030;
-    case QLocale::German:
-        return 1031;
-    case QLocale::Spanish:
-        return 3082;
-    case QLocale::Finnish:
-        return 1035;
-    case QLocale::French:
-        return 1036;
-    case QLocale::Italian:
-        return 1040;
-    case QLocale::Japanese:
-        return 1041;
-    case QLocale::Korean:
-        return 1042;
-    case QLocale::NorwegianBokmal:
-    case QLocale::NorwegianNynorsk:
-        return 2068;
-    case QLocale::Polish:
-        return 1045;
-    case QLocale::Portuguese:
-        return 1046;
-    case QLocale::Romanian:
-        return 1048;
-    case QLocale::Russian:
-        return 1049;
-    case QLocale::Swedish:
-        return 1053;
-    case QLocale::Indonesian:
-        return 1057;
-    case QLocale::Lithuanian:
-        return 1063;
-    case QLocale::Persian:
-        return 1065;
-    case QLocale::Vietnamese:
-        return 1066;
-    case QLocale::Mongolian:
-        return 1104;
-    default:
-        return 1033;
-    }
+    return LanguageIdForLocale(QLocale::system());
 }

@@ -14,7 +14,7 @@ TEST(PlayerLanguage, IdentifiersFoldOntoSupportedLanguages) {
         {2070, 1046},  {2077, 1053},  {2128, 1104},  {6156, 1036}, {2064, 1040},  {1042, 1042}, {0, 1033},
     };
     for (const auto& [id, want] : cases)
-        EXPECT_EQ(FoldLanguageId(id), want) << id;
+        EXPECT_EQ(FoldPlayerLanguageId(id), want) << id;
 }
 
 TEST(PlayerLanguage, TheSettingWinsOverTheSystem) {

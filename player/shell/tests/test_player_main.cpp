@@ -1,0 +1,279 @@
+// The player's main window with a real lesson: opening and playing it in step with its sound,
+// seeking, keys, bookmarks written back at close, the close notice to the board, the hand-over
+// of a second start, the control bar's places, and printing the notes.
+#include "player/shell/control_bar.h"
+#include "player/shell/corvel_tracker.h"
+#include "player/shell/player_faces.h"
+#include "player/shell/player_instance.h"
+#include "player/shell/player_main.h"
+#include "player/shell/tests/player_lesson.h"
+
+#include "player/files/bookmarks.h"
+#include "player/media/mpv_media.h"
+#include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/print_dialogs.h"
+
+#include "platform/msgbox.h"
+#include "platform/testing/qt_app.h"
+#include "platform/winmsg/winmsg.h"
+#include "platform/zipfile.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+template <typename F> bool WaitFor(F&& Done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!Done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool IsRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+int PdfPages(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray pdf = f.readAll();
+    int n = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
+        if (pdf.mid(at + 11, 1) != "s") ++n;
+    return n;
+}
+
+struct AppFirst {
+    AppFirst() {
+        vx::testing::TestApp();
+        static bool faces = false;
+        if (!faces) RegisterPlayerResources();
+        faces = true;
+    }
+};
+
+struct PlayerWindow : ::testing::Test, AppFirst {
+    static QString Archive() {
+        static QTemporaryDir* dir = new QTemporaryDir;
+        static QString file;
+        if (file.isEmpty()) {
+            file = dir->filePath("optics.qwt");
+            if (!player_lesson::MakeLesson(dir->path(), file)) file.clear();
+        }
+        return file;
+    }
+    QTemporaryDir dir;
+    QString lesson;
+    std::unique_ptr<vx::msg::MessageHost> host;
+    std::unique_ptr<TfrmPlayerMain> w;
+    QStringList asked;
+
+    void SetUp() override {
+        ASSERT_FALSE(Archive().isEmpty()) << "the lesson could not be made (ffmpeg?)";
+        lesson = dir.filePath("optics.qwt");
+        ASSERT_TRUE(QFile::copy(Archive(), lesson));
+        vx::SetMessageAnswerer([this](const vx::MessageRequest& r) {
+            asked << r.text;
+            return vx::IDNO;
+        });
+        host = std::make_unique<vx::msg::MessageHost>();
+        w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
+        w->FormCreate();
+        w->resize(1008, 730);
+        w->show();
+        RegisterPlayerWindow(*w);
+    }
+    void TearDown() override {
+        if (w) w->close();
+        w.reset();
+        host.reset();
+        vx::SetMessageAnswerer({});
+        TfrmPrint::ModalRunner = {};
+        TfrmPrint::PrinterFactory = {};
+    }
+    TMediaPlayState State() const { return w->MediaPlayer->PlayState(); }
+    bool OpenAndPlay() {
+        w->OpenContents(lesson);
+        return w->LessonLoaded && WaitFor([&] { return State() == mpsPlaying; });
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w->lvNotes, &e);
+    }
+};
+
+TEST_F(PlayerWindow, PlaysTheStrokesInStepWithTheSoundAndSeeks) {
+    ASSERT_TRUE(OpenAndPlay());
+    EXPECT_EQ(w->windowTitle(), "Scribora Player 4 - [ Optics ]");
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_EQ(w->pnlLeft->width(), 173); // a sound lesson's left panel
+    EXPECT_FALSE(IsRed(w->S.MemBmp.pixel(200, 100)));
+    // The rectangle of note 1 appears once the sound passes 1 s, on note 1.
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.3; }));
+    Pump(100);
+    EXPECT_TRUE(IsRed(w->S.MemBmp.pixel(200, 100)));
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_GT(w->jtMediaTracker->Value(), 0.9);
+    // A seek by the bar while playing plays on at the new place, note 2 with its rectangle.
+    w->jtMediaTrackerMouseDown();
+    w->jtMediaTracker->SetValue(3);
+    w->jtMediaTrackerMouseUp(3);
+    EXPECT_EQ(w->CurrNote(), 1);
+    EXPECT_TRUE(IsRed(w->S.MemBmp.pixel(200, 300)));
+    EXPECT_FALSE(IsRed(w->S.MemBmp.pixel(200, 100)));
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+}
+
+TEST_F(PlayerWindow, ArrowKeysSeekAndKeepThePlayState) {
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnPlayClick(); // pause
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    w->Session->WasIdleBeforeSeek = true;
+    w->JumpContents(4.0, false);
+    Pump(100);
+    ASSERT_EQ(State(), mpsPaused);
+    Key(Qt::Key_Left);
+    EXPECT_NEAR(w->MediaPlayer->CurrentPosition(), 0.0, 0.05); // 10 s back from 4 s: the start
+    Pump(100);
+    EXPECT_EQ(State(), mpsPaused); // paused before: paused after
+    Key(Qt::Key_Right);            // 10 s do not fit before the end of 6 s
+    EXPECT_NEAR(w->MediaPlayer->CurrentPosition(), 0.0, 0.05);
+    w->Config.JumpTime = 2;
+    Key(Qt::Key_Right);
+    EXPECT_NEAR(w->MediaPlayer->CurrentPosition(), 2.0, 0.05);
+    // Typed "s" stops like "S"; with the keys off nothing happens.
+    w->Config.UseShortKey = false;
+    Key(Qt::Key_S, Qt::NoModifier, "s");
+    Pump(100);
+    EXPECT_EQ(State(), mpsPaused);
+    w->Config.UseShortKey = true;
+    Key(Qt::Key_S, Qt::NoModifier, "s");
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+}
+
+TEST_F(PlayerWindow, FullMonitorArrowSeeksFollowTheMainWindowsRule) {
+    ASSERT_TRUE(OpenAndPlay());
+    w->Config.JumpTime = 2;
+    // Playing: the seek plays on (the full-monitor windows used to leave it paused).
+    w->HandleKeyDown(TKeyTable::FullScreen, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_GE(w->MediaPlayer->CurrentPosition(), 1.9);
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    Pump(150);
+    EXPECT_EQ(State(), mpsPlaying);
+    // Paused: it stays paused.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    w->HandleKeyDown(TKeyTable::ControlBar, Qt::Key_Left, Qt::NoModifier);
+    Pump(150);
+    EXPECT_EQ(State(), mpsPaused);
+}
+
+TEST_F(PlayerWindow, BookmarksAndViewTimeAreWrittenBackAndTheBoardIsTold) {
+    QList<uint32_t> boardGot;
+    host->RegisterWindow(QStringLiteral("TfrmCanvas"), QStringLiteral("Scribora"), true,
+                         [&](const vx::msg::Message& m) {
+                             boardGot << m.message;
+                             return vx::msg::LRESULT(0);
+                         });
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.2; }));
+    w->lblBookmarkAddClick();
+    w->lblBookmarkAddClick();
+    ASSERT_EQ(w->BookmarkList.size(), 2);
+    EXPECT_EQ(w->BookmarkList[1].Name, "Bookmark2");
+    EXPECT_EQ(w->BookmarkList[0].NoteName, "N1.jpg");
+    w->close();
+    EXPECT_TRUE(WaitFor([&] { return boardGot.contains(vx::msg::WM_PLAYER_CLOSED); }));
+    const TBookmarkList back = BookmarksFromBytes(vx::ZipReadEntry(lesson, "Bookmark.dat"));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0].Name, "Bookmark1");
+    EXPECT_GT(back[0].MediaPos, 1.0);
+    EXPECT_GT(ViewTimeFromBytes(vx::ZipReadEntry(lesson, "ViewTime.dat")), 1.0);
+}
+
+TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
+    EXPECT_TRUE(HandOverToRunningPlayer(dir.filePath("notes.txt")));
+    Pump(200);
+    EXPECT_TRUE(w->Lesson.LessonPath.isEmpty()); // another extension: only brought to the front
+    EXPECT_TRUE(HandOverToRunningPlayer(lesson));
+    EXPECT_TRUE(WaitFor([&] { return w->LessonLoaded; }));
+    EXPECT_EQ(w->Lesson.LessonPath, lesson);
+}
+
+TEST_F(PlayerWindow, ControlBarSitsAsDesignedAndFollowsTheMouse) {
+    TfrmToolFrontForm& bar = *w->frmToolFrontForm;
+    const struct {
+        QWidget* widget;
+        QRect want;
+    } table[] = {
+        {bar.btnPlay, {320, 4, 46, 46}},    {bar.btnStop, {366, 4, 41, 43}},
+        {bar.btnPrev, {407, 4, 41, 43}},    {bar.btnNext, {448, 4, 41, 43}},
+        {bar.btnRestore, {506, 4, 41, 43}}, {bar.btnSelStart, {55, 25, 30, 29}},
+        {bar.btnSelEnd, {84, 25, 30, 29}},  {bar.btnSelClear, {113, 25, 30, 29}},
+        {bar.btnMute, {684, 16, 20, 14}},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.widget->geometry(), row.want) << row.widget->objectName().toStdString();
+    EXPECT_EQ(bar.size(), QSize(877, 62));
+    bar.FollowMouse({1280, 1024}, 962);
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.pos(), QPoint(179, 962));
+    EXPECT_EQ(bar.jtMediaTracker->geometry(), QRect(0, 52, 877, 10)); // placed at the first showing
+    EXPECT_EQ(bar.jtVolume->geometry(), QRect(708, 18, 109, 11));
+    bar.FollowMouse({1280, 1024}, 961);
+    EXPECT_FALSE(bar.isVisible());
+    // The restore button in the normal view only closes the bar.
+    bar.FollowMouse({1280, 1024}, 1000);
+    bar.btnRestoreClick();
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(w->ViewMode(), vmNone);
+}
+
+TEST_F(PlayerWindow, PrintsAllNotesOrARange) {
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    // The notes' pictures are built in the cache folder while the lesson is open.
+    ASSERT_TRUE(WaitFor([&] { return w->L.CacheNoteList.size() == 5; }));
+    int jobs = 0;
+    TfrmPrint::PrinterFactory = [&](const QString&, int) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(dir.filePath(QStringLiteral("job%1.pdf").arg(++jobs)));
+        return p;
+    };
+    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
+        d.rbEntirePage->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    w->btnPrintClick();
+    EXPECT_EQ(PdfPages(dir.filePath("job1.pdf")), 5);
+    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
+        d.rbSelPage->setChecked(true);
+        d.udFirstPage->setValue(2);
+        d.udLastPage->setValue(3);
+        return int(QDialog::Accepted);
+    };
+    w->btnPrintClick();
+    EXPECT_EQ(PdfPages(dir.filePath("job2.pdf")), 2);
+}
+
+} // namespace
