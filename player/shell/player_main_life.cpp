@@ -112,6 +112,9 @@ intptr_t TfrmPlayerMain::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam
             this, [this] { WndProc(WM_PLAYER_OPEN_POSTED, 0, 0); }, Qt::QueuedConnection);
         return 1;
     }
+    case WM_CLOSE:
+        close();
+        return 0;
     case WM_PLAYER_STOP:
         btnStopClick();
         return 0;
