@@ -120,6 +120,8 @@ class TfrmPlayerMain : public QMainWindow {
     void lvNotesDblClick();
     void MediaMouseMove(QPoint Pos);
     void InvalidateNoteViews();
+    // The note paint box takes the view's width, and a portrait note's height or the view's.
+    void SizeNoteBox();
     // Builds the notes' pictures in the cache folder on a worker thread, for the note list and printing.
     void StartNoteThumbnails();
     void StopNoteThumbnails();

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -105,6 +106,7 @@ void TfrmPlayerMain::HandleKeyPress(TKeyTable Table, const QString& Text) {
 }
 
 bool TfrmPlayerMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Resize && ScrollBox1 && Watched == ScrollBox1->viewport()) SizeNoteBox();
     auto* w = qobject_cast<QWidget*>(Watched);
     if (!w || w->window() != this) return QMainWindow::eventFilter(Watched, Event);
     if (Event->type() == QEvent::KeyPress) {

@@ -143,6 +143,7 @@ void TfrmPlayerMain::LoadLessonData() {
     S.ResizeMemBmp(Lesson.LessonHeader.CanvasWidth, Lesson.LessonHeader.CanvasHeight,
                    uint32_t(Lesson.LessonHeader.NoteColor));
     S.SetCurrNote(-1);
+    SizeNoteBox();
     Reader->RewindLesson43();
     LessonLoaded = true;
     FillNoteList();

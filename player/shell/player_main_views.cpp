@@ -226,6 +226,14 @@ void TfrmPlayerMain::MediaMouseMove(QPoint Pos) {
     frmToolFrontForm->FollowMouse(size(), Pos.y());
 }
 
+void TfrmPlayerMain::SizeNoteBox() {
+    const int w = std::max(1, ScrollBox1->viewport()->width());
+    int h = std::max(1, ScrollBox1->viewport()->height());
+    const int nw = S.MemBmp.width(), nh = S.MemBmp.height();
+    if (nw > 0 && nw < nh) h = std::max(1, vx::RoundHalfEven(double(nh) * w / nw));
+    if (pbBig->size() != QSize(w, h)) pbBig->resize(w, h);
+}
+
 void TfrmPlayerMain::InvalidateNoteViews() {
     pbBig->update();
     pbSmall->update();
