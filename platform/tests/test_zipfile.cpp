@@ -26,18 +26,26 @@ QByteArray ReadFile(const QString& path) {
     return f.readAll();
 }
 
-// Compression method of every entry, read back with libzip itself.
-std::map<std::string, int> Methods(const QString& archive) {
-    std::map<std::string, int> out;
+// The stat of every entry, read back with libzip itself.
+std::map<std::string, zip_stat_t> Stats(const QString& archive) {
+    std::map<std::string, zip_stat_t> out;
     int err = 0;
     zip_t* za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
     if (!za) return out;
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
         zip_stat_t st;
         zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        out[st.name] = st.comp_method;
+        out[st.name] = st;
     }
     zip_discard(za);
+    return out;
+}
+
+// Compression method of every entry.
+std::map<std::string, int> Methods(const QString& archive) {
+    std::map<std::string, int> out;
+    for (const auto& [name, st] : Stats(archive))
+        out[name] = st.comp_method;
     return out;
 }
 
@@ -296,3 +304,44 @@ TEST(ZipFile, LeftoversOfAnInterruptedBuildGoAtTheNextBuild) {
         EXPECT_TRUE(QFileInfo::exists(dir.path() + "/" + s)) << s.toStdString();
     EXPECT_TRUE(QFileInfo::exists(target));
 }
+
+namespace {
+
+// CRC of every entry.
+std::map<std::string, uint32_t> Crcs(const QString& archive) {
+    std::map<std::string, uint32_t> out;
+    for (const auto& [name, st] : Stats(archive))
+        out[name] = st.crc;
+    return out;
+}
+
+TEST(ZipFile, ReplacingEntriesKeepsTheOthersAndFailsWithoutATrace) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/src");
+    WriteFile(dir.path() + "/src/keep.txt", QByteArray(5000, 'k'));
+    WriteFile(dir.path() + "/src/photo.jpg", QByteArray(3000, 'p'));
+    WriteFile(dir.path() + "/src/old.dat", "old");
+    const QString archive = dir.path() + "/a.zip";
+    vx::ZipFolderFiles(dir.path() + "/src", archive);
+    const auto before = Crcs(archive);
+
+    vx::ZipReplaceEntries(archive, {{"old.dat", "new"}, {"added.dat", QByteArray()}});
+    EXPECT_EQ(vx::ZipReadEntry(archive, "old.dat"), "new");
+    EXPECT_EQ(vx::ZipReadEntry(archive, "added.dat"), "");
+    const auto after = Crcs(archive);
+    EXPECT_EQ(after.at("keep.txt"), before.at("keep.txt"));
+    EXPECT_EQ(after.at("photo.jpg"), before.at("photo.jpg"));
+    EXPECT_EQ(after.size(), 4u);
+
+    const QByteArray bytes = ReadFile(archive);
+    EXPECT_THROW(vx::ZipReplaceEntries(archive, {{"../evil", "x"}}), vx::ZipError);
+    EXPECT_EQ(ReadFile(archive), bytes);
+    WriteFile(dir.path() + "/plain.txt", "not an archive");
+    EXPECT_THROW(vx::ZipReplaceEntries(dir.path() + "/plain.txt", {{"a", "x"}}), vx::ZipError);
+    EXPECT_EQ(ReadFile(dir.path() + "/plain.txt"), "not an archive");
+    EXPECT_THROW(vx::ZipReplaceEntries(dir.path() + "/missing.zip", {{"a", "x"}}), vx::ZipError);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/missing.zip"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // nothing left behind
+}
+
+} // namespace

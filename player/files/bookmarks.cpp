@@ -2,6 +2,7 @@
 
 #include "platform/byteorder.h"
 #include "platform/inifile.h"
+#include "platform/numeric.h"
 #include "player/files/player_helpers.h"
 #include "player/readers/lesson_archive.h"
 #include "whiteboard/model/record_layouts.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -108,6 +110,14 @@ int BookmarkNoteNumber(const QStringList& NoteList, const QString& NoteName) {
 
 QString BookmarkNoteText(const QStringList& NoteList, const QString& NoteName) {
     return QStringLiteral("%1 / %2").arg(BookmarkNoteNumber(NoteList, NoteName)).arg(NoteList.size());
+}
+
+QSize LargeBookmarkThumbSize(int ListWidth, bool Absolute) {
+    int w = vx::RoundHalfEven(double(ListWidth) * 281.0 / 325.0) - 30;
+    if (Absolute) w = std::abs(w);
+    int h = vx::RoundHalfEven(double(w) * 210.0 / 281.0);
+    if (Absolute) h = std::abs(h);
+    return QSize(w, h);
 }
 
 double ViewTimeFromBytes(const QByteArray& Bytes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -38,6 +39,14 @@ QString NewBookmarkName(int Count);
 int BookmarkNoteNumber(const QStringList& NoteList, const QString& NoteName);
 // "%d / %d": the note number and the note count.
 QString BookmarkNoteText(const QStringList& NoteList, const QString& NoteName);
+
+// The large thumbnails of the bookmark page for a list view ListWidth pixels wide: width
+// [ListWidth * 281 / 325] - 30 and height [width * 210 / 281], rounded halves to even; the page
+// rebuild takes absolute values (Absolute), a single added bookmark does not.
+QSize LargeBookmarkThumbSize(int ListWidth, bool Absolute = true);
+// The small thumbnails: 160 x 120.
+inline constexpr int kSmallBookmarkThumbWidth = 160;
+inline constexpr int kSmallBookmarkThumbHeight = 120;
 
 // "ViewTime.dat": one line, the position in seconds. Read with either decimal separator
 // ("12.5" or "12,5"); a missing or unreadable first line gives 0.

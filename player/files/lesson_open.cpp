@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <memory>
+
 #include <stdexcept>
 
 namespace {
@@ -102,6 +105,36 @@ QString LessonMediaSource(const TOpenLesson& Lesson, const QString& WorkFolder) 
         if (QFileInfo(path).isFile()) return path;
     }
     return {};
+}
+
+vx::ZipProgressFn ExtractionPercent(std::function<void(int Percent)> Percent) {
+    struct TState {
+        int64_t Total = 0;
+        int64_t Done = 0;
+        int Shown = -1;
+    };
+    auto state = std::make_shared<TState>();
+    return [state, Percent = std::move(Percent)](vx::ZipProgressKind Kind, const QString&, int64_t Size) {
+        if (Kind == vx::ZipProgressKind::TotalSize2Process) {
+            state->Total = Size;
+            state->Done = 0;
+        } else if (Kind == vx::ZipProgressKind::ProgressUpdate) {
+            state->Done += Size;
+        } else if (Kind == vx::ZipProgressKind::EndOfBatch) {
+            state->Done = state->Total;
+        } else {
+            return;
+        }
+        const int percent =
+            state->Total > 0 ? int(std::min<int64_t>(100, state->Done * 100 / state->Total)) : 100;
+        if (percent <= state->Shown) return;
+        state->Shown = percent;
+        Percent(percent);
+    };
+}
+
+QString ExtractionCaption(const QString& Caption, int Percent) {
+    return QStringLiteral("%1 (%2%)").arg(Caption).arg(Percent);
 }
 
 void CloseLesson(TOpenLesson& Lesson) {

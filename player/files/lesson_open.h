@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // What OpenContents does with a path, by its extension (without regard to case).
 enum class TContentsKind { None, Lesson, Descriptor };
@@ -63,6 +64,12 @@ QString LessonCaption(const TOpenLesson& Lesson);
 // The media file of the extracted lesson: "$Audio.wma", else "$Audio.mp3" for sound, "$Video.wmv",
 // else "$Video.mp4" for video; in open mode 2 the descriptor's media address. Empty for none.
 QString LessonMediaSource(const TOpenLesson& Lesson, const QString& WorkFolder);
+
+// A progress report for OpenLessonFile that tells Percent (0 to 100) of the bytes extracted, each
+// value once, in rising order.
+vx::ZipProgressFn ExtractionPercent(std::function<void(int Percent)> Percent);
+// The progress window's caption while extracting: "<caption> (<percent>%)".
+QString ExtractionCaption(const QString& Caption, int Percent);
 
 // Forgets the open lesson (nothing is written).
 void CloseLesson(TOpenLesson& Lesson);

@@ -3,6 +3,7 @@
 #include "whiteboard/documents/text_lists.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -31,10 +32,17 @@ TRecentFiles LoadRecentFiles(const QString& DataFolder) {
 }
 
 bool SaveRecentFiles(const QString& DataFolder, const TRecentFiles& Rows) {
-    QStringList lines;
+    // UTF-8 with its byte-order mark: a lesson's path may hold any character, and the code page
+    // would turn those it lacks into "?" and lose the lesson from the list. Reading tells the
+    // encodings apart by the mark, so lists written in the code page still load.
+    QByteArray bytes("\xEF\xBB\xBF");
     for (const TRecentFile& row : Rows)
-        lines << row.Date + QLatin1Char(';') + row.FileName + QLatin1Char(';') + row.Folder;
-    return WriteTextList(DataFolder + kRecentFiles, lines);
+        bytes +=
+            (row.Date + QLatin1Char(';') + row.FileName + QLatin1Char(';') + row.Folder).toUtf8() + "\r\n";
+    QSaveFile out(DataFolder + kRecentFiles);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(bytes);
+    return out.commit();
 }
 
 void UpdateRecentEntry(TRecentFiles& Rows, const QString& LessonPath, const QDate& Today) {

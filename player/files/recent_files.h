@@ -19,7 +19,8 @@ using TRecentFiles = QVector<TRecentFile>;
 // The rows of DataFolder + "RecentFiles.dat"; a line without exactly three fields is dropped.
 TRecentFiles LoadRecentFiles(const QString& DataFolder);
 
-// Replaces RecentFiles.dat with the rows (written whole or not at all); false on failure.
+// Replaces RecentFiles.dat with the rows (UTF-8 with a byte-order mark, written whole or not at
+// all); false on failure. Lists in the ANSI code page are read as well.
 bool SaveRecentFiles(const QString& DataFolder, const TRecentFiles& Rows);
 
 // The row of LessonPath (compared exactly) gets Today; without one a row is appended.

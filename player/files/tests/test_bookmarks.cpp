@@ -1,5 +1,6 @@
 // Bookmark.dat records, the bookmarks of a descriptor and the stored view position.
 #include "player/files/bookmarks.h"
+#include "player/files/descriptor.h"
 #include "player/files/tests/lesson_fixture.h"
 
 #include <QLocale>
@@ -63,6 +64,18 @@ TEST(Bookmarks, LessonFileAndDescriptorSources) {
     EXPECT_EQ(fromDescriptor[0].Name, "");
     EXPECT_EQ(fromDescriptor[1].MediaPos, 7.25);
     EXPECT_EQ(StoredViewTime(2, work, work + "d.qwx"), 33.5);
+
+    // The sections follow the descriptor's binary fields, in either layout.
+    const QByteArray sections = "\r\n[bookmark_Info]\r\ncount=1\r\n[bookmark1]\r\nMediaPos=8\r\n";
+    for (const QByteArray& fields :
+         {DescriptorWideBytes({"T", "http://m/", "http://l/a.qwt", "a.qwt"}),
+          DescriptorScrambledBytes({"T", "http://m/", "http://l/a.qwt", "a.qwt"})}) {
+        WriteFile(work + "e.qwx", fields + sections);
+        const TBookmarkList read = LoadBookmarks(2, work, work + "e.qwx");
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].MediaPos, 8.0);
+        EXPECT_EQ(ReadDescriptorFile(work + "e.qwx").LessonFileName, "a.qwt");
+    }
 }
 
 TEST(Bookmarks, ViewTimeReadsEitherSeparatorAndIsWrittenWithAPoint) {
@@ -83,6 +96,10 @@ TEST(Bookmarks, ViewTimeReadsEitherSeparatorAndIsWrittenWithAPoint) {
 
 TEST(Bookmarks, NamesNoteNumbersAndTheResumeQuestion) {
     EXPECT_EQ(NewBookmarkName(2), "Bookmark3");
+    // 325 px: [281] - 30 = 251, [251 * 210 / 281] = [187.58] = 188; 20 px: [17.29] - 30 = -13.
+    EXPECT_EQ(LargeBookmarkThumbSize(325), QSize(251, 188));
+    EXPECT_EQ(LargeBookmarkThumbSize(20), QSize(13, 10));
+    EXPECT_EQ(LargeBookmarkThumbSize(20, false), QSize(-13, -10));
     const QStringList notes{"N1.jpg", "N2.jpg", "N3.jpg", "N4.jpg", "N5.jpg"};
     EXPECT_EQ(BookmarkNoteText(notes, "N1.jpg"), "1 / 5");
     EXPECT_EQ(BookmarkNoteText(notes, "gone.jpg"), "0 / 5");

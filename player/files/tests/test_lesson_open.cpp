@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace lesson_fixture;
 
 namespace {
@@ -62,6 +65,18 @@ TEST_F(LessonOpenTest, HeadersGiveTheReaderCodeAndTheWideFieldsAreTaken) {
     EXPECT_EQ(lesson_.LessonHeader.CanvasWidth, 1024);
     EXPECT_EQ(lesson_.LessonHeader.CanvasHeight, 768);
     EXPECT_EQ(LessonCaption(lesson_), "Scribora Player 4 - [ Fractions ]");
+
+    // The extraction's progress rises to 100 % once.
+    std::vector<int> shown;
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("again.qwt"),
+                             ExtractionPercent([&](int Percent) { shown.push_back(Percent); }))
+                  .Outcome,
+              TOpenOutcome::Opened);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
+    EXPECT_EQ(shown.back(), 100);
+    EXPECT_EQ(ExtractionCaption("Opening", 42), "Opening (42%)");
     EXPECT_EQ(LessonMediaSource(lesson_, folders_.WorkFolder), ""); // a video lesson without video
     EXPECT_EQ(ContentsKindOf(Path("x.QwX")), TContentsKind::Descriptor);
     EXPECT_EQ(ContentsKindOf(Path("x.zip")), TContentsKind::None);

@@ -9,6 +9,7 @@
 #include "player/files/tests/lesson_fixture.h"
 #include "whiteboard/documents/tests/update_test_server.h"
 #include "whiteboard/documents/text_lists.h"
+#include "whiteboard/model/system_info.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +30,51 @@ TEST(PlayerHelpers, SecondsToTimeStr) {
         {0.9999999, "0:00:00"}, {86400 + 61, "0:01:01"}, {std::nan(""), "0:00:00"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(SecondsToTimeStr(seconds), text) << seconds;
+}
+
+TEST(PlayerHelpers, WindowsVersionTable) {
+    struct Case {
+        uint32_t Platform, Major, Minor, Build;
+        const char* Sp;
+        int Version;
+        const char* Name;
+    };
+    const Case cases[] = {
+        {VER_PLATFORM_WIN32s, 3, 10, 0, "", 1, "Windows 3.1"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 3, 0, "", 2, "Windows 9x"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0, " C", 3, "Windows 95"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0, " B", 4, "Windows 95 OSR 2"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0, " A ", 6, "Windows 98 SE"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 0x045A0BB8u, "", 7, "Windows Me"},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 1, "", 0, "Unknown"},
+        {VER_PLATFORM_WIN32_NT, 5, 2, 0, "", 8, "Windows NT"},
+        {VER_PLATFORM_WIN32_NT, 5, 1, 0, "", 12, "Windows XP"},
+        {VER_PLATFORM_WIN32_NT, 6, 3, 0, "", 13, "Vista"},
+        {VER_PLATFORM_WIN32_NT, 10, 0, 0, "", 0, "Unknown"},
+    };
+    for (const Case& c : cases) {
+        TOSVersionInfo info;
+        info.dwPlatformId = c.Platform;
+        info.dwMajorVersion = c.Major;
+        info.dwMinorVersion = c.Minor;
+        info.dwBuildNumber = c.Build;
+        info.szCSDVersion = c.Sp;
+        EXPECT_EQ(PlayerWindowsVersion(info), c.Version) << c.Name;
+        EXPECT_EQ(PlayerWindowsName(c.Version), c.Name);
+    }
+    EXPECT_EQ(PlayerWindowsName(), "Vista");
+}
+
+TEST(PlayerHelpers, JpegReplacesTheFileAndFailsLoudly) {
+    QTemporaryDir dir;
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    WriteFile(dir.path() + "/n.jpg", "old");
+    SaveBitmap32AsJpeg(image, dir.path() + "/n.jpg");
+    const QImage back(dir.path() + "/n.jpg");
+    EXPECT_EQ(back.size(), QSize(40, 30));
+    EXPECT_GT(qRed(back.pixel(20, 15)), 200);
+    EXPECT_THROW(SaveBitmap32AsJpeg(image, dir.path() + "/missing/n.jpg"), std::runtime_error);
 }
 
 TEST(PlayerFolders, WorkFoldersAreFreshListedAndCleanedUpOnlyWhenTheyAreOurs) {
@@ -98,7 +144,12 @@ TEST(RecentFiles, LinesEntriesAndRoundTrip) {
     DeleteCheckedRecentFiles(rows);
     ASSERT_TRUE(SaveRecentFiles(data, rows));
     EXPECT_EQ(ReadFile(data + "RecentFiles.dat"),
-              "2025-03-09;a.qwt;/home/t/\r\n2025-03-10;A.qwt;/home/t/\r\n");
+              QByteArray("\xEF\xBB\xBF") + "2025-03-09;a.qwt;/home/t/\r\n2025-03-10;A.qwt;/home/t/\r\n");
+
+    // A name the code page cannot hold comes back as it was.
+    UpdateRecentEntry(rows, QStringLiteral("/home/t/수업 1.qwt"));
+    ASSERT_TRUE(SaveRecentFiles(data, rows));
+    EXPECT_EQ(LoadRecentFiles(data).back().FileName, QStringLiteral("수업 1.qwt"));
 }
 
 TEST(PlayerConfig, DefaultsSavedKeysAndFieldRules) {
@@ -140,6 +191,13 @@ TEST(PlayerTexts, CatalogueFileCodesAndFonts) {
     LoadPlayerLanguage(1042);
     EXPECT_EQ(PlayerText("Messages", 100), "");
     EXPECT_TRUE(PlayerText("Messages", 107).startsWith("The corresponding notes"));
+    // The file is found beside the program without regard to case; 2057 reads the English one.
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + "/language");
+    WriteFile(home.path() + "/language/enu.LNG", "[Common]\r\n1=OK\r\n");
+    qputenv("VANTORIX_HOME", home.path().toUtf8());
+    LoadPlayerLanguage(2057);
+    EXPECT_EQ(PlayerText("Common", 1), "OK");
     qunsetenv("VANTORIX_HOME");
 
     LoadPlayerTextsFromBytes("[Messages]\r\n100=Old lesson\r\n107=\r\n[Progress]\r\n1100=Opening\r\n"
