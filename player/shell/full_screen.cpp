@@ -45,21 +45,8 @@ void TfrmFullScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void TfrmFullScreen::pbBigPaint(QPainter& P) {
-    TPlayerSurface& S = FMain->S;
-    if (!S.HasBitmaps() && S.MemBmp.isNull()) return;
-    if (FMain->ViewMode() != vmEntireNote) return;
-    const int boxWidth = ScrollBox1->viewport()->width();
-    const TCanvasLayout lay = S.ResizeCanvasBmp(boxWidth, tsNotes->height());
-    ScrollBox1->setVerticalScrollBarPolicy(lay.ScrollBarShown ? Qt::ScrollBarAlwaysOn
-                                                              : Qt::ScrollBarAlwaysOff);
-    const int h = lay.ScrollBarShown ? lay.ScrollRange : ScrollBox1->viewport()->height();
-    if (pbBig->size() != QSize(boxWidth, h)) pbBig->resize(boxWidth, h);
-    if (lay.TileBackground) {
-        FMain->FillNoteBackground(P, pbBig->size());
-        P.drawImage(S.NoteViewRect, S.CanvasBmp, S.NoteViewRect);
-    } else {
-        P.drawImage(0, 0, S.CanvasBmp);
-    }
+    if (FMain->S.MemBmp.isNull() || FMain->ViewMode() != vmEntireNote) return;
+    FMain->PaintNoteView(P, pbBig, ScrollBox1, tsNotes->height());
 }
 
 void TfrmFullScreen::closeEvent(QCloseEvent* e) {

@@ -4,10 +4,7 @@
 // One feature per source file (player_main_*.cpp).
 #pragma once
 
-#include "player/files/lesson_open.h"
-#include "player/files/player_config.h"
-#include "player/files/player_folders.h"
-#include "player/files/recent_files.h"
+#include "player/files/open_contents.h"
 #include "player/media/media_session.h"
 #include "player/readers/lesson43.h"
 #include "player/readers/player_surface.h"
@@ -90,15 +87,16 @@ class TfrmPlayerMain : public QMainWindow {
     void OpenContents(const QString& Path);
     void btnOpenClick();
     bool LessonOpen() const { return !Lesson.LessonPath.isEmpty(); }
-    // The open lesson (path, mode, header, bookmarks) and the player's folders.
-    TOpenLesson Lesson;
-    TPlayerFolders Folders;
+    // The player's files of this run: the open lesson (path, mode, header, bookmarks), the
+    // folders, the settings of Config.ini (read at creation, written at close), the recent list.
+    TPlayerFiles Files;
+    TOpenLesson& Lesson = Files.Lesson;
+    TPlayerFolders& Folders = Files.Folders;
+    TPlayerConfig& Config = Files.Config;
+    TRecentFiles& Recent = Files.RecentFiles;
     // The lesson's reader and media are loaded (a refused or failed open leaves them empty).
     bool LessonLoaded = false;
     const TQWTInfo& LessonHeader = Lesson.LessonHeader;
-    // The settings of Config.ini, read at creation and written at close.
-    TPlayerConfig Config;
-    TRecentFiles Recent;
 
     // ---- views
     TViewMode ViewMode() const { return S.ViewMode; }
@@ -126,6 +124,9 @@ class TfrmPlayerMain : public QMainWindow {
     void StartNoteThumbnails();
     void StopNoteThumbnails();
     void FillNoteBackground(QPainter& P, QSize Size);
+    // Paints the note (MemBmp scaled into the view bitmap) on a paint box in a scroll box over a
+    // page PageHeight high: the main window's note view and the full-screen window's.
+    void PaintNoteView(QPainter& P, TPaintBox* Box, QScrollArea* Scroll, int PageHeight);
     // The saved bounds of the normal window (restored after the whole-video view).
     QRect SavedBounds;
     // Where the normal views go: the screen without the task bar.
@@ -265,7 +266,7 @@ class TfrmPlayerMain : public QMainWindow {
     void MediaOpened();
     void ApplyTexts();
     void LoadLessonData();
-    void WriteBackLesson();
+    void ShowOpenResult(const TContentsResult& Result);
     void CloseLessonMedia();
     void AfterPlayState();
     void ApplyMuteFaces(bool Muted);

@@ -23,7 +23,7 @@
 #include <QTimer>
 
 void TfrmPlayerMain::FormCreate() {
-    Config = LoadPlayerConfig();
+    Files = StartPlayerFiles();
     LanguageId = ChooseLanguageId(Config.Language, SystemLanguageId());
     LoadPlayerLanguage(LanguageId);
     const TLanguageFont lf = PlayerLanguageFont(LanguageId);
@@ -35,8 +35,6 @@ void TfrmPlayerMain::FormCreate() {
     MediaPlayer = std::make_unique<TMpvMediaControl>(FOptions.AudioOut);
     MediaPlayer->Events = &FEvents;
     tmrMedia->start();
-    Folders = InitPlayerFolders();
-    DeleteOldWorkFolders(Folders);
 }
 
 void TfrmPlayerMain::FormShow() {
@@ -44,7 +42,6 @@ void TfrmPlayerMain::FormShow() {
         FirstShow = false;
         SetupVolume();
         LayoutTrackers();
-        Recent = LoadRecentFiles(Folders.DataFolder);
         FillRecentList();
         nbSmall->setCurrentWidget(tsSmallDummy);
         AdvPageControl1->setCurrentIndex(0);
@@ -65,18 +62,18 @@ void TfrmPlayerMain::FormClose() {
     // Closing never stops half-way: whatever fails, the board is still told and the window goes.
     try {
         if (Session) Session->Closing = true;
+        tmrPause->stop();
+        StopNoteThumbnails();
         if (MediaPlayer) {
-            tmrPause->stop();
-            WriteBackLesson();
             MediaPlayer->Events = nullptr;
             MediaPlayer->Stop();
-            StopClocks();
         }
+        StopClocks();
     } catch (...) {
     }
     try {
-        SavePlayerConfig(Config);
-        SaveRecentFiles(Folders.DataFolder, Recent);
+        // The lesson's state written back, the recent list and the settings saved.
+        ClosePlayerFiles(Files, jtMediaTracker->Value());
     } catch (...) {
     }
     try {

@@ -162,10 +162,7 @@ void TfrmPlayerMain::FillBookmarkList() {
     lvBookmark->setHeaderHidden(true);
     lvBookmark->setColumnCount(1);
     QSize size(160, 120);
-    if (view == 0) {
-        const int w = std::abs(vx::RoundHalfEven(lvBookmark->width() * 281 / 325.0) - 30);
-        size = QSize(std::max(1, w), std::max(1, std::abs(vx::RoundHalfEven(w * 210 / 281.0))));
-    }
+    if (view == 0) size = LargeBookmarkThumbSize(lvBookmark->width()).expandedTo(QSize(1, 1));
     lvBookmark->setIconSize(size);
     try {
         for (const TBookmark& b : BookmarkList) {

@@ -44,68 +44,63 @@ void TfrmPlayerMain::btnOpenClick() {
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmPlayerMain::WriteBackLesson() {
-    if (!Lesson.Loaded) return;
-    SaveLessonState(Lesson, Folders.WorkFolder, jtMediaTracker->Value(), Config.UsePlayPos);
-}
-
 void TfrmPlayerMain::CloseLessonMedia() {
     StopClocks();
+    StopNoteThumbnails();
     if (Session) Session->Opening = true;
     if (MediaPlayer) MediaPlayer->Stop();
     if (Session) Session->Opening = false;
     if (MediaPlayer) MediaPlayer->ProcessEvents(0); // the stop's notices are the old lesson's
     FVideoFrame = QImage();
     if (!S.CanvasBmp.isNull()) S.CanvasBmp.fill(Qt::black);
+    LessonLoaded = false;
 }
 
 void TfrmPlayerMain::OpenContents(const QString& Path) {
     const TContentsKind kind = ContentsKindOf(Path);
     if (kind == TContentsKind::None) return;
-    TOpenResult result;
-    if (kind == TContentsKind::Lesson) {
-        WriteBackLesson();
-        CloseLessonMedia();
-        StopNoteThumbnails();
-        LessonLoaded = false;
-        result = OpenLessonFile(Lesson, Folders, Path);
-        setWindowTitle(LessonCaption(Lesson));
-        UpdateRecentEntry(Recent, Lesson.LessonPath);
-        FillRecentList();
-    } else {
-        TLessonDescriptor d;
-        QString archive;
-        try {
-            archive = OpenDownloadDescriptor(Path, d, DescriptorKeyOf(Config));
-        } catch (const std::exception& e) {
-            vx::ShowMessageBox(this, QStringLiteral("Scribora Player 4"), QString::fromUtf8(e.what()),
-                               vx::MB_ICONERROR);
-            return;
+    const double seek = jtMediaTracker->Value();
+    TContentsResult result;
+    try {
+        if (kind == TContentsKind::Lesson) {
+            CloseLessonMedia();
+            result = ::OpenContents(Files, Path, seek);
+            FillRecentList();
+        } else {
+            // The lesson is downloaded first; the open lesson plays on until that yields a file.
+            TLessonDescriptor d;
+            const QString local = OpenDownloadDescriptor(Path, d, DescriptorKeyOf(Config));
+            if (local.isEmpty()) return;
+            CloseLessonMedia();
+            result = OpenDownloadedContents(Files, Path, d, local, seek);
         }
-        if (archive.isEmpty()) return;
-        WriteBackLesson();
-        CloseLessonMedia();
-        StopNoteThumbnails();
-        LessonLoaded = false;
-        result = OpenDownloadedLesson(Lesson, Folders, Path, d, archive);
-        setWindowTitle(LessonCaption(Lesson));
+    } catch (const std::exception& e) {
+        vx::ShowMessageBox(this, QStringLiteral("Scribora Player 4"), QString::fromUtf8(e.what()),
+                           vx::MB_ICONERROR);
+        return;
     }
-    switch (result.Outcome) {
+    if (!result.Attempted) return;
+    setWindowTitle(LessonCaption(Lesson));
+    ShowOpenResult(result);
+    pbBig->update();
+}
+
+void TfrmPlayerMain::ShowOpenResult(const TContentsResult& Result) {
+    switch (Result.Open.Outcome) {
     case TOpenOutcome::Unsupported:
         vx::ShowMessageBox(this, QStringLiteral("Scribora Player 4"), PlayerText("Messages", 100),
                            vx::MB_ICONINFORMATION | vx::MB_TOPMOST);
         break;
     case TOpenOutcome::Failed:
         vx::ShowMessageBox(this, QStringLiteral("Scribora Player 4"),
-                           result.Error.isEmpty() ? QStringLiteral("The lesson could not be opened.")
-                                                  : result.Error,
+                           Result.Open.Error.isEmpty() ? QStringLiteral("The lesson could not be opened.")
+                                                       : Result.Open.Error,
                            vx::MB_ICONERROR);
         break;
     case TOpenOutcome::Opened:
         LoadLessonData();
         break;
     }
-    pbBig->update();
 }
 
 void TfrmPlayerMain::LoadLessonData() {

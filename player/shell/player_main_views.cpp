@@ -251,25 +251,27 @@ void TfrmPlayerMain::FillNoteBackground(QPainter& P, QSize Size) {
             P.drawImage(c * tile.width(), r * tile.height(), tile);
 }
 
-void TfrmPlayerMain::pbBigPaint(QPainter& P) {
-    if (S.MemBmp.isNull() || S.CanvasBmp.isNull() || !LessonLoaded) {
-        FillNoteBackground(P, pbBig->size());
-        return;
-    }
-    if (S.ViewMode != vmNormal) return;
-    const int boxWidth = ScrollBox1->viewport()->width();
-    const TCanvasLayout lay = S.ResizeCanvasBmp(boxWidth, tsBigNotes->height());
-    ScrollBox1->setVerticalScrollBarPolicy(lay.ScrollBarShown ? Qt::ScrollBarAlwaysOn
-                                                              : Qt::ScrollBarAlwaysOff);
-    const int h = lay.ScrollBarShown ? lay.ScrollRange : ScrollBox1->viewport()->height();
-    if (pbBig->size() != QSize(boxWidth, h)) pbBig->resize(boxWidth, h);
+void TfrmPlayerMain::PaintNoteView(QPainter& P, TPaintBox* Box, QScrollArea* Scroll, int PageHeight) {
+    const int boxWidth = Scroll->viewport()->width();
+    const TCanvasLayout lay = S.ResizeCanvasBmp(boxWidth, PageHeight);
+    Scroll->setVerticalScrollBarPolicy(lay.ScrollBarShown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int h = lay.ScrollBarShown ? lay.ScrollRange : Scroll->viewport()->height();
+    if (Box->size() != QSize(boxWidth, h)) Box->resize(boxWidth, h);
     if (lay.TileBackground) {
-        FillNoteBackground(P, pbBig->size());
+        FillNoteBackground(P, Box->size());
         P.drawImage(S.NoteViewRect, S.CanvasBmp, S.NoteViewRect);
     } else {
         P.drawImage(0, 0, S.CanvasBmp);
     }
     if (Reader && !Reader->PreviewOverlay.isNull()) P.drawImage(0, 0, Reader->PreviewOverlay);
+}
+
+void TfrmPlayerMain::pbBigPaint(QPainter& P) {
+    if (S.MemBmp.isNull() || S.CanvasBmp.isNull() || !LessonLoaded) {
+        FillNoteBackground(P, pbBig->size());
+        return;
+    }
+    if (S.ViewMode == vmNormal) PaintNoteView(P, pbBig, ScrollBox1, tsBigNotes->height());
 }
 
 void TfrmPlayerMain::pbSmallPaint(QPainter& P) {

@@ -3,10 +3,12 @@
 // of a second start, the control bar's places, and printing the notes.
 #include "player/shell/control_bar.h"
 #include "player/shell/corvel_tracker.h"
+#include "player/shell/full_screen.h"
 #include "player/shell/player_faces.h"
 #include "player/shell/player_instance.h"
 #include "player/shell/player_main.h"
 #include "player/shell/tests/player_lesson.h"
+#include "player/shell/tests/shell_test_helpers.h"
 
 #include "player/files/bookmarks.h"
 #include "player/media/mpv_media.h"
@@ -30,6 +32,9 @@
 
 namespace {
 
+using shell_test::PdfPages;
+using shell_test::WaitFor;
+
 void Pump(int ms) {
     QElapsedTimer t;
     t.start();
@@ -37,28 +42,8 @@ void Pump(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-template <typename F> bool WaitFor(F&& Done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 bool IsRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
-}
-
-int PdfPages(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray pdf = f.readAll();
-    int n = 0;
-    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
-        if (pdf.mid(at + 11, 1) != "s") ++n;
-    return n;
 }
 
 struct AppFirst {
@@ -216,6 +201,29 @@ TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
     EXPECT_TRUE(HandOverToRunningPlayer(lesson));
     EXPECT_TRUE(WaitFor([&] { return w->LessonLoaded; }));
     EXPECT_EQ(w->Lesson.LessonPath, lesson);
+}
+
+TEST_F(PlayerWindow, WholeNoteViewShowsTheNoteAndEscReturns) {
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.3; }));
+    w->btnEntireNoteClick();
+    ASSERT_EQ(w->ViewMode(), vmEntireNote);
+    EXPECT_EQ(w->PreviousViewMode, vmNormal);
+    ASSERT_NE(w->frmFullScreen, nullptr);
+    EXPECT_TRUE(w->frmFullScreen->isVisible());
+    Pump(100);
+    const QImage shown = w->frmFullScreen->pbBig->grab().toImage();
+    // The rectangle of note 1 (from 100 to 300 across an 800-wide note) shows scaled in the view.
+    const QRect r = w->S.NoteViewRect;
+    const double s = double(r.width()) / 800;
+    EXPECT_TRUE(IsRed(shown.pixel(r.left() + int(200 * s), r.top() + int(100 * s))));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->frmFullScreen, &esc);
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_FALSE(w->frmFullScreen->isVisible());
+    // A sound lesson has no video to swap with or to show whole.
+    EXPECT_FALSE(w->btnSwap->Enabled());
+    EXPECT_FALSE(w->btnEntireVideo->Enabled());
 }
 
 TEST_F(PlayerWindow, ControlBarSitsAsDesignedAndFollowsTheMouse) {

@@ -1,6 +1,7 @@
 // Printing notes: the ranges of the dialog's choices, the size on the page, and real PDF jobs.
 #include "player/shell/player_print.h"
 #include "player/shell/player_volume.h"
+#include "player/shell/tests/shell_test_helpers.h"
 
 #include "platform/testing/qt_app.h"
 
@@ -15,15 +16,7 @@
 
 namespace {
 
-int PdfPages(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray pdf = f.readAll();
-    int n = 0;
-    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
-        if (pdf.mid(at + 11, 1) != "s") ++n;
-    return n;
-}
+using shell_test::PdfPages;
 
 struct Printing : ::testing::Test {
     QTemporaryDir dir;

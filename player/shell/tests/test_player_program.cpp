@@ -2,6 +2,7 @@
 // lesson hands it to the running player and ends; closing the player writes the lesson's state
 // back and tells the board.
 #include "player/shell/tests/player_lesson.h"
+#include "player/shell/tests/shell_test_helpers.h"
 
 #include "player/files/bookmarks.h"
 #include "player/files/player_folders.h"
@@ -20,15 +21,7 @@
 
 namespace {
 
-template <typename F> bool WaitFor(F&& Done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!Done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using shell_test::WaitFor;
 
 QString Player() {
     return qEnvironmentVariable("VX_BIN_DIR") + "/ScriboraPlayer";
