@@ -131,6 +131,10 @@ void TfrmPlayerMain::CreateControls() {
         tmpOpenContents->stop();
         OpenContents(CommandLineFile);
     });
+    tmrSplitter = new QTimer(this);
+    tmrSplitter->setSingleShot(true);
+    tmrSplitter->setInterval(120);
+    connect(tmrSplitter, &QTimer::timeout, this, [this] { ApplyLeftPanelLayout(true); });
     tmrMedia = new QTimer(this);
     tmrMedia->setInterval(15);
     connect(tmrMedia, &QTimer::timeout, this, &TfrmPlayerMain::OnMediaTimer);
@@ -139,9 +143,17 @@ void TfrmPlayerMain::CreateControls() {
             [this](TCorvelTracker*, Qt::MouseButton, QPoint) { jtMediaTrackerMouseDown(); });
     connect(jtMediaTracker, &TCorvelTracker::OnMouseUp, this,
             [this](TCorvelTracker* t, Qt::MouseButton, QPoint) { jtMediaTrackerMouseUp(t->Value()); });
-    connect(Splitter, &QSplitter::splitterMoved, this, [this](int, int) {
-        // Each drag step is a moved notice with a sender; the layout follows every second one.
-        if (++FSplitterNotices >= 2) ApplyLeftPanelLayout(true);
+    connect(Splitter, &QSplitter::splitterMoved, this, [this](int Pos, int) {
+        // A left panel of 100 pixels or less, or one that leaves 500 or less, is refused.
+        if (!SplitterCanResize(Pos)) {
+            Splitter->setSizes(
+                {FLeftWidth, std::max(0, Splitter->width() - FLeftWidth - Splitter->handleWidth())});
+            return;
+        }
+        // A drag gives a notice per step; the left panel is laid out (and the note redrawn) once
+        // the drag rests.
+        ++FSplitterNotices;
+        tmrSplitter->start();
     });
 }
 

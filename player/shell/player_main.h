@@ -223,7 +223,8 @@ class TfrmPlayerMain : public QMainWindow {
     QScrollArea* ScrollBox1 = nullptr;
     TPaintBox* pbBig = nullptr;
     TPaintBox* pnlMediaPlayer = nullptr;
-    QTimer *tmrPause = nullptr, *tmpOpenContents = nullptr, *tmrMedia = nullptr, *tmrMixer = nullptr;
+    QTimer *tmrPause = nullptr, *tmpOpenContents = nullptr, *tmrMedia = nullptr, *tmrMixer = nullptr,
+           *tmrSplitter = nullptr;
     TfrmToolFrontForm* frmToolFrontForm = nullptr;
     TfrmFullScreen* frmFullScreen = nullptr;
 
@@ -300,6 +301,7 @@ class TfrmPlayerMain : public QMainWindow {
     TPlayerMainOptions FOptions;
     bool FirstShow = true;
     int FSplitterNotices = 0;
+    int FLeftWidth = kStartLeftPanel; // the left panel's last accepted width
     QImage FVideoFrame;
     std::unique_ptr<vx::PeriodicTimer> FClock;
     std::atomic<int> FPendingTicks{0};

@@ -167,6 +167,7 @@ void TfrmPlayerMain::SetLeftPanelWidth(int Width) {
 void TfrmPlayerMain::ApplyLeftPanelLayout(bool WithRedraw) {
     FSplitterNotices = 0;
     const int w = pnlLeft->width();
+    FLeftWidth = w;
     const int h = vx::RoundHalfEven(w * 240 / 320.0);
     pnlSmallWrapper->setFixedHeight(h + 33);
     nbSmall->setGeometry(0, 0, w, h);

@@ -1,9 +1,11 @@
 // The player's main window with a real lesson: opening and playing it in step with its sound,
 // seeking, keys, bookmarks written back at close, the close notice to the board, the hand-over
 // of a second start, the control bar's places, and printing the notes.
+#include "player/shell/config_window.h"
 #include "player/shell/control_bar.h"
 #include "player/shell/corvel_tracker.h"
 #include "player/shell/full_screen.h"
+#include "player/shell/modify_bookmark.h"
 #include "player/shell/player_faces.h"
 #include "player/shell/player_instance.h"
 #include "player/shell/player_main.h"
@@ -20,13 +22,18 @@
 #include "platform/winmsg/winmsg.h"
 #include "platform/zipfile.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +289,103 @@ TEST_F(PlayerWindow, PrintsAllNotesOrARange) {
     };
     w->btnPrintClick();
     EXPECT_EQ(PdfPages(dir.filePath("job2.pdf")), 2);
+}
+
+TEST_F(PlayerWindow, BookmarkDialogRenamesAndDeletesOnlyOnOk) {
+    ASSERT_TRUE(OpenAndPlay());
+    for (int i = 0; i < 3; ++i)
+        w->lblBookmarkAddClick();
+    ASSERT_EQ(w->BookmarkList.size(), 3);
+    TfrmModifyBookmark::ModalRunner = [](TfrmModifyBookmark& d) {
+        d.lvBookmark->topLevelItem(0)->setText(0, "Mirrors");
+        d.lvBookmark->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        d.btnDeleteClick();
+        return int(QDialog::Rejected);
+    };
+    w->lblBookmarkEditClick();
+    EXPECT_EQ(w->BookmarkList.size(), 3); // Cancel changes nothing
+    TfrmModifyBookmark::ModalRunner = [](TfrmModifyBookmark& d) {
+        d.lvBookmark->topLevelItem(0)->setText(0, "Mirrors");
+        d.lvBookmark->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        d.btnDeleteClick();
+        return int(QDialog::Accepted);
+    };
+    w->lblBookmarkEditClick();
+    TfrmModifyBookmark::ModalRunner = {};
+    ASSERT_EQ(w->BookmarkList.size(), 2);
+    EXPECT_EQ(w->BookmarkList[0].Name, "Mirrors");
+    EXPECT_EQ(w->BookmarkList[1].Name, "Bookmark3");
+    w->lblBookmarkAddClick(); // named by the count: Bookmark3 again
+    EXPECT_EQ(w->BookmarkList[2].Name, "Bookmark3");
+    // The table view lists each with its note "1 / 5".
+    w->cbBookmarkView->setCurrentIndex(2);
+    ASSERT_EQ(w->lvBookmark->topLevelItemCount(), 3);
+    EXPECT_EQ(w->lvBookmark->topLevelItem(0)->text(2), "1 / 5");
+}
+
+TEST_F(PlayerWindow, OptionsApplyOnOkAndALanguageEvenOnTheCloseBox) {
+    player::TfrmConfig::ModalRunner = [](player::TfrmConfig& d) {
+        d.edtCtrlJumpTime->clear(); // an empty step takes its default
+        d.edtJumpTime->setText("25");
+        d.chkUseShortkey->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    w->Config.CtrlJumpTime = 90;
+    w->btnConfigClick();
+    EXPECT_EQ(w->Config.JumpTime, 25);
+    EXPECT_EQ(w->Config.CtrlJumpTime, 60);
+    EXPECT_FALSE(w->Config.UseShortKey);
+    player::TfrmConfig::ModalRunner = [](player::TfrmConfig& d) {
+        d.cbLanguage->setCurrentIndex(4);
+        emit d.cbLanguage->activated(4); // "Deutsch", chosen by the user
+        d.chkUseShortkey->setChecked(true);
+        return int(QDialog::Rejected); // the close box
+    };
+    w->btnConfigClick();
+    player::TfrmConfig::ModalRunner = {};
+    EXPECT_EQ(w->Config.Language, 1031);
+    EXPECT_FALSE(w->Config.UseShortKey);
+    EXPECT_EQ(asked.size(), 1); // the language applies from the next start: the user is told
+}
+
+TEST_F(PlayerWindow, RecentPageOpensListedLessonsAndReportsMissingOnes) {
+    ASSERT_TRUE(OpenAndPlay());
+    // Earlier tests of this program left their lessons in the list too: this one is the last row.
+    const int n = w->lvRecentFile->topLevelItemCount();
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(w->lvRecentFile->topLevelItem(n - 1)->text(1), "optics.qwt");
+    EXPECT_EQ(w->lvRecentFile->topLevelItem(n - 1)->text(2), dir.path() + "/");
+    w->Recent.push_back({"2026-01-02", "gone.qwt", dir.path() + "/", false});
+    w->FillRecentList();
+    w->lvRecentFile->setCurrentItem(w->lvRecentFile->topLevelItem(n));
+    asked.clear();
+    w->lvRecentFileDblClick();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(w->lvRecentFile->topLevelItemCount(), n + 1); // the row stays
+    w->lvRecentFile->topLevelItem(n)->setCheckState(0, Qt::Checked);
+    w->RemoveCheckedRecentFiles();
+    EXPECT_EQ(w->lvRecentFile->topLevelItemCount(), n);
+    EXPECT_EQ(w->Recent.size(), n);
+}
+
+TEST_F(PlayerWindow, WithoutASoundOutputTheVolumeControlsHide) {
+    // This window has no system mixer, as a machine without any sound output.
+    EXPECT_FALSE(w->jtVolume->isVisible());
+    EXPECT_FALSE(w->btnMute->isVisible());
+    w->jtVolume->SetValue(47);
+    w->UpVolume();
+    EXPECT_EQ(w->jtVolume->Value(), 57.0);
+    EXPECT_EQ(w->frmToolFrontForm->jtVolume->Value(), 57.0);
+}
+
+TEST_F(PlayerWindow, SplitterRefusesTooNarrowOrTooWidePanels) {
+    ASSERT_TRUE(OpenAndPlay());
+    const int before = w->pnlLeft->width();
+    EXPECT_FALSE(w->SplitterCanResize(100));
+    EXPECT_TRUE(w->SplitterCanResize(101));
+    EXPECT_FALSE(w->SplitterCanResize(w->width() - 500));
+    emit w->Splitter->splitterMoved(90, 1);
+    EXPECT_EQ(w->Splitter->sizes().first(), before);
 }
 
 } // namespace
