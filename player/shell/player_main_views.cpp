@@ -71,8 +71,10 @@ void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
     const bool video = LessonHeader.MediaKind == 2;
     switch (Mode) {
     case vmNormal:
-    case vmSwap:
-        setWindowFlag(Qt::FramelessWindowHint, false);
+    case vmSwap: {
+        // Changing the frame hides a window; a shown one is shown again.
+        const bool shown = isVisible();
+        if (windowFlags() & Qt::FramelessWindowHint) setWindowFlag(Qt::FramelessWindowHint, false);
         if (Mode == vmNormal || !video) {
             nbSmall->setCurrentWidget(video ? tsSmallVideo : tsSmallDummy);
             nbBig->setCurrentWidget(tsBigNotes);
@@ -80,13 +82,14 @@ void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
             nbSmall->setCurrentWidget(tsSmallNotes);
             nbBig->setCurrentWidget(tsBigVideo);
         }
-        if (isVisible() || !isHidden()) {
+        if (shown) {
             setGeometry(NormalBounds());
             show();
         }
         FitNote();
         RedrawAtPosition();
         break;
+    }
     case vmEntireVideo:
         if (!video) break;
         SavedBounds = geometry();

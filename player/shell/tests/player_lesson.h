@@ -1,6 +1,7 @@
 // A playable lesson archive for the player's window tests: five white notes, a red rectangle
 // drawn on note 1 at 1 s, a change to note 2 at 2 s and a rectangle there at 2.5 s, and a 6 s
-// tone as its sound (made by ffmpeg from a synthetic source).
+// tone as its sound, or a 160 x 120 test picture with the tone as its video (made by ffmpeg from
+// synthetic sources).
 #pragma once
 
 #include "player/readers/tests/lesson_bytes.h"
@@ -11,25 +12,44 @@
 #include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace player_lesson {
 
-inline bool MakeTone(const QString& File, int Seconds) {
+inline bool MakeMedia(const QString& File, int Seconds, bool Video) {
+    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
+    if (Video)
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("testsrc=size=160x120:rate=15:duration=%1").arg(Seconds);
+    args << "-f"
+         << "lavfi"
+         << "-i" << QStringLiteral("sine=frequency=440:duration=%1").arg(Seconds);
+    if (Video)
+        args << "-c:v"
+             << "wmv2";
+    args << "-c:a"
+         << "wmav2"
+         << "-f"
+         << "asf" << File;
     QProcess p;
-    p.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                       QStringLiteral("sine=frequency=440:duration=%1").arg(Seconds), "-c:a", "wmav2", "-f",
-                       "asf", File});
+    p.start("ffmpeg", args);
     return p.waitForFinished(60000) && p.exitCode() == 0;
 }
 
 // Writes the lesson to Archive; false when a part could not be made.
-inline bool MakeLesson(const QString& Scratch, const QString& Archive) {
+inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Video = false) {
     using namespace lesson_bytes;
     const QString src = Scratch + "/lesson-src/";
     QDir(src).removeRecursively();
     QDir().mkpath(src);
-    Rec header =
-        Rec(851).u8(0, 1).wide(1, "Optics").wide(265, "4.3.0.55").i32(313, 800).i32(317, 600).i32(321, 15);
+    Rec header = Rec(851)
+                     .u8(0, Video ? 2 : 1)
+                     .wide(1, "Optics")
+                     .wide(265, "4.3.0.55")
+                     .i32(313, 800)
+                     .i32(317, 600)
+                     .i32(321, 15);
     WriteFile(src + "QWT.dat", header.b);
     WriteFile(src + "StrData.dat", "");
     WriteFile(src + "Notes.inx", "N1.jpg\r\nN2.jpg\r\nN3.jpg\r\nN4.jpg\r\nN5.jpg\r\n");
@@ -42,7 +62,7 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive) {
                                       EM(2.0f, 1, 3, 0, "N2"), EM(2.5f, 6, 4, 0, "N2")}));
     WriteFile(src + "ED_0.dat", Join({ED(2, {100, 100, 300, 200, 100, 100, 200, 100}),
                                       ED(4, {100, 300, 300, 400, 100, 300, 200, 100})}));
-    if (!MakeTone(src + "$Audio.wma", 6)) return false;
+    if (!MakeMedia(src + (Video ? "$Video.wmv" : "$Audio.wma"), 6, Video)) return false;
     vx::ZipFolderFiles(src, Archive);
     QDir(src).removeRecursively();
     return true;

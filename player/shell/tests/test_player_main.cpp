@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -386,6 +388,43 @@ TEST_F(PlayerWindow, SplitterRefusesTooNarrowOrTooWidePanels) {
     EXPECT_FALSE(w->SplitterCanResize(w->width() - 500));
     emit w->Splitter->splitterMoved(90, 1);
     EXPECT_EQ(w->Splitter->sizes().first(), before);
+}
+
+TEST_F(PlayerWindow, VideoLessonSwapsAndShowsTheWholeVideo) {
+    static QTemporaryDir* videoDir = new QTemporaryDir;
+    const QString video = videoDir->filePath("video.qwt");
+    if (!QFileInfo::exists(video)) {
+        ASSERT_TRUE(player_lesson::MakeLesson(videoDir->path(), video, true));
+    }
+    lesson = dir.filePath("video.qwt");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    w->OpenContents(lesson);
+    ASSERT_TRUE(w->LessonLoaded) << asked.join("|").toStdString();
+
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    // A video 160 pixels wide gets a left panel of 173, the video small over it.
+    ASSERT_TRUE(WaitFor([&] { return w->pnlLeft->width() == 173; }));
+    EXPECT_EQ(w->nbSmall->currentWidget(), w->tsSmallVideo);
+    ASSERT_TRUE(WaitFor([&] { return w->btnSwap->Enabled(); }));
+    EXPECT_TRUE(w->pnlMediaPlayer->isVisible());
+    w->btnSwapClick();
+    EXPECT_EQ(w->ViewMode(), vmSwap);
+    EXPECT_EQ(w->nbBig->currentWidget(), w->tsBigVideo);
+    EXPECT_EQ(w->nbSmall->currentWidget(), w->tsSmallNotes);
+    EXPECT_EQ(w->pnlMediaPlayer->size(), w->nbBig->size());
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; })); // played on after the switch
+    // The whole video: the bars go, the control bar comes with the mouse at the bottom.
+    w->btnEntireVideoClick();
+    EXPECT_EQ(w->ViewMode(), vmEntireVideo);
+    EXPECT_EQ(w->PreviousViewMode, vmSwap);
+    EXPECT_FALSE(w->pnlBar->isVisible());
+    EXPECT_EQ(w->pnlMediaPlayer->geometry(), QRect(0, 0, w->width(), w->height()));
+    w->MediaMouseMove(QPoint(10, w->height() - 10));
+    EXPECT_TRUE(w->frmToolFrontForm->isVisible());
+    w->frmToolFrontForm->btnRestoreClick();
+    EXPECT_EQ(w->ViewMode(), vmSwap);
+    EXPECT_TRUE(w->pnlBar->isVisible());
+    EXPECT_FALSE(w->frmToolFrontForm->isVisible());
 }
 
 } // namespace
