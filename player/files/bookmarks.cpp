@@ -3,6 +3,7 @@
 #include "platform/byteorder.h"
 #include "platform/inifile.h"
 #include "platform/numeric.h"
+#include "player/files/bookmark_storage.h"
 #include "player/files/player_helpers.h"
 #include "player/readers/lesson_archive.h"
 #include "whiteboard/model/record_layouts.h"
@@ -14,14 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Offsets of the 780-byte record.
-constexpr int kNameAt = 0;
-constexpr int kMediaPosAt = 256;
-constexpr int kMediaPosStrAt = 264;
-constexpr int kNoteNameAt = 520;
-constexpr int kNoteIndexAt = 776;
-constexpr int kStringCapacity = 255;
 
 QByteArray ReadSmallFile(const QString& Path, qint64 Max) {
     QFile file(Path);
@@ -41,35 +34,49 @@ double ParseSeconds(QString Text) {
 
 } // namespace
 
+void DecodeRec(const uint8_t* p, TQWTBookmark& r) {
+    r.Name = DecodeShortString(p + 0, TQWTBookmark::StringCapacity);
+    r.MediaPos = vx::le::GetF64(p + 256);
+    r.MediaPosStr = DecodeShortString(p + 264, TQWTBookmark::StringCapacity);
+    r.NoteName = DecodeShortString(p + 520, TQWTBookmark::StringCapacity);
+    r.NoteIndex = vx::le::GetI32(p + 776);
+}
+
+void EncodeRec(const TQWTBookmark& r, uint8_t* p) {
+    EncodeShortString(r.Name, TQWTBookmark::StringCapacity, p + 0);
+    vx::le::PutF64(p + 256, r.MediaPos);
+    EncodeShortString(r.MediaPosStr, TQWTBookmark::StringCapacity, p + 264);
+    EncodeShortString(r.NoteName, TQWTBookmark::StringCapacity, p + 520);
+    vx::le::PutI32(p + 776, r.NoteIndex);
+}
+
 TBookmarkList BookmarksFromBytes(const QByteArray& Bytes) {
+    TBookmarkStorage storage;
+    storage.LoadRecFromBytes(Bytes);
     TBookmarkList list;
-    const auto* p = reinterpret_cast<const uint8_t*>(Bytes.constData());
-    const qsizetype count = Bytes.size() / kBookmarkRecSize;
+    const int32_t count = storage.RecCount();
     list.reserve(count);
-    for (qsizetype i = 0; i < count; ++i, p += kBookmarkRecSize) {
-        TBookmark b;
-        b.Name = DecodeShortString(p + kNameAt, kStringCapacity);
-        b.MediaPos = vx::le::GetF64(p + kMediaPosAt);
-        if (!std::isfinite(b.MediaPos)) b.MediaPos = 0.0;
-        b.MediaPosStr = DecodeShortString(p + kMediaPosStrAt, kStringCapacity);
-        b.NoteName = DecodeShortString(p + kNoteNameAt, kStringCapacity);
-        list.push_back(b);
+    for (int32_t i = 0; i < count; ++i) {
+        if (i > 0) storage.GoNext();
+        const TQWTBookmark& r = storage.BookmarkInfo;
+        // NoteIndex is not read: the note is found by its name.
+        list.push_back(
+            TBookmark{r.Name, std::isfinite(r.MediaPos) ? r.MediaPos : 0.0, r.MediaPosStr, r.NoteName});
     }
     return list;
 }
 
 QByteArray BookmarkBytes(const TBookmarkList& List) {
-    QByteArray bytes(List.size() * kBookmarkRecSize, '\0');
-    auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+    TBookmarkStorage storage;
     for (const TBookmark& b : List) {
-        EncodeShortString(b.Name, kStringCapacity, p + kNameAt);
-        vx::le::PutF64(p + kMediaPosAt, b.MediaPos);
-        EncodeShortString(b.MediaPosStr, kStringCapacity, p + kMediaPosStrAt);
-        EncodeShortString(b.NoteName, kStringCapacity, p + kNoteNameAt);
-        vx::le::PutI32(p + kNoteIndexAt, 0);
-        p += kBookmarkRecSize;
+        TQWTBookmark r;
+        r.Name = b.Name;
+        r.MediaPos = b.MediaPos;
+        r.MediaPosStr = b.MediaPosStr;
+        r.NoteName = b.NoteName;
+        storage.SaveRec(r);
     }
-    return bytes;
+    return storage.Bytes();
 }
 
 TBookmarkList LoadBookmarks(int OpenMode, const QString& WorkFolder, const QString& DescriptorPath) {

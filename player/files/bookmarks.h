@@ -19,8 +19,7 @@ struct TBookmark {
 };
 using TBookmarkList = QVector<TBookmark>;
 
-// The record of Bookmark.dat: 780 bytes, packed, little-endian; strings as a length byte and
-// up to 255 ANSI characters; NoteIndex (at 776) written as 0 and ignored on reading.
+// Bookmark.dat is a plain sequence of 780-byte records (TBookmarkStorage, bookmark_storage.h).
 inline constexpr int kBookmarkRecSize = 780;
 
 // The records of a Bookmark.dat; size div 780 of them, a trailing part record is ignored.

@@ -2,6 +2,7 @@
 
 #include "platform/inifile.h"
 #include "player/files/descriptor.h"
+#include "player/files/player_update.h"
 #include "whiteboard/documents/update_check.h"
 
 #include <QDir>
@@ -101,7 +102,7 @@ QString ShortcutSheetName(int LanguageId) {
 
 QStringList ServerListAliases() {
     QStringList aliases;
-    for (const QString& line : ReadServerList())
+    for (const QString& line : ReadServerListFile(PlayerServerListPath()))
         aliases << line.section(QLatin1Char(';'), 1, 1).trimmed();
     return aliases;
 }

@@ -49,7 +49,7 @@ int PlayerLanguageIndex(int LanguageId);
 // The shortcut sheet file for a language ("InfoShortkey_ENU.txt" and the like).
 QString ShortcutSheetName(int LanguageId);
 
-// The server list's display names (second fields) for the options window's list.
+// The player's server list's display names (second fields) for the options window's list.
 QStringList ServerListAliases();
 // The list line a ServerIndex selects (-1 taken as 0); -1 when there is no such line.
 int ServerListSelection(int ServerIndex, int LineCount);

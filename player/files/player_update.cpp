@@ -2,15 +2,21 @@
 
 #include "platform/programfolder.h"
 #include "player/files/player_config.h"
+#include "player/files/player_folders.h"
 #include "whiteboard/documents/update_check.h"
 #include "whiteboard/model/process_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+QString PlayerServerListPath() {
+    return PlayerDataFolder() + QStringLiteral("ServerList.dat");
+}
+
 QString PlayerUpdateServer(const TPlayerConfig& Config) {
     if (Config.UseDefaultServer) return QString::fromLatin1(kPlayerUpdateServer);
-    return ServerOfLine(ReadServerList(), Config.ServerIndex == -1 ? 0 : Config.ServerIndex);
+    return ServerOfLine(ReadServerListFile(PlayerServerListPath()),
+                        Config.ServerIndex == -1 ? 0 : Config.ServerIndex);
 }
 
 QString PlayerUpdateLanguageSection(int LanguageId) {
@@ -30,6 +36,7 @@ void SetUpPlayerUpdateThread(TUpdateThread& Thread, const QString& Server, const
     Thread.ServerListName = QString::fromLatin1(kPlayerServerListName);
     Thread.UpgradeName = QString::fromLatin1(kPlayerUpgradeName);
     Thread.ListSection = PlayerUpdateLanguageSection(SystemLanguageId);
+    Thread.ListPath = PlayerServerListPath();
 }
 
 QString PlayerUpdaterPath() {

@@ -19,6 +19,10 @@ struct TPlayerConfig;
 // line ServerIndex of ServerList.dat (-1 taken as 0); empty when that line is missing or unfit.
 QString PlayerUpdateServer(const TPlayerConfig& Config);
 
+// The player's ServerList.dat: in its data folder, since the folder of the programs holds the
+// board's list of the same name.
+QString PlayerServerListPath();
+
 // The server list section for a language identifier ("ENU" for every one not listed).
 QString PlayerUpdateLanguageSection(int LanguageId);
 

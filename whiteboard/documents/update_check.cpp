@@ -89,7 +89,11 @@ QString ServerListPath() {
 }
 
 QStringList ReadServerList() {
-    QFile file(ServerListPath());
+    return ReadServerListFile(ServerListPath());
+}
+
+QStringList ReadServerListFile(const QString& Path) {
+    QFile file(Path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QStringList lines;
     for (const QByteArray& raw : file.readAll().split('\n')) {
@@ -122,15 +126,14 @@ TDownloadOutcome DownloadDescriptor(const QString& Address, QByteArray& Body,
 }
 
 bool StoreServerList(const QByteArray& Descriptor, int LanguageID) {
-    return StoreServerListSection(Descriptor, UpdateLanguageSection(LanguageID));
+    return StoreServerListSection(Descriptor, UpdateLanguageSection(LanguageID), ServerListPath());
 }
 
-bool StoreServerListSection(const QByteArray& Descriptor, const QString& section) {
+bool StoreServerListSection(const QByteArray& Descriptor, const QString& section, const QString& path) {
     vx::TIniFile ini;
     ini.LoadFromBytes(Descriptor);
     const int count = ini.ReadInteger(section, QStringLiteral("Count"), 0);
     std::lock_guard<std::mutex> lock(ListMutex());
-    const QString path = ServerListPath();
     if (count <= 0) {
         QFile::remove(path);
         return true;

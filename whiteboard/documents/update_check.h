@@ -20,6 +20,8 @@ QString ServerListPath();
 
 // The lines of ServerList.dat ("server;alias"); empty when there is none.
 QStringList ReadServerList();
+// The same for a list kept elsewhere (a program whose folder holds the board's list too).
+QStringList ReadServerListFile(const QString& Path);
 
 // The server of line Index of the list (fields split at ";", blanks before a field skipped);
 // empty when the line is missing or its address is not an update server address.
@@ -40,8 +42,10 @@ TDownloadOutcome DownloadDescriptor(const QString& Address, QByteArray& Body,
 // its servers 1..Count whose address is well-formed. A Count of 0 or less deletes the file.
 // Written through a temporary file and a rename; false when it could not be written.
 bool StoreServerList(const QByteArray& Descriptor, int LanguageID);
-// The same with the section named (programs whose section table differs from the board's).
-bool StoreServerListSection(const QByteArray& Descriptor, const QString& Section);
+// The same with the section named and the list written to Path (programs whose section table
+// and list differ from the board's).
+bool StoreServerListSection(const QByteArray& Descriptor, const QString& Section,
+                            const QString& Path = ServerListPath());
 
 // NewVersion of [Update] of a downloaded "ScriboraUpgrade.inf"; empty when missing.
 QString UpgradeVersion(const QByteArray& Descriptor);

@@ -28,7 +28,8 @@ bool TUpdateThread::RefreshServerList() {
     bool answered = false;
     if (!DownloadFile(ServerListName, body, &answered)) return answered;
     return StoreServerListSection(body,
-                                  ListSection.isEmpty() ? UpdateLanguageSection(LanguageID) : ListSection);
+                                  ListSection.isEmpty() ? UpdateLanguageSection(LanguageID) : ListSection,
+                                  ListPath.isEmpty() ? ServerListPath() : ListPath);
 }
 
 void TUpdateThread::CheckForUpdate() {

@@ -28,11 +28,13 @@ class TUpdateThread : public QThread {
     QString UpdateServer;
     QString OwnVersion;
     int LanguageID = 0;
-    // The descriptor names appended to UpdateServer, and the server list's section (empty: the
-    // section of LanguageID); the player sets its own.
+    // The descriptor names appended to UpdateServer, the server list's section (empty: the
+    // section of LanguageID) and its file; the player sets its own.
     QString ServerListName = QStringLiteral("Scribora4Server.inf");
     QString UpgradeName = QStringLiteral("ScriboraUpgrade.inf");
     QString ListSection;
+    // Where the server list is written (empty: ServerListPath()).
+    QString ListPath;
 
     // Ends the run at its next step; a waiting call to the owner is then not made.
     void Cancel() { FCancel = true; }

@@ -241,12 +241,14 @@ class PlayerUpdateTest : public ::testing::Test {
         SetUpPlayerUpdateThread(thread, Server, "4.0.1.7", Language);
         thread.CheckForUpdate();
     }
-    QString ListPath() const { return home_.path() + "/ServerList.dat"; }
+    QString ListPath() const { return PlayerServerListPath(); }
+    QString BoardListPath() const { return home_.path() + "/ServerList.dat"; }
     QTemporaryDir home_;
     update_test::TUpdateTestServer server_;
 };
 
 TEST_F(PlayerUpdateTest, ListIsRewrittenFromThePlayersSectionAndVersionsCompareAsText) {
+    WriteFile(BoardListPath(), "http://board.example/;Board\r\n");
     server_.Serve(
         "/p/ScriboraPlayer4Server.inf",
         "[ENU]\r\nCount=2\r\nServer1=http://a.example/up/\r\nAlias1=Main\r\nServer2=http://b.example/\r\n"
@@ -255,6 +257,7 @@ TEST_F(PlayerUpdateTest, ListIsRewrittenFromThePlayersSectionAndVersionsCompareA
     TOwner owner;
     Run(owner, server_.Base("p/"), 1026); // Bulgarian reads the English section here
     EXPECT_EQ(ReadFile(ListPath()), "http://a.example/up/;Main\r\nhttp://b.example/;Backup\r\n");
+    EXPECT_EQ(ReadFile(BoardListPath()), "http://board.example/;Board\r\n"); // the board's own list
     EXPECT_EQ(owner.Questions, 0);
     EXPECT_EQ(ServerListAliases(), (QStringList{"Main", "Backup"}));
     TPlayerConfig c;
