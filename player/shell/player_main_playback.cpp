@@ -18,6 +18,7 @@
 #include "player/shell/full_screen.h"
 #include "whiteboard/model/resources.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/progress_window.h"
 
 #include "platform/msgbox.h"
 #include "platform/periodic_timer.h"
@@ -26,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -51,6 +53,9 @@ void TfrmPlayerMain::CloseLessonMedia() {
     if (MediaPlayer) MediaPlayer->Stop();
     if (Session) Session->Opening = false;
     if (MediaPlayer) MediaPlayer->ProcessEvents(0); // the stop's notices are the old lesson's
+    // Nothing plays the old lesson any more, also not a late notice while the next one unpacks.
+    Session.reset();
+    Reader.reset();
     FVideoFrame = QImage();
     if (!S.CanvasBmp.isNull()) S.CanvasBmp.fill(Qt::black);
     LessonLoaded = false;
@@ -64,7 +69,22 @@ void TfrmPlayerMain::OpenContents(const QString& Path) {
     try {
         if (kind == TContentsKind::Lesson) {
             CloseLessonMedia();
-            result = ::OpenContents(Files, Path, seek);
+            // The progress window of the unpacking: its caption counts the percent.
+            TfrmProgress progress(this);
+            progress.setFont(font());
+            progress.ProgressBar->hide();
+            const QString caption = PlayerText("Progress", 1100);
+            progress.setWindowTitle(caption);
+            progress.lblStatus->setText(PlayerText("Progress", 1104) + QStringLiteral(" - ") +
+                                        QFileInfo(Path).fileName());
+            QCoreApplication::processEvents();
+            progress.show();
+            const auto percent = ExtractionPercent([&](int P) {
+                if (P != 101) progress.setWindowTitle(ExtractionCaption(caption, P));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+            result = ::OpenContents(Files, Path, seek, {}, percent);
+            progress.close();
             FillRecentList();
         } else {
             // The lesson is downloaded first; the open lesson plays on until that yields a file.
@@ -82,6 +102,7 @@ void TfrmPlayerMain::OpenContents(const QString& Path) {
     if (!result.Attempted) return;
     setWindowTitle(LessonCaption(Lesson));
     ShowOpenResult(result);
+    SyncControls();
     pbBig->update();
 }
 

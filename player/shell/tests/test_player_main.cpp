@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -425,6 +426,26 @@ TEST_F(PlayerWindow, VideoLessonSwapsAndShowsTheWholeVideo) {
     EXPECT_EQ(w->ViewMode(), vmSwap);
     EXPECT_TRUE(w->pnlBar->isVisible());
     EXPECT_FALSE(w->frmToolFrontForm->isVisible());
+}
+
+TEST_F(PlayerWindow, AnUnsupportedLessonIsRefusedAndTheOpenLessonStops) {
+    ASSERT_TRUE(OpenAndPlay());
+    const QString src = dir.filePath("old-src");
+    QDir().mkpath(src);
+    lesson_bytes::WriteFile(src + "/QWT.dat", lesson_bytes::Header528("4.1.18.0", "Old"));
+    const QString old = dir.filePath("old.qwt");
+    vx::ZipFolderFiles(src, old);
+    asked.clear();
+    w->OpenContents(old);
+    EXPECT_EQ(asked.size(), 1); // the refusal is said
+    EXPECT_FALSE(w->LessonLoaded);
+    EXPECT_EQ(w->Lesson.LessonPath, old);
+    EXPECT_FALSE(w->Lesson.Loaded); // nothing will be written into it
+    EXPECT_FALSE(w->btnPlay->Enabled());
+    EXPECT_TRUE(w->btnOpen->Enabled());
+    // Another file than a lesson or a descriptor is not opened at all.
+    w->OpenContents(dir.filePath("notes.txt"));
+    EXPECT_EQ(w->Lesson.LessonPath, old);
 }
 
 } // namespace
