@@ -5,37 +5,16 @@
 #pragma once
 
 #include "player/readers/tests/lesson_bytes.h"
+#include "player/readers/tests/synthetic_media.h"
 
 #include "platform/zipfile.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 namespace player_lesson {
-
-inline bool MakeMedia(const QString& File, int Seconds, bool Video) {
-    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
-    if (Video)
-        args << "-f"
-             << "lavfi"
-             << "-i" << QStringLiteral("testsrc=size=160x120:rate=15:duration=%1").arg(Seconds);
-    args << "-f"
-         << "lavfi"
-         << "-i" << QStringLiteral("sine=frequency=440:duration=%1").arg(Seconds);
-    if (Video)
-        args << "-c:v"
-             << "wmv2";
-    args << "-c:a"
-         << "wmav2"
-         << "-f"
-         << "asf" << File;
-    QProcess p;
-    p.start("ffmpeg", args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
 
 // Writes the lesson to Archive; false when a part could not be made.
 inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Video = false) {
@@ -62,7 +41,7 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Vide
                                       EM(2.0f, 1, 3, 0, "N2"), EM(2.5f, 6, 4, 0, "N2")}));
     WriteFile(src + "ED_0.dat", Join({ED(2, {100, 100, 300, 200, 100, 100, 200, 100}),
                                       ED(4, {100, 300, 300, 400, 100, 300, 200, 100})}));
-    if (!MakeMedia(src + (Video ? "$Video.wmv" : "$Audio.wma"), 6, Video)) return false;
+    if (!synthetic_media::MakeMedia(src + (Video ? "$Video.wmv" : "$Audio.wma"), 6, Video)) return false;
     vx::ZipFolderFiles(src, Archive);
     QDir(src).removeRecursively();
     return true;
