@@ -35,8 +35,10 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -446,6 +448,27 @@ TEST_F(PlayerWindow, AnUnsupportedLessonIsRefusedAndTheOpenLessonStops) {
     // Another file than a lesson or a descriptor is not opened at all.
     w->OpenContents(dir.filePath("notes.txt"));
     EXPECT_EQ(w->Lesson.LessonPath, old);
+}
+
+TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {
+    ASSERT_TRUE(OpenAndPlay());
+    Key(Qt::Key_BracketLeft, Qt::NoModifier, "[");
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPaused; })); // "[" pauses
+    EXPECT_FALSE(w->btnPlay->Enabled());                        // until "]" is pressed
+    EXPECT_GE(w->jtMediaTracker->SelStart(), 0.0);
+    EXPECT_EQ(w->jtMediaTracker->SelEnd(), w->jtMediaTracker->Maximum());
+    Key(Qt::Key_BracketRight, Qt::NoModifier, "]");
+    EXPECT_TRUE(w->btnPlay->Enabled());
+    Key(Qt::Key_Backslash, Qt::NoModifier, "\\");
+    EXPECT_EQ(w->jtMediaTracker->SelStart(), -1.0);
+    // F7 shows the bookmarks page; the wheel over the focused list choice keeps its entry.
+    Key(Qt::Key_F7);
+    EXPECT_EQ(w->AdvPageControl1->currentIndex(), 1);
+    w->cbBookmarkView->setFocus();
+    QWheelEvent wheel(QPointF(5, 5), w->cbBookmarkView->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w->cbBookmarkView, &wheel);
+    EXPECT_EQ(w->cbBookmarkView->currentIndex(), 0);
 }
 
 } // namespace
