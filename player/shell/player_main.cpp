@@ -316,6 +316,7 @@ void TfrmPlayerMain::showEvent(QShowEvent* e) {
 }
 
 void TfrmPlayerMain::closeEvent(QCloseEvent* e) {
+    if (FDownloadCancel) *FDownloadCancel = true; // a running download ends and opens nothing
     if (!Closing) FormClose();
     frmToolFrontForm->hide();
     if (frmFullScreen) frmFullScreen->hide();

@@ -268,6 +268,10 @@ class TfrmPlayerMain : public QMainWindow {
     void ApplyTexts();
     void LoadLessonData();
     void ShowOpenResult(const TContentsResult& Result);
+    // Downloads a descriptor's lesson on a worker thread while a progress window (with Cancel)
+    // shows; the local file, empty when nothing was downloaded.
+    QString DownloadDescriptorLesson(const QString& Path, TLessonDescriptor& D);
+    std::atomic<bool>* FDownloadCancel = nullptr;
     void CloseLessonMedia();
     void AfterPlayState();
     void ApplyMuteFaces(bool Muted);

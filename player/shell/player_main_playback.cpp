@@ -28,8 +28,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <thread>
 
 namespace {
 constexpr int kSoundLeftPanel = 173;
@@ -89,8 +92,8 @@ void TfrmPlayerMain::OpenContents(const QString& Path) {
         } else {
             // The lesson is downloaded first; the open lesson plays on until that yields a file.
             TLessonDescriptor d;
-            const QString local = OpenDownloadDescriptor(Path, d, DescriptorKeyOf(Config));
-            if (local.isEmpty()) return;
+            const QString local = DownloadDescriptorLesson(Path, d);
+            if (local.isEmpty() || Closing) return;
             CloseLessonMedia();
             result = OpenDownloadedContents(Files, Path, d, local, seek);
         }
@@ -104,6 +107,52 @@ void TfrmPlayerMain::OpenContents(const QString& Path) {
     ShowOpenResult(result);
     SyncControls();
     pbBig->update();
+}
+
+QString TfrmPlayerMain::DownloadDescriptorLesson(const QString& Path, TLessonDescriptor& D) {
+    if (FDownloadCancel) return {}; // one download at a time
+    // The download runs beside the window thread; the window shows its bytes and may cancel it.
+    std::atomic<bool> cancel{false}, done{false};
+    std::atomic<int64_t> position{0}, maximum{-1};
+    TLessonDownloadOptions options;
+    options.Cancel = &cancel;
+    options.Progress = [&](int64_t P, int64_t M) {
+        position = P;
+        maximum = M;
+    };
+    const QByteArray key = DescriptorKeyOf(Config);
+    QString local;
+    std::string error;
+    TLessonDescriptor d;
+    FDownloadCancel = &cancel;
+    std::thread worker([&] {
+        try {
+            local = OpenDownloadDescriptor(Path, d, key, options);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        done = true;
+    });
+    TfrmProgress progress(this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setWindowTitle(PlayerText("Progress", 1100));
+    progress.lblStatus->setText(QFileInfo(Path).fileName());
+    progress.btnCancel->setText(PlayerText("Common", 2));
+    progress.btnCancel->show();
+    connect(progress.btnCancel, &QPushButton::clicked, &progress, [&] { cancel = true; });
+    progress.show();
+    while (!done) {
+        const int64_t m = maximum;
+        progress.ProgressBar->setRange(0, m > 0 ? 1000 : 0);
+        if (m > 0) progress.ProgressBar->setValue(int(std::min<int64_t>(1000, position * 1000 / m)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    worker.join();
+    FDownloadCancel = nullptr;
+    progress.close();
+    if (!error.empty()) throw std::runtime_error(error);
+    D = d;
+    return local;
 }
 
 void TfrmPlayerMain::ShowOpenResult(const TContentsResult& Result) {

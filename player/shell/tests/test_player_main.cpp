@@ -13,7 +13,9 @@
 #include "player/shell/tests/shell_test_helpers.h"
 
 #include "player/files/bookmarks.h"
+#include "player/files/descriptor.h"
 #include "player/media/mpv_media.h"
+#include "whiteboard/documents/tests/update_test_server.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 #include "whiteboard/widgets/print_dialogs.h"
 
@@ -469,6 +471,24 @@ TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w->cbBookmarkView, &wheel);
     EXPECT_EQ(w->cbBookmarkView->currentIndex(), 0);
+}
+
+TEST_F(PlayerWindow, ADescriptorsLessonIsDownloadedAndOpenedWithoutEnteringTheRecentList) {
+    update_test::TUpdateTestServer server;
+    QFile archive(lesson);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    server.Serve("/lessons/optics.qwt", archive.readAll());
+    const QString qwx = dir.filePath("optics.qwx");
+    lesson_bytes::WriteFile(qwx, DescriptorWideBytes({"Optics online", server.Base("media/optics.wma"),
+                                                      server.Base("lessons/optics.qwt"), "optics.qwt"}));
+    const int recent = w->lvRecentFile->topLevelItemCount();
+    w->OpenContents(qwx);
+    ASSERT_TRUE(w->LessonLoaded) << asked.join("|").toStdString();
+    EXPECT_EQ(w->Lesson.OpenMode, 2);
+    EXPECT_EQ(w->Lesson.LessonPath, qwx);
+    EXPECT_EQ(w->windowTitle(), "Scribora Player 4 - [ Optics online ]");
+    EXPECT_EQ(w->lvRecentFile->topLevelItemCount(), recent);
+    EXPECT_EQ(w->L.NoteList.size(), 5);
 }
 
 } // namespace
