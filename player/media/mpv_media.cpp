@@ -30,7 +30,9 @@ TMpvMediaControl::TMpvMediaControl(bool AudioOut) {
     mpv_set_option_string(FMpv, "pause", "yes");
     mpv_set_option_string(FMpv, "loop-file", "no");
     mpv_set_option_string(FMpv, "ytdl", "no");
-    if (!AudioOut) mpv_set_option_string(FMpv, "ao", "null");
+    // Without a sound device the lesson still plays, silently and in step: the null output keeps
+    // the media clock running where no real output opens.
+    mpv_set_option_string(FMpv, "ao", AudioOut ? "pipewire,pulse,alsa,null" : "null");
     if (mpv_initialize(FMpv) < 0) {
         mpv_terminate_destroy(FMpv);
         FMpv = nullptr;

@@ -38,6 +38,7 @@
 
 // The floating main menu's left edge while the board is moved away for the player (the shell's).
 extern int ParkedFloatMainLeft;
+extern bool ParkedForPlayer;
 
 namespace {
 
@@ -638,6 +639,7 @@ void TfrmCanvas::StopLessonRecording(bool OfferToPlay) {
                        vx::MB_ICONINFORMATION, vx::MB_OK);
         } else if (StartChildProgram(player, {LessonFileName}) != 0) {
             move(kParkedForPlayer, y());
+            ParkedForPlayer = true;
             if (fToolBars.FToolPosition == fpFloating) {
                 if (QWidget* palette = frmFloatMain()) {
                     ParkedFloatMainLeft = palette->x();
@@ -896,7 +898,7 @@ void TfrmCanvas::tmrPlayer1Timer() {
 void TfrmCanvas::tmrPlayer2Timer() {
     if (vx::msg::FindWindow(QStringLiteral("TfrmPlayerMain"), QString()) != 0) return;
     tmrPlayer2->stop();
-    if (x() != kParkedForPlayer) return;
+    if (!ParkedForPlayer) return;
     HideToolWindow(kFloatRec);
     WMPlayerClosed();
 }

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kCopyDataOpenProject = 1;
 constexpr int kCopyDataPrintJob = 3;
-constexpr int kParkedForPlayer = -20000;
 
 QSize PrimaryScreenSize(const QWidget* w) {
     const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -38,6 +37,9 @@ QSize PrimaryScreenSize(const QWidget* w) {
 
 bool ParkedForDocument = false;
 int ParkedFloatMainLeft = 0;
+// The board moved itself aside for the player. A window manager may keep part of a window on the
+// screen whatever position it asks for, so its position cannot tell.
+bool ParkedForPlayer = false;
 
 void TfrmCanvas::WMActivate(uintptr_t WParam) {
     if ((WParam & 0xFF) == 0) return;
@@ -254,7 +256,8 @@ void TfrmCanvas::RescaleToDisplay() {
 }
 
 void TfrmCanvas::WMPlayerClosed() {
-    if (x() != kParkedForPlayer) return;
+    if (!ParkedForPlayer) return;
+    ParkedForPlayer = false;
     move(0, y());
     show();
     switch (fToolBars.FToolPosition) {

@@ -7,6 +7,7 @@
 #include "player/readers/playback43.h"
 #include "player/readers/player_surface.h"
 #include "player/readers/tests/replay_lesson.h"
+#include "player/readers/tests/synthetic_media.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,26 +20,7 @@ namespace {
 
 // A 20 s ASF file: a test picture in wmv2 and a tone in wmav2 (or the tone alone).
 bool MakeMedia(const QString& File, bool Video) {
-    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
-    if (Video)
-        args << "-f"
-             << "lavfi"
-             << "-i"
-             << "testsrc=size=160x120:rate=15:duration=20";
-    args << "-f"
-         << "lavfi"
-         << "-i"
-         << "sine=frequency=440:duration=20";
-    if (Video)
-        args << "-c:v"
-             << "wmv2";
-    args << "-c:a"
-         << "wmav2"
-         << "-f"
-         << "asf" << File;
-    QProcess p;
-    p.start("ffmpeg", args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
+    return synthetic_media::MakeMedia(File, 20, Video);
 }
 
 struct MpvLesson : ::testing::Test {

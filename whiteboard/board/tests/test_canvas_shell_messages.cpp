@@ -22,6 +22,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Set by the board when it moves aside for the player.
+extern bool ParkedForPlayer;
+
 namespace {
 
 struct ShellMessages : ::testing::Test {
@@ -130,9 +133,12 @@ TEST_F(ShellMessages, PlayerCloseNoticeOnlyWhenParked) {
     board->move(-5, 0);
     board->WndProc(vx::msg::WM_PLAYER_CLOSED, 0, 0);
     EXPECT_EQ(board->x(), -5);
-    board->move(-20000, 0);
+    // Parked for the player, wherever the window manager let the window stay.
+    ParkedForPlayer = true;
+    board->move(-1152, 0);
     board->WndProc(vx::msg::WM_PLAYER_CLOSED, 0, 0);
     EXPECT_EQ(board->x(), 0);
+    EXPECT_FALSE(ParkedForPlayer);
 }
 
 TEST_F(ShellMessages, CloseRequestClosesTheBoard) {

@@ -1,0 +1,494 @@
+// The player's main window with a real lesson: opening and playing it in step with its sound,
+// seeking, keys, bookmarks written back at close, the close notice to the board, the hand-over
+// of a second start, the control bar's places, and printing the notes.
+#include "player/shell/config_window.h"
+#include "player/shell/control_bar.h"
+#include "player/shell/corvel_tracker.h"
+#include "player/shell/full_screen.h"
+#include "player/shell/modify_bookmark.h"
+#include "player/shell/player_faces.h"
+#include "player/shell/player_instance.h"
+#include "player/shell/player_main.h"
+#include "player/shell/tests/player_lesson.h"
+#include "player/shell/tests/shell_test_helpers.h"
+
+#include "player/files/bookmarks.h"
+#include "player/files/descriptor.h"
+#include "player/media/mpv_media.h"
+#include "whiteboard/documents/tests/update_test_server.h"
+#include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/print_dialogs.h"
+
+#include "platform/msgbox.h"
+#include "platform/testing/qt_app.h"
+#include "platform/winmsg/winmsg.h"
+#include "platform/zipfile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell_test::PdfPages;
+using shell_test::WaitFor;
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool IsRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+}
+
+struct AppFirst {
+    AppFirst() {
+        vx::testing::TestApp();
+        static bool faces = false;
+        if (!faces) RegisterPlayerResources();
+        faces = true;
+    }
+};
+
+struct PlayerWindow : ::testing::Test, AppFirst {
+    static QString Archive() {
+        static QTemporaryDir* dir = new QTemporaryDir;
+        static QString file;
+        if (file.isEmpty()) {
+            file = dir->filePath("optics.qwt");
+            if (!player_lesson::MakeLesson(dir->path(), file)) file.clear();
+        }
+        return file;
+    }
+    QTemporaryDir dir;
+    QString lesson;
+    std::unique_ptr<vx::msg::MessageHost> host;
+    std::unique_ptr<TfrmPlayerMain> w;
+    QStringList asked;
+
+    void SetUp() override {
+        ASSERT_FALSE(Archive().isEmpty()) << "the lesson could not be made (ffmpeg?)";
+        lesson = dir.filePath("optics.qwt");
+        ASSERT_TRUE(QFile::copy(Archive(), lesson));
+        vx::SetMessageAnswerer([this](const vx::MessageRequest& r) {
+            asked << r.text;
+            return vx::IDNO;
+        });
+        host = std::make_unique<vx::msg::MessageHost>();
+        w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
+        w->FormCreate();
+        w->resize(1008, 730);
+        w->show();
+        RegisterPlayerWindow(*w);
+    }
+    void TearDown() override {
+        if (w) w->close();
+        w.reset();
+        host.reset();
+        vx::SetMessageAnswerer({});
+        TfrmPrint::ModalRunner = {};
+        TfrmPrint::PrinterFactory = {};
+    }
+    TMediaPlayState State() const { return w->MediaPlayer->PlayState(); }
+    bool OpenAndPlay() {
+        w->OpenContents(lesson);
+        return w->LessonLoaded && WaitFor([&] { return State() == mpsPlaying; });
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w->lvNotes, &e);
+    }
+};
+
+TEST_F(PlayerWindow, PlaysTheStrokesInStepWithTheSoundAndSeeks) {
+    ASSERT_TRUE(OpenAndPlay());
+    EXPECT_EQ(w->windowTitle(), "Scribora Player 4 - [ Optics ]");
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_EQ(w->pnlLeft->width(), 173); // a sound lesson's left panel
+    EXPECT_FALSE(IsRed(w->S.MemBmp.pixel(200, 100)));
+    // The rectangle of note 1 appears once the sound passes 1 s, on note 1.
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.3; }));
+    Pump(100);
+    EXPECT_TRUE(IsRed(w->S.MemBmp.pixel(200, 100)));
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_GT(w->jtMediaTracker->Value(), 0.9);
+    // A seek by the bar while playing plays on at the new place, note 2 with its rectangle.
+    w->jtMediaTrackerMouseDown();
+    w->jtMediaTracker->SetValue(3);
+    w->jtMediaTrackerMouseUp(3);
+    EXPECT_EQ(w->CurrNote(), 1);
+    EXPECT_TRUE(IsRed(w->S.MemBmp.pixel(200, 300)));
+    EXPECT_FALSE(IsRed(w->S.MemBmp.pixel(200, 100)));
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+}
+
+TEST_F(PlayerWindow, ArrowKeysSeekAndKeepThePlayState) {
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnPlayClick(); // pause
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    w->Session->WasIdleBeforeSeek = true;
+    w->JumpContents(4.0, false);
+    Pump(100);
+    ASSERT_EQ(State(), mpsPaused);
+    Key(Qt::Key_Left);
+    EXPECT_NEAR(w->MediaPlayer->CurrentPosition(), 0.0, 0.05); // 10 s back from 4 s: the start
+    Pump(100);
+    EXPECT_EQ(State(), mpsPaused); // paused before: paused after
+    Key(Qt::Key_Right);            // 10 s do not fit before the end of 6 s
+    EXPECT_NEAR(w->MediaPlayer->CurrentPosition(), 0.0, 0.05);
+    w->Config.JumpTime = 2;
+    Key(Qt::Key_Right);
+    EXPECT_NEAR(w->MediaPlayer->CurrentPosition(), 2.0, 0.05);
+    // Typed "s" stops like "S"; with the keys off nothing happens.
+    w->Config.UseShortKey = false;
+    Key(Qt::Key_S, Qt::NoModifier, "s");
+    Pump(100);
+    EXPECT_EQ(State(), mpsPaused);
+    w->Config.UseShortKey = true;
+    Key(Qt::Key_S, Qt::NoModifier, "s");
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+}
+
+TEST_F(PlayerWindow, FullMonitorArrowSeeksFollowTheMainWindowsRule) {
+    ASSERT_TRUE(OpenAndPlay());
+    w->Config.JumpTime = 2;
+    // Playing: the seek plays on (the full-monitor windows used to leave it paused).
+    w->HandleKeyDown(TKeyTable::FullScreen, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_GE(w->MediaPlayer->CurrentPosition(), 1.9);
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    Pump(150);
+    EXPECT_EQ(State(), mpsPlaying);
+    // Paused: it stays paused.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    w->HandleKeyDown(TKeyTable::ControlBar, Qt::Key_Left, Qt::NoModifier);
+    Pump(150);
+    EXPECT_EQ(State(), mpsPaused);
+}
+
+TEST_F(PlayerWindow, BookmarksAndViewTimeAreWrittenBackAndTheBoardIsTold) {
+    QList<uint32_t> boardGot;
+    host->RegisterWindow(QStringLiteral("TfrmCanvas"), QStringLiteral("Scribora"), true,
+                         [&](const vx::msg::Message& m) {
+                             boardGot << m.message;
+                             return vx::msg::LRESULT(0);
+                         });
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.2; }));
+    w->lblBookmarkAddClick();
+    w->lblBookmarkAddClick();
+    ASSERT_EQ(w->BookmarkList.size(), 2);
+    EXPECT_EQ(w->BookmarkList[1].Name, "Bookmark2");
+    EXPECT_EQ(w->BookmarkList[0].NoteName, "N1.jpg");
+    w->close();
+    EXPECT_TRUE(WaitFor([&] { return boardGot.contains(vx::msg::WM_PLAYER_CLOSED); }));
+    const TBookmarkList back = BookmarksFromBytes(vx::ZipReadEntry(lesson, "Bookmark.dat"));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0].Name, "Bookmark1");
+    EXPECT_GT(back[0].MediaPos, 1.0);
+    EXPECT_GT(ViewTimeFromBytes(vx::ZipReadEntry(lesson, "ViewTime.dat")), 1.0);
+}
+
+TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
+    EXPECT_TRUE(HandOverToRunningPlayer(dir.filePath("notes.txt")));
+    Pump(200);
+    EXPECT_TRUE(w->Lesson.LessonPath.isEmpty()); // another extension: only brought to the front
+    EXPECT_TRUE(HandOverToRunningPlayer(lesson));
+    EXPECT_TRUE(WaitFor([&] { return w->LessonLoaded; }));
+    EXPECT_EQ(w->Lesson.LessonPath, lesson);
+}
+
+TEST_F(PlayerWindow, WholeNoteViewShowsTheNoteAndEscReturns) {
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.3; }));
+    w->btnEntireNoteClick();
+    ASSERT_EQ(w->ViewMode(), vmEntireNote);
+    EXPECT_EQ(w->PreviousViewMode, vmNormal);
+    ASSERT_NE(w->frmFullScreen, nullptr);
+    EXPECT_TRUE(w->frmFullScreen->isVisible());
+    Pump(100);
+    const QImage shown = w->frmFullScreen->pbBig->grab().toImage();
+    // The rectangle of note 1 (from 100 to 300 across an 800-wide note) shows scaled in the view.
+    const QRect r = w->S.NoteViewRect;
+    const double s = double(r.width()) / 800;
+    EXPECT_TRUE(IsRed(shown.pixel(r.left() + int(200 * s), r.top() + int(100 * s))));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->frmFullScreen, &esc);
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_FALSE(w->frmFullScreen->isVisible());
+    // A sound lesson has no video to swap with or to show whole.
+    EXPECT_FALSE(w->btnSwap->Enabled());
+    EXPECT_FALSE(w->btnEntireVideo->Enabled());
+}
+
+TEST_F(PlayerWindow, ControlBarSitsAsDesignedAndFollowsTheMouse) {
+    TfrmToolFrontForm& bar = *w->frmToolFrontForm;
+    const struct {
+        QWidget* widget;
+        QRect want;
+    } table[] = {
+        {bar.btnPlay, {320, 4, 46, 46}},    {bar.btnStop, {366, 4, 41, 43}},
+        {bar.btnPrev, {407, 4, 41, 43}},    {bar.btnNext, {448, 4, 41, 43}},
+        {bar.btnRestore, {506, 4, 41, 43}}, {bar.btnSelStart, {55, 25, 30, 29}},
+        {bar.btnSelEnd, {84, 25, 30, 29}},  {bar.btnSelClear, {113, 25, 30, 29}},
+        {bar.btnMute, {684, 16, 20, 14}},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(row.widget->geometry(), row.want) << row.widget->objectName().toStdString();
+    EXPECT_EQ(bar.size(), QSize(877, 62));
+    bar.FollowMouse({1280, 1024}, 962);
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.pos(), QPoint(179, 962));
+    EXPECT_EQ(bar.jtMediaTracker->geometry(), QRect(0, 52, 877, 10)); // placed at the first showing
+    EXPECT_EQ(bar.jtVolume->geometry(), QRect(708, 18, 109, 11));
+    bar.FollowMouse({1280, 1024}, 961);
+    EXPECT_FALSE(bar.isVisible());
+    // The restore button in the normal view only closes the bar.
+    bar.FollowMouse({1280, 1024}, 1000);
+    bar.btnRestoreClick();
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(w->ViewMode(), vmNone);
+}
+
+TEST_F(PlayerWindow, PrintsAllNotesOrARange) {
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    // The notes' pictures are built in the cache folder while the lesson is open.
+    ASSERT_TRUE(WaitFor([&] { return w->L.CacheNoteList.size() == 5; }));
+    int jobs = 0;
+    TfrmPrint::PrinterFactory = [&](const QString&, int) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(dir.filePath(QStringLiteral("job%1.pdf").arg(++jobs)));
+        return p;
+    };
+    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
+        d.rbEntirePage->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    w->btnPrintClick();
+    EXPECT_EQ(PdfPages(dir.filePath("job1.pdf")), 5);
+    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
+        d.rbSelPage->setChecked(true);
+        d.udFirstPage->setValue(2);
+        d.udLastPage->setValue(3);
+        return int(QDialog::Accepted);
+    };
+    w->btnPrintClick();
+    EXPECT_EQ(PdfPages(dir.filePath("job2.pdf")), 2);
+}
+
+TEST_F(PlayerWindow, BookmarkDialogRenamesAndDeletesOnlyOnOk) {
+    ASSERT_TRUE(OpenAndPlay());
+    for (int i = 0; i < 3; ++i)
+        w->lblBookmarkAddClick();
+    ASSERT_EQ(w->BookmarkList.size(), 3);
+    TfrmModifyBookmark::ModalRunner = [](TfrmModifyBookmark& d) {
+        d.lvBookmark->topLevelItem(0)->setText(0, "Mirrors");
+        d.lvBookmark->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        d.btnDeleteClick();
+        return int(QDialog::Rejected);
+    };
+    w->lblBookmarkEditClick();
+    EXPECT_EQ(w->BookmarkList.size(), 3); // Cancel changes nothing
+    TfrmModifyBookmark::ModalRunner = [](TfrmModifyBookmark& d) {
+        d.lvBookmark->topLevelItem(0)->setText(0, "Mirrors");
+        d.lvBookmark->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        d.btnDeleteClick();
+        return int(QDialog::Accepted);
+    };
+    w->lblBookmarkEditClick();
+    TfrmModifyBookmark::ModalRunner = {};
+    ASSERT_EQ(w->BookmarkList.size(), 2);
+    EXPECT_EQ(w->BookmarkList[0].Name, "Mirrors");
+    EXPECT_EQ(w->BookmarkList[1].Name, "Bookmark3");
+    w->lblBookmarkAddClick(); // named by the count: Bookmark3 again
+    EXPECT_EQ(w->BookmarkList[2].Name, "Bookmark3");
+    // The table view lists each with its note "1 / 5".
+    w->cbBookmarkView->setCurrentIndex(2);
+    ASSERT_EQ(w->lvBookmark->topLevelItemCount(), 3);
+    EXPECT_EQ(w->lvBookmark->topLevelItem(0)->text(2), "1 / 5");
+}
+
+TEST_F(PlayerWindow, OptionsApplyOnOkAndALanguageEvenOnTheCloseBox) {
+    player::TfrmConfig::ModalRunner = [](player::TfrmConfig& d) {
+        d.edtCtrlJumpTime->clear(); // an empty step takes its default
+        d.edtJumpTime->setText("25");
+        d.chkUseShortkey->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    w->Config.CtrlJumpTime = 90;
+    w->btnConfigClick();
+    EXPECT_EQ(w->Config.JumpTime, 25);
+    EXPECT_EQ(w->Config.CtrlJumpTime, 60);
+    EXPECT_FALSE(w->Config.UseShortKey);
+    player::TfrmConfig::ModalRunner = [](player::TfrmConfig& d) {
+        d.cbLanguage->setCurrentIndex(4);
+        emit d.cbLanguage->activated(4); // "Deutsch", chosen by the user
+        d.chkUseShortkey->setChecked(true);
+        return int(QDialog::Rejected); // the close box
+    };
+    w->btnConfigClick();
+    player::TfrmConfig::ModalRunner = {};
+    EXPECT_EQ(w->Config.Language, 1031);
+    EXPECT_FALSE(w->Config.UseShortKey);
+    EXPECT_EQ(asked.size(), 1); // the language applies from the next start: the user is told
+}
+
+TEST_F(PlayerWindow, RecentPageOpensListedLessonsAndReportsMissingOnes) {
+    ASSERT_TRUE(OpenAndPlay());
+    // Earlier tests of this program left their lessons in the list too: this one is the last row.
+    const int n = w->lvRecentFile->topLevelItemCount();
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(w->lvRecentFile->topLevelItem(n - 1)->text(1), "optics.qwt");
+    EXPECT_EQ(w->lvRecentFile->topLevelItem(n - 1)->text(2), dir.path() + "/");
+    w->Recent.push_back({"2026-01-02", "gone.qwt", dir.path() + "/", false});
+    w->FillRecentList();
+    w->lvRecentFile->setCurrentItem(w->lvRecentFile->topLevelItem(n));
+    asked.clear();
+    w->lvRecentFileDblClick();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(w->lvRecentFile->topLevelItemCount(), n + 1); // the row stays
+    w->lvRecentFile->topLevelItem(n)->setCheckState(0, Qt::Checked);
+    w->RemoveCheckedRecentFiles();
+    EXPECT_EQ(w->lvRecentFile->topLevelItemCount(), n);
+    EXPECT_EQ(w->Recent.size(), n);
+}
+
+TEST_F(PlayerWindow, WithoutASoundOutputTheVolumeControlsHide) {
+    // This window has no system mixer, as a machine without any sound output.
+    EXPECT_FALSE(w->jtVolume->isVisible());
+    EXPECT_FALSE(w->btnMute->isVisible());
+    w->jtVolume->SetValue(47);
+    w->UpVolume();
+    EXPECT_EQ(w->jtVolume->Value(), 57.0);
+    EXPECT_EQ(w->frmToolFrontForm->jtVolume->Value(), 57.0);
+}
+
+TEST_F(PlayerWindow, SplitterRefusesTooNarrowOrTooWidePanels) {
+    ASSERT_TRUE(OpenAndPlay());
+    const int before = w->pnlLeft->width();
+    EXPECT_FALSE(w->SplitterCanResize(100));
+    EXPECT_TRUE(w->SplitterCanResize(101));
+    EXPECT_FALSE(w->SplitterCanResize(w->width() - 500));
+    emit w->Splitter->splitterMoved(90, 1);
+    EXPECT_EQ(w->Splitter->sizes().first(), before);
+}
+
+TEST_F(PlayerWindow, VideoLessonSwapsAndShowsTheWholeVideo) {
+    static QTemporaryDir* videoDir = new QTemporaryDir;
+    const QString video = videoDir->filePath("video.qwt");
+    if (!QFileInfo::exists(video)) {
+        ASSERT_TRUE(player_lesson::MakeLesson(videoDir->path(), video, true));
+    }
+    lesson = dir.filePath("video.qwt");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    w->OpenContents(lesson);
+    ASSERT_TRUE(w->LessonLoaded) << asked.join("|").toStdString();
+
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    // A video 160 pixels wide gets a left panel of 173, the video small over it.
+    ASSERT_TRUE(WaitFor([&] { return w->pnlLeft->width() == 173; }));
+    EXPECT_EQ(w->nbSmall->currentWidget(), w->tsSmallVideo);
+    ASSERT_TRUE(WaitFor([&] { return w->btnSwap->Enabled(); }));
+    EXPECT_TRUE(w->pnlMediaPlayer->isVisible());
+    w->btnSwapClick();
+    EXPECT_EQ(w->ViewMode(), vmSwap);
+    EXPECT_EQ(w->nbBig->currentWidget(), w->tsBigVideo);
+    EXPECT_EQ(w->nbSmall->currentWidget(), w->tsSmallNotes);
+    EXPECT_EQ(w->pnlMediaPlayer->size(), w->nbBig->size());
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; })); // played on after the switch
+    // The whole video: the bars go, the control bar comes with the mouse at the bottom.
+    w->btnEntireVideoClick();
+    EXPECT_EQ(w->ViewMode(), vmEntireVideo);
+    EXPECT_EQ(w->PreviousViewMode, vmSwap);
+    EXPECT_FALSE(w->pnlBar->isVisible());
+    EXPECT_EQ(w->pnlMediaPlayer->geometry(), QRect(0, 0, w->width(), w->height()));
+    w->MediaMouseMove(QPoint(10, w->height() - 10));
+    EXPECT_TRUE(w->frmToolFrontForm->isVisible());
+    w->frmToolFrontForm->btnRestoreClick();
+    EXPECT_EQ(w->ViewMode(), vmSwap);
+    EXPECT_TRUE(w->pnlBar->isVisible());
+    EXPECT_FALSE(w->frmToolFrontForm->isVisible());
+}
+
+TEST_F(PlayerWindow, AnUnsupportedLessonIsRefusedAndTheOpenLessonStops) {
+    ASSERT_TRUE(OpenAndPlay());
+    const QString src = dir.filePath("old-src");
+    QDir().mkpath(src);
+    lesson_bytes::WriteFile(src + "/QWT.dat", lesson_bytes::Header528("4.1.18.0", "Old"));
+    const QString old = dir.filePath("old.qwt");
+    vx::ZipFolderFiles(src, old);
+    asked.clear();
+    w->OpenContents(old);
+    EXPECT_EQ(asked.size(), 1); // the refusal is said
+    EXPECT_FALSE(w->LessonLoaded);
+    EXPECT_EQ(w->Lesson.LessonPath, old);
+    EXPECT_FALSE(w->Lesson.Loaded); // nothing will be written into it
+    EXPECT_FALSE(w->btnPlay->Enabled());
+    EXPECT_TRUE(w->btnOpen->Enabled());
+    // Another file than a lesson or a descriptor is not opened at all.
+    w->OpenContents(dir.filePath("notes.txt"));
+    EXPECT_EQ(w->Lesson.LessonPath, old);
+}
+
+TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {
+    ASSERT_TRUE(OpenAndPlay());
+    Key(Qt::Key_BracketLeft, Qt::NoModifier, "[");
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPaused; })); // "[" pauses
+    EXPECT_FALSE(w->btnPlay->Enabled());                        // until "]" is pressed
+    EXPECT_GE(w->jtMediaTracker->SelStart(), 0.0);
+    EXPECT_EQ(w->jtMediaTracker->SelEnd(), w->jtMediaTracker->Maximum());
+    Key(Qt::Key_BracketRight, Qt::NoModifier, "]");
+    EXPECT_TRUE(w->btnPlay->Enabled());
+    Key(Qt::Key_Backslash, Qt::NoModifier, "\\");
+    EXPECT_EQ(w->jtMediaTracker->SelStart(), -1.0);
+    // F7 shows the bookmarks page; the wheel over the focused list choice keeps its entry.
+    Key(Qt::Key_F7);
+    EXPECT_EQ(w->AdvPageControl1->currentIndex(), 1);
+    w->cbBookmarkView->setFocus();
+    QWheelEvent wheel(QPointF(5, 5), w->cbBookmarkView->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w->cbBookmarkView, &wheel);
+    EXPECT_EQ(w->cbBookmarkView->currentIndex(), 0);
+}
+
+TEST_F(PlayerWindow, ADescriptorsLessonIsDownloadedAndOpenedWithoutEnteringTheRecentList) {
+    update_test::TUpdateTestServer server;
+    QFile archive(lesson);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    server.Serve("/lessons/optics.qwt", archive.readAll());
+    const QString qwx = dir.filePath("optics.qwx");
+    lesson_bytes::WriteFile(qwx, DescriptorWideBytes({"Optics online", server.Base("media/optics.wma"),
+                                                      server.Base("lessons/optics.qwt"), "optics.qwt"}));
+    const int recent = w->lvRecentFile->topLevelItemCount();
+    w->OpenContents(qwx);
+    ASSERT_TRUE(w->LessonLoaded) << asked.join("|").toStdString();
+    EXPECT_EQ(w->Lesson.OpenMode, 2);
+    EXPECT_EQ(w->Lesson.LessonPath, qwx);
+    EXPECT_EQ(w->windowTitle(), "Scribora Player 4 - [ Optics online ]");
+    EXPECT_EQ(w->lvRecentFile->topLevelItemCount(), recent);
+    EXPECT_EQ(w->L.NoteList.size(), 5);
+}
+
+} // namespace
