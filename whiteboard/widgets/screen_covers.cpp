@@ -312,14 +312,13 @@ bool TfrmWarp::eventFilter(QObject* Watched, QEvent* E) {
         return true;
     }
     if (Watched == Image2) {
-        auto* m = static_cast<QMouseEvent*>(E);
         if (press) {
             down = true;
             return true;
         }
         if (E->type() == QEvent::MouseMove) {
             ClosePalettes();
-            if (down) resize(width(), int(m->globalPosition().y()) - y());
+            if (down) resize(width(), int(static_cast<QMouseEvent*>(E)->globalPosition().y()) - y());
             return true;
         }
         if (E->type() == QEvent::MouseButtonRelease) {
