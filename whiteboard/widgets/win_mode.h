@@ -54,6 +54,9 @@ class TfrmWinMode : public QWidget, private TDesktopPenPeer {
     void CaptureRegion();
     void WMRegionCaptured();
 
+    // Sends the window's shape now, with the strokes drawn since the last time.
+    void ApplyShape();
+
     TDesktopDrawing& Drawing() { return fDrawing; }
     TDesktopPenMachine& Machine() { return fMachine; }
     const QImage& Strokes() const { return fCanvas; }
@@ -129,9 +132,8 @@ class TfrmWinMode : public QWidget, private TDesktopPenPeer {
     // The window's shape: bars, open panels and what is drawn.
     QRegion BaseRegion() const;
     void UpdateShape();
-    // Strokes join the shape at most once per frame; ApplyShape sends it at once.
+    // Strokes join the shape at most once per frame.
     void ScheduleShape();
-    void ApplyShape();
     void AddDrawnArea(QRect R);
     void ClearStrokes();
     void KeepOnTop();
