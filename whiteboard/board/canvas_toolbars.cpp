@@ -627,9 +627,8 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
     }
 }
 
-bool TfrmCanvas::PopoutChoiceAvailable(int MenuKind, int Tag) const {
-    // The desktop modes come with their feature; until then their buttons are greyed.
-    return MenuKind != mkWinMode;
+bool TfrmCanvas::PopoutChoiceAvailable(int, int) const {
+    return true;
 }
 
 QScrollArea* TfrmCanvas::NoteScrollArea() const {

@@ -152,6 +152,7 @@ class TfrmWinMode : public QWidget, private TDesktopPenPeer {
     QRegion fBarShapeL, fBarShapeR;
     QRegion fShape;
     QRect fPendingPaint; // drawn since the last shape update
+    QRect fPaintAgain;   // painted with the last shape update
     QTimer fShapeTimer;
     bool fHookWanted = false;
 };

@@ -11,7 +11,12 @@
 
 namespace {
 
-// The rows of Area in Image whose pixels are not fully transparent, as runs.
+// The window's shape is all or nothing per pixel: a stroke's soft edge belongs to it from this
+// alpha on, in its full colour; fainter edge pixels are left out (their colour is too dark to show
+// once it is made opaque).
+constexpr uint32_t kShownAlpha = 80;
+
+// The rows of Area in Image whose pixels are shown, as runs.
 QRegion DrawnRegion(const QImage& Image, QRect Area) {
     Area &= Image.rect();
     std::vector<QRect> runs;
@@ -19,10 +24,10 @@ QRegion DrawnRegion(const QImage& Image, QRect Area) {
         const auto* line = reinterpret_cast<const uint32_t*>(Image.constScanLine(y));
         int x = Area.left();
         while (x <= Area.right()) {
-            while (x <= Area.right() && (line[x] >> 24) == 0)
+            while (x <= Area.right() && (line[x] >> 24) < kShownAlpha)
                 ++x;
             const int start = x;
-            while (x <= Area.right() && (line[x] >> 24) != 0)
+            while (x <= Area.right() && (line[x] >> 24) >= kShownAlpha)
                 ++x;
             if (x > start) runs.emplace_back(start, y, x - start, 1);
         }
@@ -192,6 +197,9 @@ void TfrmWinMode::UpdateShape() {
     if (!fCanvas.isNull()) shape += DrawnRegion(fCanvas, fCanvas.rect());
     fShape = shape;
     ApplyShape();
+    // A shape set anew may come back from the X server as exposures of parts whose pictures the
+    // window no longer keeps: everything inside it is painted again.
+    update();
 }
 
 void TfrmWinMode::ScheduleShape() {
@@ -202,8 +210,14 @@ void TfrmWinMode::ApplyShape() {
     fShapeTimer.stop();
     // An empty mask would show the whole window: a pixel outside the screen stands in.
     setMask(fShape.isEmpty() ? QRegion(-1, -1, 1, 1) : fShape);
-    if (!fPendingPaint.isEmpty()) update(fPendingPaint);
+    // What joined the shape is painted now and once more with the next shape update: the X
+    // server may show a grown shape only after the first paint has gone out, which then leaves
+    // the new pixels empty.
+    const QRect paint = fPendingPaint | fPaintAgain;
+    if (!paint.isEmpty()) update(paint);
+    fPaintAgain = fPendingPaint;
     fPendingPaint = QRect();
+    if (!fPaintAgain.isEmpty()) ScheduleShape();
 }
 
 void TfrmWinMode::paintEvent(QPaintEvent* E) {
@@ -211,13 +225,13 @@ void TfrmWinMode::paintEvent(QPaintEvent* E) {
     g.setCompositionMode(QPainter::CompositionMode_Source);
     g.fillRect(E->rect(), QColor(0, 255, 0));
     if (fCanvas.isNull()) return;
-    // The shape has no half-transparent pixels: the soft edges of the strokes are drawn in their
+    // The shape has no half-transparent pixels: the shown edges of the strokes are drawn in their
     // full colour, so that they do not blend with the window's own colour.
     QImage part = fCanvas.copy(E->rect() & fCanvas.rect()).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < part.height(); ++y) {
         auto* line = reinterpret_cast<uint32_t*>(part.scanLine(y));
         for (int x = 0; x < part.width(); ++x)
-            if (line[x] >> 24) line[x] |= 0xFF000000u;
+            line[x] = (line[x] >> 24) >= kShownAlpha ? line[x] | 0xFF000000u : 0u;
     }
     g.drawImage((E->rect() & fCanvas.rect()).topLeft(), part);
 }

@@ -141,20 +141,30 @@ TEST_F(WinModeOnX, StrokeOverTheDesktopShowsAndKeepsThePress) {
     EXPECT_EQ(bar->Drawing().Masters[0]->Kind, ekFree);
     EXPECT_GE(bar->Drawing().Points.Count(), 10);
 
-    const QImage shot = Screen();
-    if (const char* keep = getenv("VX_KEEP_SHOT")) shot.save(keep);
-    int red = 0;
-    for (int x = 330; x <= 480; x += 10) {
-        const int y = 300 + (x - 300) / 2;
-        bool found = false;
-        for (int dy = -4; dy <= 4 && !found; ++dy) {
-            const QRgb p = shot.pixel(x, y + dy);
-            found = qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    // Along the stroke: red where it was drawn, and never a pixel of the window that was not
+    // painted (black), also after the bars changed the window's shape.
+    auto check = [](const QImage& shot) {
+        int red = 0, black = 0;
+        for (int x = 330; x <= 480; x += 10) {
+            const int y = 300 + (x - 300) / 2;
+            bool found = false;
+            for (int dy = -4; dy <= 4; ++dy) {
+                const QRgb p = shot.pixel(x, y + dy);
+                found = found || (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60);
+                black += (p & 0xFFFFFF) == 0;
+            }
+            red += found;
         }
-        red += found;
-    }
-    EXPECT_GE(red, 13) << "the stroke shows over the desktop";
+        EXPECT_GE(red, 13) << "the stroke shows over the desktop";
+        EXPECT_EQ(black, 0);
+    };
+    const QImage shot = Screen();
+    check(shot);
     EXPECT_EQ(shot.pixel(700, 200), Pattern(700, 200)) << "away from the stroke the desktop shows";
+    bar->SlideOut(false);
+    Wait(300);
+    check(Screen());
+    EXPECT_NE(Screen().pixel(40, 384), Pattern(40, 384)) << "the left bar is out";
     // Erase all: the stroke goes from the screen and is marked deleted.
     bar->EraseAllClick();
     Wait(200);
