@@ -1,6 +1,8 @@
 // Who produced a pointer event, told by the name of the input device it came from.
 #pragma once
 
+#include "platform/inject/input_sink.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -9,11 +11,11 @@ namespace vx::desktop {
 // The extra information the desktop pen reads: 0 a physical mouse, 0xFFFE a camera pointer
 // program, 0xFFFF the tool bar's own injected buttons, any other value another source.
 inline constexpr uint32_t kPlainMouseTag = 0;
-inline constexpr uint32_t kPointerInputTag = 0xFFFE;
+inline constexpr uint32_t kPointerInputTag = vx::inject::kPointerInputTag;
 inline constexpr uint32_t kOwnClickTag = 0xFFFF;
 inline constexpr uint32_t kOtherSourceTag = 1;
 
-// The pointer programs name their injecting devices with "(tag FFFE)"; the X server's test
+// The pointer programs name their injecting devices with "(tag FFFE)" (platform/inject); the X server's test
 // device carries events that programs inject through it (ours and others'); every other
 // device is a mouse, touch pad or tablet in the hands of the teacher.
 inline bool IsPointerProgramDevice(std::string_view Name) {

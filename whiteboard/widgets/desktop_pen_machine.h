@@ -5,15 +5,17 @@
 
 #include "whiteboard/model/desktop_drawing.h"
 
+#include "platform/desktop_hook/source_tags.h"
+
 #include <QPoint>
 #include <QSize>
 
 #include <cstdint>
 
-// Extra information of a reported pointer event: who produced it.
-inline constexpr uint32_t PlainMouseTag = 0;        // a physical mouse
-inline constexpr uint32_t PointerInputTag = 0xFFFE; // a camera pointer program
-inline constexpr uint32_t OwnClickTag = 0xFFFF;     // the tool bar's own injected buttons
+// Extra information of a reported pointer event: who produced it (any other value: another source).
+inline constexpr uint32_t PlainMouseTag = vx::desktop::kPlainMouseTag;     // a physical mouse
+inline constexpr uint32_t PointerInputTag = vx::desktop::kPointerInputTag; // a camera pointer program
+inline constexpr uint32_t OwnClickTag = vx::desktop::kOwnClickTag;         // the tool bar's own buttons
 
 enum class TPenTimer : uint8_t { MouseWait, CheckDblClick };
 

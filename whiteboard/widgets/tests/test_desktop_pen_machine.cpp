@@ -324,3 +324,22 @@ TEST(DesktopPen, PenCursorSwitchesOnlyOnChange) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DesktopPenSources, DeviceNamesTellTheSource) {
+    const std::pair<const char*, uint32_t> rows[] = {
+        {"Vantorix pointer mouse (tag FFFE)", PointerInputTag},
+        {"Vantorix pointer touch (tag FFFE)", PointerInputTag},
+        {"Virtual core XTEST pointer", vx::desktop::kOtherSourceTag},
+        {"Logitech USB Optical Mouse", PlainMouseTag},
+        {"SynPS/2 Synaptics TouchPad", PlainMouseTag},
+        {"", PlainMouseTag},
+    };
+    for (const auto& [name, tag] : rows)
+        EXPECT_EQ(vx::desktop::SourceTag(name), tag) << name;
+    EXPECT_NE(vx::desktop::kOtherSourceTag, PlainMouseTag);
+    EXPECT_NE(vx::desktop::kOtherSourceTag, PointerInputTag);
+}
+
+} // namespace

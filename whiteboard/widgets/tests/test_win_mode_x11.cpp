@@ -2,6 +2,7 @@
 // arrives through the server's test device): only the bars show over a test window, a stroke
 // drawn over it shows and swallows the press, a press held still reaches the window, and the
 // region capture copies the screen without its marching ants.
+#include "platform/testing/event_pump.h"
 #include "platform/testing/qt_app.h"
 #include "platform/testing/xvfb_server.h"
 #include "whiteboard/model/desktop_drawing.h"
@@ -11,7 +12,6 @@
 #include "whiteboard/widgets/tests/fake_desktop_board.h"
 #include "whiteboard/widgets/win_mode.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,10 +46,7 @@ struct Desktop : QWidget {
 };
 
 void Wait(int Ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    vx::testing::RunEventsFor(Ms);
 }
 
 void Xdo(std::vector<std::string> Args, int AfterMs = 40) {
