@@ -1,6 +1,6 @@
 # The desktop hook on X11: raw pointer events of the input extension, a catching window and
 # buttons injected through the test extension.
-pkg_check_modules(XHOOK REQUIRED IMPORTED_TARGET x11 xi xtst xcursor)
+pkg_check_modules(XHOOK REQUIRED IMPORTED_TARGET x11 xext xi xtst xcursor)
 
 add_library(vx_desktop_hook STATIC
   ${CMAKE_CURRENT_LIST_DIR}/desktop_hook/source_tags.h

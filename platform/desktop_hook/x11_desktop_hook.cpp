@@ -13,10 +13,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace vx::desktop {
 
@@ -191,6 +193,18 @@ void TX11DesktopHook::ShowPenCursor(bool On) {
         XDefineCursor(fDpy, fCatcher, fPenCursor);
     else
         XUndefineCursor(fDpy, fCatcher);
+    XFlush(fDpy);
+}
+
+void TX11DesktopHook::SetInputShape(unsigned long Window, const QRegion& Shape) {
+    if (!fDpy || !Window) return;
+    std::vector<XRectangle> rects;
+    rects.reserve(size_t(Shape.rectCount()));
+    for (const QRect& r : Shape)
+        rects.push_back(
+            {short(r.x()), short(r.y()), (unsigned short)(r.width()), (unsigned short)(r.height())});
+    XShapeCombineRectangles(fDpy, Window, ShapeInput, 0, 0, rects.data(), int(rects.size()), ShapeSet,
+                            Unsorted);
     XFlush(fDpy);
 }
 

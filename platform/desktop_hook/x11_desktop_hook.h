@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QRegion>
 
 #include <cstdint>
 #include <deque>
@@ -59,6 +60,10 @@ class TX11DesktopHook : public QObject {
     // desktop's own.
     void SetPenCursor(const QImage& Picture, QPoint Hot);
     void ShowPenCursor(bool On);
+
+    // Where the window Window takes pointer input (its other parts let it through to the
+    // catching window): the tool bar's bars and panels, not its strokes.
+    void SetInputShape(unsigned long Window, const QRegion& Shape);
 
     // Number of own injected events still expected back (tests).
     size_t PendingOwn() const { return fOwn.size(); }

@@ -432,10 +432,15 @@ void TfrmWinMode::EraserClick() {
 
 void TfrmWinMode::EraseAllClick() {
     if (ConfigInfo.ConfirmAllEraser && fBoard) {
+        // The pen rests while the question is open, or the window that catches the pointer
+        // would keep the clicks from the question.
+        const bool hooked = HookRunning();
+        if (hooked) KillHook();
         bShowMessageBox = true;
         const int answer = fBoard->BoardMessage(LangText("Messages", 121), vx::MB_ICONQUESTION, vx::MB_YESNO);
         bShowMessageBox = false;
-        raise();
+        if (hooked) RunHook();
+        KeepOnTop();
         if (answer != vx::IDYES) return;
     }
     ClearStrokes();

@@ -210,6 +210,8 @@ void TfrmWinMode::ApplyShape() {
     fShapeTimer.stop();
     // An empty mask would show the whole window: a pixel outside the screen stands in.
     setMask(fShape.isEmpty() ? QRegion(-1, -1, 1, 1) : fShape);
+    // Presses on strokes go through to the desktop hook; only bars and panels take them.
+    if (fHook && fHook->Running()) fHook->SetInputShape(winId(), BaseRegion());
     // What joined the shape is painted now and once more with the next shape update: the X
     // server may show a grown shape only after the first paint has gone out, which then leaves
     // the new pixels empty.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <functional>
 #include <vector>
 
 struct FakeBoard : TDesktopBarLink {
@@ -19,6 +20,7 @@ struct FakeBoard : TDesktopBarLink {
     bool insertedExisted = false;
     QSize insertedSize;
     uintptr_t handle = 0;
+    std::function<void()> onAsk; // runs while a question is open
 
     uint32_t BoardPenColor() const override { return colour; }
     void SetBoardPenColor(uint32_t V) override { colour = V; }
@@ -32,6 +34,7 @@ struct FakeBoard : TDesktopBarLink {
     void BackToBoard() override { ++backs; }
     int BoardMessage(const QString& Msg, int, int) override {
         asked.push_back(Msg);
+        if (onAsk) onAsk();
         return answer;
     }
     uintptr_t BoardHandle() const override { return handle; }

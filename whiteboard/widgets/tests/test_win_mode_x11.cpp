@@ -162,10 +162,32 @@ TEST_F(WinModeOnX, StrokeOverTheDesktopShowsAndKeepsThePress) {
     Wait(300);
     check(Screen());
     EXPECT_NE(Screen().pixel(40, 384), Pattern(40, 384)) << "the left bar is out";
-    // Erase all: the stroke goes from the screen and is marked deleted.
+    // The eraser: dragged along the stroke's first half, it takes that half away.
+    bar->EraserClick();
+    MoveTo(300, 300);
+    Xdo({"mousedown", "1"});
+    for (int i = 1; i <= 10; ++i)
+        MoveTo(300 + 10 * i, 300 + 5 * i, 15);
+    Xdo({"mouseup", "1"}, 300);
+    ASSERT_EQ(bar->Drawing().Masters.Count(), 2);
+    EXPECT_EQ(bar->Drawing().Masters[1]->Kind, ekFreeEraser);
+    EXPECT_EQ(bar->Drawing().Details[1]->PenWidth, 40);
+    const QImage erased = Screen();
+    for (int x = 330; x <= 380; x += 10)
+        EXPECT_EQ(erased.pixel(x, 300 + (x - 300) / 2), Pattern(x, 300 + (x - 300) / 2)) << x;
+    EXPECT_NE(erased.pixel(460, 380), Pattern(460, 380)) << "the other half stays";
+
+    // Erase all, confirmed: the pen rests while the question is open (its clicks must reach
+    // the question), the stroke goes from the screen and is marked deleted.
+    ConfigInfo.ConfirmAllEraser = true;
+    bool hookedDuringQuestion = true;
+    board.onAsk = [&] { hookedDuringQuestion = bar->HookRunning(); };
     bar->EraseAllClick();
+    ConfigInfo.ConfirmAllEraser = false;
     Wait(200);
-    EXPECT_EQ(Screen().pixel(400, 350), Pattern(400, 350));
+    EXPECT_FALSE(hookedDuringQuestion);
+    EXPECT_TRUE(bar->HookRunning());
+    EXPECT_EQ(Screen().pixel(460, 380), Pattern(460, 380));
     EXPECT_TRUE(bar->Drawing().Details[0]->Deleted);
 }
 
