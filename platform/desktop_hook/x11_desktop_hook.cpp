@@ -99,6 +99,9 @@ bool TX11DesktopHook::RunHook(Sink OnEvent, OwnArea Own, unsigned long AboveWind
     fHandedBack = false;
     MapCatcher(true);
     XFlush(fDpy);
+    // Events read along with a reply outside Drain wait in the library's queue, where the
+    // socket's notice no longer reaches them.
+    QTimer::singleShot(0, this, &TX11DesktopHook::Drain);
     return true;
 }
 
@@ -184,6 +187,7 @@ void TX11DesktopHook::SetPenCursor(const QImage& Picture, QPoint Hot) {
     if (fPenCursor) XFreeCursor(fDpy, fPenCursor);
     fPenCursor = c;
     if (fPenShown) ShowPenCursor(true);
+    QTimer::singleShot(0, this, &TX11DesktopHook::Drain);
 }
 
 void TX11DesktopHook::ShowPenCursor(bool On) {
