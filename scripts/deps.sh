@@ -15,6 +15,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavdevice-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libasound2-dev libpulse-dev libopencv-dev libftdi1-dev libevdev-dev libcups2-dev libudev-dev
   libfreeimage-dev libmpv-dev
+  # X11 input and test extensions and cursors (the desktop pen)
+  libx11-dev libxext-dev libxi-dev libxtst-dev libxcursor-dev
   # outside programs the suite starts or its tests use
   ffmpeg ghostscript poppler-utils zip unzip libxml2-utils
   xvfb xauth openbox imagemagick xdotool x11-utils x11-xserver-utils

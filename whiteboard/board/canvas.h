@@ -13,6 +13,7 @@
 #include "whiteboard/render/spline.h"
 #include "whiteboard/render/tablet_pen.h"
 #include "whiteboard/widgets/board_link.h"
+#include "whiteboard/widgets/desktop_bar_link.h"
 
 #include <QAction>
 #include <QImage>
@@ -126,7 +127,7 @@ struct TMultiUserSlot {
     bool Active = false;
 };
 
-class TfrmCanvas : public QWidget, public TBoardLink {
+class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     Q_OBJECT
   public:
     explicit TfrmCanvas(QWidget* parent = nullptr);
@@ -854,6 +855,20 @@ class TfrmCanvas : public QWidget, public TBoardLink {
     // Takes the desktop into MemBMP with the grey frame band and keeps it in the work folder;
     // the file's name, or "" when anything failed.
     QString DesktopCapture();
+
+    // ---- Desktop tool bar (TDesktopBarLink) ------------------------------------------------------
+    uint32_t BoardPenColor() const override { return PenColor(); }
+    void SetBoardPenColor(uint32_t Value) override { SetPenColor(Value); }
+    void BoardPenWidthChanged() override { ChangePenWidthRes(); }
+    void CaptureDesktop(bool bDrawPen, TDesktopDrawing& Drawing) override { DoCapture(bDrawPen, Drawing); }
+    void InsertCapturedPicture(const QString& FileName) override;
+    void BackToBoard() override { SetClassState(csNoteDraw); }
+    int BoardMessage(const QString& Msg, int DlgType, int ButtonType) override {
+        return DisplayMsg(Msg, DlgType, ButtonType);
+    }
+    uintptr_t BoardHandle() const override { return WindowHandle; }
+    // The desktop tool bar of this desktop mode, made anew each time (fresh desktop drawing).
+    class TfrmWinMode* NewDesktopBar();
 
     // ---- Contents server ---------------------------------------------------------------------------
     // "Upload contents": the remote transmission window, modal.

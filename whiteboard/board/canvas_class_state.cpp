@@ -48,6 +48,7 @@ void TfrmCanvas::SetClassState(TClassState Value) {
         // other value the window style) and covers the screen, above every other window.
         const int style = btnSwapMode ? btnSwapMode->Tag : 1;
         fShell.IntelligentDesktopBar = style == 2;
+        NewDesktopBar();
         if (QWidget* bar = FindToolWindow(kDesktopBar)) {
             bar->setProperty("Tag", style);
             const QScreen* s = QGuiApplication::primaryScreen();

@@ -11,6 +11,7 @@
 #include "whiteboard/widgets/tool_windows.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QPixmap>
 
 namespace {
@@ -627,9 +628,10 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
     }
 }
 
-bool TfrmCanvas::PopoutChoiceAvailable(int MenuKind, int Tag) const {
-    // The desktop modes come with their feature; until then their buttons are greyed.
-    return MenuKind != mkWinMode;
+bool TfrmCanvas::PopoutChoiceAvailable(int MenuKind, int) const {
+    // Desktop mode lays its tool bar over other programs' windows and reads their pointer
+    // input, which only an X11 session allows.
+    return MenuKind != mkWinMode || QGuiApplication::platformName() != QLatin1String("wayland");
 }
 
 QScrollArea* TfrmCanvas::NoteScrollArea() const {

@@ -12,6 +12,8 @@
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/tool_windows.h"
+#include "whiteboard/widgets/win_mode.h"
 
 #include "platform/msgbox.h"
 
@@ -336,25 +338,10 @@ TEST_F(Shell, ADisplayChangeKeepsEachNotesPictureAndMovesTheBars) {
     EXPECT_EQ(board->pnlTopBottom->geometry(), QRect(0, 700 - 45, 900, 45));
 }
 
-namespace {
-// The desktop tool bar as the board finds it: a top-level window of that name with its
-// top-most timer and its own set-up.
-class FakeDesktopBar : public QWidget {
-    Q_OBJECT
-  public:
-    FakeDesktopBar() {
-        setObjectName("frmWinMode");
-        auto* t = new QTimer(this);
-        t->setObjectName("tmrTopMost");
-    }
-    int setups = 0;
-    Q_INVOKABLE void FormSetting() { ++setups; }
-};
-} // namespace
-
 TEST_F(Shell, ClassStatesSwitchBetweenNotesAndDesktop) {
     Start();
-    FakeDesktopBar bar;
+    // The board's desktop tool bar of the current desktop mode.
+    auto bar = [] { return qobject_cast<TfrmWinMode*>(FindToolWindow("frmWinMode")); };
     QWidget spot;
     spot.setObjectName("frmSpot");
     spot.show();
@@ -367,16 +354,20 @@ TEST_F(Shell, ClassStatesSwitchBetweenNotesAndDesktop) {
     EXPECT_EQ(board->BGScale(), 1.0f) << "the note is fitted first";
     EXPECT_FALSE(board->isVisible());
     EXPECT_FALSE(spot.isVisible()) << "the spotlight closes";
-    EXPECT_TRUE(bar.isVisible());
-    EXPECT_EQ(bar.setups, 1);
-    EXPECT_EQ(bar.property("Tag").toInt(), board->btnSwapMode->Tag);
-    EXPECT_TRUE(bar.findChild<QTimer*>("tmrTopMost")->isActive());
+    QPointer<TfrmWinMode> first = bar();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->Tag(), board->btnSwapMode->Tag);
+    EXPECT_TRUE(first->tmrTopMost.isActive());
+    EXPECT_FALSE(first->btnCaptureL->isHidden()) << "the window style set itself up";
+    EXPECT_TRUE(first->btnColorL->isHidden());
 
     board->SetEventKind(ekRect);
     board->btnSwapModeClick();
     EXPECT_EQ(board->ClassState(), csNoteDraw);
     EXPECT_TRUE(board->isVisible());
-    EXPECT_FALSE(bar.isVisible());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(first->tmrTopMost.isActive());
     EXPECT_FALSE(spot.isVisible()) << "the spotlight stays closed";
     EXPECT_EQ(board->EventKind(), ekFree) << "back with the free pen";
 
@@ -384,7 +375,9 @@ TEST_F(Shell, ClassStatesSwitchBetweenNotesAndDesktop) {
     board->btnSwapModeClick();
     board->WndProc(vx::msg::WM_DISPLAYCHANGE, 32, 800 | (600 << 16));
     EXPECT_EQ(board->size(), QSize(1024, 768)) << "in desktop mode only the tool bar follows";
-    EXPECT_EQ(bar.size(), QSize(800, 600));
+    EXPECT_TRUE(first.isNull()) << "each desktop mode has a tool bar of its own";
+    ASSERT_NE(bar(), nullptr);
+    EXPECT_EQ(bar()->size(), QSize(800, 600));
     board->btnSwapModeClick();
     EXPECT_EQ(board->size(), QSize(800, 600));
     EXPECT_EQ(board->MemBMP.size(), QSize(800, 600));

@@ -93,9 +93,13 @@ TEST_F(ShellMessages, HandOverOpensOnlyAnExistingProjectFile) {
 
 TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
     std::vector<vx::msg::Message> got;
+    int intelligentNotices = 0; // the intelligent desktop tool bar introduces itself too
     const vx::msg::HWND pointer =
         host->RegisterWindow("QWidget", "Lucetra 2", true, [&](const vx::msg::Message& m) {
-            got.push_back(m);
+            if (m.message == vx::msg::WM_INTELLIGENT_STYLE)
+                ++intelligentNotices;
+            else
+                got.push_back(m);
             return vx::msg::LRESULT(0);
         });
     auto lParams = [&] {
@@ -126,6 +130,7 @@ TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
     EXPECT_EQ(board->btnSwapModeLR->Tag, 2);
     board->WndProc(vx::msg::WM_POINTER_REGISTER, pointer, 0);
     EXPECT_EQ(lParams(), std::vector<intptr_t>{1});
+    EXPECT_EQ(intelligentNotices, 1);
 }
 
 TEST_F(ShellMessages, PlayerCloseNoticeOnlyWhenParked) {

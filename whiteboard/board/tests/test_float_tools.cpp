@@ -130,9 +130,13 @@ TEST_F(FloatTools, PaletteChoicesReachTheBoardAndTheRing) {
 
     ClickPalette("frmFloatPen", "btnSelect");
     EXPECT_EQ(bar->btnPenMode->Tag, 1);
-    // The desktop modes are not there yet: greyed.
-    EXPECT_FALSE(PaletteButton("frmFloatPen", "btnSwapMode")->Enabled());
-    EXPECT_FALSE(PaletteButton("frmFloatPen", "btnSwapModeInteligent")->Enabled());
+    // The desktop modes: the choice becomes the swap buttons' desktop style.
+    for (auto [style, tag] : {std::pair{"btnSwapModeInteligent", 2}, std::pair{"btnSwapMode", 1}}) {
+        ASSERT_TRUE(PaletteButton("frmFloatPen", style)->Enabled()) << style;
+        ClickPalette("frmFloatPen", style);
+        EXPECT_EQ(board->btnSwapMode->Tag, tag) << style;
+        EXPECT_EQ(board->btnSwapModeLR->Tag, tag) << style;
+    }
 }
 
 TEST_F(FloatTools, HighlightIsNotForTheBrushPen) {
