@@ -247,16 +247,15 @@ TEST_F(Toolbars, MenuButtonsCarryTheirPicturesAndHints) {
     EXPECT_EQ(MenuButton(16)->toolTip(), "White");
 }
 
-TEST_F(Toolbars, UnbuiltDesktopModesShowGreyedFaces) {
+TEST_F(Toolbars, DesktopModesAreOfferedOutsideWayland) {
     Menu()->SetMenuKind(mkWinMode);
     for (int tag : {1, 2}) {
         TPngImageButton* b = MenuButton(tag);
         ASSERT_NE(b, nullptr);
-        EXPECT_FALSE(b->isEnabled());
-        // A greyed button shows its disabled picture, not an empty square.
+        EXPECT_TRUE(b->isEnabled()) << tag;
         EXPECT_FALSE(b->CurrentFace().isNull()) << tag;
     }
-    EXPECT_EQ(Face(MenuButton(1)->PngDisable()), "winmode_dis");
+    EXPECT_EQ(Face(MenuButton(1)->PngNormal()), "winmode");
 }
 
 TEST_F(Toolbars, ExtraUserMenusCarryNoHintsAndNoBoardWidths) {
