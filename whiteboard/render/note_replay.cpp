@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -128,6 +130,7 @@ struct TPieceRows {
 // The smoothing pen of a band replay of a pressure-brush stroke: a dab that cannot reach the
 // band's rows is not plotted (it would change no pixel that is put back); every other dab is
 // plotted exactly as by the plain pen, which keeps no state from one dab to the next.
+// When a layer is made, it is told the pixels of each dab after the dab is filled.
 class TBandPen : public TSmoothPen {
   public:
     void SetBand(const QTransform& Transform, int Y0, int Y1) {
@@ -136,22 +139,34 @@ class TBandPen : public TSmoothPen {
         FY1 = Y1;
         FBand = true;
     }
+    void SetFillDone(const QTransform& Transform, const TObjectLayer::TFillDone* FillDone) {
+        FTransform = Transform;
+        FFillDone = FillDone;
+    }
 
   protected:
     void DrawGDIPoint(bool skip, float x, float y, float q) override {
-        if (FBand && !skip && isTablet) {
-            const float s = TabletDabSize(q);
-            const QRectF reach = FTransform.mapRect(QRectF(x, y, s, s)).adjusted(-2, -2, 2, 2);
-            if (reach.bottom() < FY0 || reach.top() > FY1) return;
-        }
+        if (skip || !isTablet) return TSmoothPen::DrawGDIPoint(skip, x, y, q);
+        const float s = TabletDabSize(q);
+        const QRectF reach = FTransform.mapRect(QRectF(x, y, s, s)).adjusted(-2, -2, 2, 2);
+        if (FBand && (reach.bottom() < FY0 || reach.top() > FY1)) return;
         TSmoothPen::DrawGDIPoint(skip, x, y, q);
+        if (FFillDone) (*FFillDone)(reach.toAlignedRect());
     }
 
   private:
     QTransform FTransform;
     int FY0 = 0, FY1 = 0;
     bool FBand = false;
+    const TObjectLayer::TFillDone* FFillDone = nullptr;
 };
+
+// The pixels a fill of R (in the painter's coordinates, grown by Margin) may touch.
+QRect FillReach(const QTransform& Transform, const QRectF& R, double Margin) {
+    return Transform.mapRect(R.normalized().adjusted(-Margin, -Margin, Margin, Margin))
+        .toAlignedRect()
+        .adjusted(-2, -2, 2, 2);
+}
 
 // Reads and writes rows of the page bitmap for the snapshots. The bitmap is detached once, by
 // the thread that makes this object; afterwards only its pixels are touched, so replays on
@@ -323,7 +338,8 @@ TErasedArea ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEve
 // Replays the stroke points of one free-pen or brush event onto the painter of a snapshot,
 // with a renderer of its own: nothing of an earlier stroke or of a live one carries over.
 void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath& P, QPen& pen, int PW, int PH,
-                      TReplayContext& Ctx, const TPieceRows& Rows, std::vector<QPoint>* Dots) {
+                      TReplayContext& Ctx, const TPieceRows& Rows, std::vector<QPoint>* Dots,
+                      const TObjectLayer::TFillDone* FillDone) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
@@ -333,6 +349,7 @@ void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath&
     if (EM.Kind == ekFree || tabletBrush) {
         sp.emplace();
         if (Rows.Band) sp->SetBand(G.transform(), Rows.Y0 - MinY, Rows.Y1 - MinY);
+        if (FillDone) sp->SetFillDone(G.transform(), FillDone);
         sp->PenKind = EM.Kind == ekFree ? TPenKind::pkNormalPen : TPenKind::pkBrushPen;
         sp->isTablet = tabletBrush;
         sp->PenColor = uint32_t(ED.PenColor);
@@ -399,11 +416,17 @@ void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath&
                 Ctx.EndPt = QPoint(x, y);
                 G.setPen(pen);
                 G.drawLine(Ctx.StartPt, Ctx.EndPt);
+                if (FillDone)
+                    (*FillDone)(
+                        FillReach(G.transform(), QRectF(Ctx.StartPt, Ctx.EndPt), pen.widthF() / 2 + 2));
                 pen.setWidthF(fp->Press);
                 Ctx.StartPt = QPoint(x, y);
                 break;
             case mobUp:
-                if (QPoint(x, y) == down) DrawDetailDot(T, x, y, ED, G.transform());
+                if (QPoint(x, y) == down) {
+                    DrawDetailDot(T, x, y, ED, G.transform());
+                    if (FillDone) (*FillDone)(FillReach(G.transform(), QRectF(x, y, 0, 0), ED.PenWidth + 2));
+                }
                 break;
             default:
                 break;
@@ -441,7 +464,8 @@ QImage BandImage(QSize Size) {
 // own), and returns the painter's turn about the box centre. Dots: where a free stroke's end
 // dots go, collected instead of drawn.
 QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TReplayContext& ctx,
-                     const TPieceRows& Rows, std::vector<QPoint>* Dots) {
+                     const TPieceRows& Rows, std::vector<QPoint>* Dots,
+                     const TObjectLayer::TFillDone* FillDone = nullptr) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
@@ -474,7 +498,7 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
         break;
     case ekFree:
     case ekBrush:
-        ReplayFreeStroke(J, Target, G, P, pen, PW, PH, ctx, Rows, Dots);
+        ReplayFreeStroke(J, Target, G, P, pen, PW, PH, ctx, Rows, Dots, FillDone);
         break;
     default:
         PaintFigure(G, EM.Kind, R, ctx.StartPt, ctx.EndPt, pen, brush);
@@ -482,6 +506,15 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
     }
     if (!P.isEmpty()) G.strokePath(P, pen);
     return G.transform();
+}
+
+// Makes the kept layer of a job: its object drawn over nothing, fill by fill.
+void MakeLayer(const TReplayJob& J, int PW, int PH) {
+    J.Layer->Make(J.Box.size(),
+                  [&](QImage& Layer, std::vector<QPoint>& Dots, const TObjectLayer::TFillDone& Done) {
+                      TReplayContext ctx;
+                      return DrawJobOn(Layer, J, PW, PH, ctx, {0, 0, false}, &Dots, &Done);
+                  });
 }
 
 // Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
@@ -494,6 +527,27 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     const int MinY = J.Box.y();
     TReplayContext ctx;
 
+    // Parts cut out by partial-eraser strokes.
+    const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), J.Box.size(), ctx);
+
+    // A stroke whose layer is kept: the layer is made once (the stroke drawn over nothing; a
+    // band of a stroke leaves it to the redraw, which makes it before the bands run), then its
+    // blends are made again over the page. With nothing erased and no end dot to draw over it,
+    // they go straight onto the page's pixels.
+    const TObjectLayer* kept = nullptr;
+    if (J.Layer) {
+        if (!J.Layer->Ready && !Rows.Band) MakeLayer(J, PW, PH);
+        if (J.Layer->Ready) kept = J.Layer;
+    }
+    if (kept && erased.Path.isEmpty() && kept->Dots.empty()) {
+        QImage page = Page.Window(QRect(0, 0, PW, PH));
+        if (!page.isNull()) {
+            const int y0 = Rows.Band ? Rows.Y0 - MinY : 0, y1 = Rows.Band ? Rows.Y1 - MinY : J.Box.height();
+            kept->BlendOnto(page, J.Box.topLeft(), y0, y1);
+            return;
+        }
+    }
+
     // Snapshot of what lies under the object. A box wholly inside the page is drawn on the
     // page's own pixels through an image of the box's size: the same pixels, the same
     // coordinates, without copying them out and back. Otherwise a copy is taken; a band replay
@@ -505,24 +559,6 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     if (T.isNull()) return; // no memory for it: the object is left out
     const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : T.height();
     if (!inPlace) Page.Snapshot(T, J.Box.topLeft(), ty0, ty1); // a band's other rows are zero
-
-    // Parts cut out by partial-eraser strokes.
-    const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
-
-    if (J.Layer && erased.Path.isEmpty()) {
-        // A stroke whose layer is kept: the layer is made once (the stroke drawn over nothing),
-        // then blended over the snapshot as the painter blends the stroke; its end dot is drawn
-        // afresh over it, as the replay draws it after the stroke.
-        if (!J.Layer->Ready)
-            J.Layer->Make(T.size(), [&](QImage& Layer, std::vector<QPoint>& Dots) {
-                return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots);
-            });
-        J.Layer->BlendOnto(T);
-        for (const QPoint& d : J.Layer->Dots)
-            DrawDetailDot(T, d.x(), d.y(), ED, J.Layer->Transform);
-        if (!inPlace) Page.Restore(T, J.Box.topLeft(), ty0, ty1);
-        return;
-    }
 
     // The object, drawn on its own layer when parts of it are erased, so that the erased
     // areas keep what the snapshot shows.
@@ -538,7 +574,14 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
         if (layer.isNull()) return;
         target = &layer;
     }
-    DrawJobOn(*target, J, PW, PH, ctx, Rows, nullptr);
+    if (kept) {
+        // The kept blends, then the end dots afresh, as the replay draws them after the stroke.
+        kept->BlendOnto(*target, {}, ty0, ty1);
+        for (const QPoint& d : kept->Dots)
+            DrawDetailDot(*target, d.x(), d.y(), ED, kept->Transform);
+    } else {
+        DrawJobOn(*target, J, PW, PH, ctx, Rows, nullptr);
+    }
     if (target == &layer) {
         // Cut out the erased pixels: what clearing with the path does, pixel for pixel, without
         // rasterizing hundreds of overlapping rectangles.
@@ -618,14 +661,25 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
     return false;
 }
 
-// Whether a job's layer can be kept: a free stroke the painter draws in one fill, each pixel
-// blended once. The highlighter is one polyline stroked at the end; the plain pen one path
-// stroked at its single up, then its end dot (drawn afresh over the layer). A pen of a pixel or
-// less is drawn line by line (pixels at the joins blended twice), so it is replayed.
+// Whether a job's layer can be kept: a stroke the painter draws as fills that each blend a pixel
+// once. The highlighter is one polyline stroked at the end; the plain pen one path stroked at
+// its single up, then its end dot (drawn afresh over the layer); the pressure brush fills dabs;
+// the plain brush strokes a line per point, and a dot where a stroke ends where it began. A pen
+// of a pixel or less is drawn by the thin-line stroker (pixels at the joins of a path, and of a
+// dot's outline, blended twice), so such strokes are replayed.
 bool LayerCanBeKept(const TReplayJob& J) {
-    if (J.EM->Kind != ekFree || J.ED->PenWidth < 2) return false;
-    if (J.ED->Transparent != 255) return true;
+    const TEventDetail& ED = *J.ED;
     const auto& pts = J.Points;
+    if (J.EM->Kind == ekBrush) {
+        if (ED.isTablet) return true;
+        const int dot = ED.Transparent == 255 ? vx::RoundHalfEven(ED.PenWidth / 2.0) : ED.PenWidth;
+        if (ED.PenWidth < 2 || dot < 2) return false;
+        return std::all_of(pts.begin(), pts.end(), [](const TFreePenPoints* fp) {
+            return std::isfinite(fp->Press) && fp->Press >= 2.0f && fp->Press <= 4096.0f;
+        });
+    }
+    if (J.EM->Kind != ekFree || ED.PenWidth < 2) return false;
+    if (ED.Transparent != 255) return true;
     if (pts.empty() || pts.front()->MouseAction != mobDown || pts.back()->MouseAction != mobUp) return false;
     for (size_t i = 1; i + 1 < pts.size(); ++i)
         if (pts[i]->MouseAction == mobDown || pts[i]->MouseAction == mobUp) return false;
@@ -775,6 +829,15 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
             for (const TReplayJob& job : jobs)
                 ReplayJob(m, &lookups, job, page, {0, 0, false});
         } else {
+            if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
+            // New layers first, side by side: each is drawn over nothing, so none waits for
+            // another, and the bands of a stroke then find its layer made.
+            std::vector<const TReplayJob*> unmade;
+            for (const TReplayJob& job : jobs)
+                if (job.Layer && !job.Layer->Ready) unmade.push_back(&job);
+            if (!unmade.empty())
+                FPool->Run(BuildReplayGraph(std::vector<QRect>(unmade.size()), Bmp.rect()),
+                           [&](int i) { MakeLayer(*unmade[size_t(i)], PW, PH); });
             // Large pressure-brush strokes are cut into bands of rows, each its own piece: one
             // band per thread when the stroke covers the whole note, but several dabs high, so
             // that few dabs are plotted by two bands, and along the graph's cells, so that the
@@ -803,7 +866,6 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                     regions.push_back(r);
                 }
             }
-            if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
             const TReplayGraph graph = BuildReplayGraph(regions, Bmp.rect());
             FPool->Run(graph, [&](int p) {
                 const auto& [job, rows] = pieces[size_t(p)];
