@@ -437,8 +437,11 @@ void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath&
 
 // An image for a band replay: the whole box is addressed, but only the rows around the band are
 // ever touched, so its memory is mapped on demand (zero, that is transparent, until written)
-// and handed back when the image goes, however large the box.
-QImage BandImage(QSize Size) {
+// and handed back when the image goes, however large the box. The rows [Y0, Y1) and those a
+// dab drawn for them reaches are written at once: a first touch that reads (a blend does) would
+// map the shared zero page, and the write after it replace that page again, which flushes the
+// page tables' caches of every core the redraw runs on.
+QImage BandImage(QSize Size, int Y0, int Y1) {
     if (Size.isEmpty()) return {};
     const qsizetype line = qsizetype(Size.width()) * 4;
     const size_t bytes = size_t(line) * size_t(Size.height());
@@ -450,6 +453,10 @@ QImage BandImage(QSize Size) {
         size_t Bytes;
     };
     auto* mapping = new TMapping{mem, bytes};
+    constexpr int kDabReach = 48; // the largest dab with its edge pixels
+    const int r0 = std::clamp(Y0 - kDabReach, 0, Size.height()),
+              r1 = std::clamp(Y1 + kDabReach, r0, Size.height());
+    std::memset(static_cast<uchar*>(mem) + qsizetype(r0) * line, 0, size_t(r1 - r0) * size_t(line));
     return QImage(
         static_cast<uchar*>(mem), Size.width(), Size.height(), line, QImage::Format_ARGB32_Premultiplied,
         [](void* info) {
@@ -527,6 +534,9 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     const int MinY = J.Box.y();
     TReplayContext ctx;
 
+    // The rows of the box this replay puts back.
+    const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : J.Box.height();
+
     // Parts cut out by partial-eraser strokes.
     const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), J.Box.size(), ctx);
 
@@ -542,8 +552,7 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     if (kept && erased.Path.isEmpty() && kept->Dots.empty()) {
         QImage page = Page.Window(QRect(0, 0, PW, PH));
         if (!page.isNull()) {
-            const int y0 = Rows.Band ? Rows.Y0 - MinY : 0, y1 = Rows.Band ? Rows.Y1 - MinY : J.Box.height();
-            kept->BlendOnto(page, J.Box.topLeft(), y0, y1);
+            kept->BlendOnto(page, J.Box.topLeft(), ty0, ty1);
             return;
         }
     }
@@ -555,9 +564,10 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     QImage T = Rows.Band ? QImage() : Page.Window(J.Box);
     const bool inPlace = !T.isNull();
     if (!inPlace)
-        T = Rows.Band ? BandImage(J.Box.size()) : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
-    if (T.isNull()) return; // no memory for it: the object is left out
-    const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : T.height();
+        if (!inPlace)
+            T = Rows.Band ? BandImage(J.Box.size(), ty0, ty1)
+                          : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (T.isNull()) return;                                    // no memory for it: the object is left out
     if (!inPlace) Page.Snapshot(T, J.Box.topLeft(), ty0, ty1); // a band's other rows are zero
 
     // The object, drawn on its own layer when parts of it are erased, so that the erased
@@ -566,7 +576,7 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     QImage* target = &T;
     if (!erased.Path.isEmpty()) {
         if (Rows.Band) {
-            layer = BandImage(T.size()); // transparent as it comes
+            layer = BandImage(T.size(), ty0, ty1); // transparent as it comes
         } else {
             layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
             layer.fill(Qt::transparent);

@@ -137,8 +137,7 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
         uint32_t* d = reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx;
         const uint32_t* s = Words.data() + r.At;
         if (r.Single) {
-            for (int i = lo; i < hi; ++i)
-                d[i] = vx::blend::Over(d[i], s[i]);
+            vx::blend::OverRun(d + lo, s + lo, hi - lo);
             continue;
         }
         for (int i = 0; i < hi; ++i) {

@@ -1,10 +1,12 @@
 // Kept layers on their own: the blends of a drawing made again over other pixels must give the
 // pixels the drawing itself gives there.
 #include "whiteboard/render/object_layer.h"
+#include "whiteboard/render/pixel_blend.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 namespace {
@@ -103,4 +105,27 @@ TEST(ObjectLayer, BlendingTheKeptFillsGivesTheDrawingsPixels) {
     DrawFills(drawn, nullptr);
     merged.BlendOnto(once);
     EXPECT_FALSE(once == drawn);
+}
+
+TEST(PixelBlend, RunOfBlendsGivesEachPixelsOwnBlend) {
+    // Runs of every length around the vector width, over premultiplied pages and sources of
+    // every alpha (0, 255 and between), against the one-pixel blend.
+    std::mt19937 rng(11);
+    auto pixel = [&] {
+        const int a = std::array{0, 255, int(rng() % 256)}[rng() % 3];
+        return qPremultiply(qRgba(int(rng() % 256), int(rng() % 256), int(rng() % 256), a));
+    };
+    for (int k = 0; k < 3000; ++k) {
+        const int n = k % 14;
+        std::vector<uint32_t> dest(static_cast<size_t>(n) + 1), source(static_cast<size_t>(n));
+        for (auto& p : dest)
+            p = pixel();
+        for (auto& p : source)
+            p = pixel();
+        std::vector<uint32_t> expected = dest;
+        for (int i = 0; i < n; ++i)
+            expected[size_t(i)] = vx::blend::Over(expected[size_t(i)], source[size_t(i)]);
+        vx::blend::OverRun(dest.data(), source.data(), n);
+        ASSERT_EQ(dest, expected) << n << " pixels"; // and the pixel after the run is left alone
+    }
 }
