@@ -515,13 +515,17 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
     return G.transform();
 }
 
-// Makes the kept layer of a job: its object drawn over nothing, fill by fill.
-void MakeLayer(const TReplayJob& J, int PW, int PH) {
-    J.Layer->Make(J.Box.size(),
-                  [&](QImage& Layer, std::vector<QPoint>& Dots, const TObjectLayer::TFillDone& Done) {
-                      TReplayContext ctx;
-                      return DrawJobOn(Layer, J, PW, PH, ctx, {0, 0, false}, &Dots, &Done);
-                  });
+// Makes the kept layer of a job into Into: its object drawn over nothing, fill by fill; for a
+// band, only the rows of the band, from the dabs that reach them.
+void MakeLayer(const TReplayJob& J, TObjectLayer& Into, int PW, int PH, const TPieceRows& Rows) {
+    const auto draw = [&](QImage& Layer, std::vector<QPoint>& Dots, const TObjectLayer::TFillDone& Done) {
+        TReplayContext ctx;
+        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done);
+    };
+    if (!Rows.Band) return Into.Make(J.Box.size(), draw);
+    const int y0 = Rows.Y0 - J.Box.y(), y1 = Rows.Y1 - J.Box.y();
+    QImage scratch = BandImage(J.Box.size(), y0, y1);
+    Into.MakeRows(scratch, y0, y1, draw);
 }
 
 // Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
@@ -546,7 +550,7 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     // they go straight onto the page's pixels.
     const TObjectLayer* kept = nullptr;
     if (J.Layer) {
-        if (!J.Layer->Ready && !Rows.Band) MakeLayer(J, PW, PH);
+        if (!J.Layer->Ready && !Rows.Band) MakeLayer(J, *J.Layer, PW, PH, Rows);
         if (J.Layer->Ready) kept = J.Layer;
     }
     if (kept && erased.Path.isEmpty() && kept->Dots.empty()) {
@@ -730,6 +734,45 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
     return h;
 }
 
+// New layers are made before a parallel replay, side by side (a banded stroke's band by band,
+// joined after): each is drawn over nothing, so none waits for another, and the replay then
+// finds them made. A layer whose making failed somewhere is left to be made again.
+void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
+                const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH) {
+    std::vector<size_t> making; // pieces whose job's layer is to be made, in order
+    for (size_t p = 0; p < Pieces.size(); ++p) {
+        const TObjectLayer* layer = Jobs[size_t(Pieces[p].first)].Layer;
+        if (layer && !layer->Ready) making.push_back(p);
+    }
+    if (making.empty()) return;
+    std::vector<TObjectLayer> parts(making.size());
+    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size()), QRect(0, 0, PW, PH)), [&](int i) {
+        const auto& [job, rows] = Pieces[making[size_t(i)]];
+        MakeLayer(Jobs[size_t(job)], parts[size_t(i)], PW, PH, rows);
+    });
+    for (size_t i = 0; i < making.size();) {
+        const int job = Pieces[making[i]].first;
+        TObjectLayer& layer = *Jobs[size_t(job)].Layer;
+        const uint64_t key = layer.Key;
+        size_t end = i + 1;
+        while (end < making.size() && Pieces[making[end]].first == job)
+            ++end;
+        bool ready = true;
+        if (end == i + 1) {
+            ready = parts[i].Ready;
+            layer = std::move(parts[i]);
+        } else {
+            for (size_t k = i; k < end; ++k) {
+                ready = ready && parts[k].Ready;
+                layer.Append(parts[k]);
+            }
+        }
+        layer.Key = key;
+        layer.Ready = ready;
+        i = end;
+    }
+}
+
 } // namespace
 
 bool IsNoteOf(const TEventMaster& EM, const QString& Entry) {
@@ -840,14 +883,6 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                 ReplayJob(m, &lookups, job, page, {0, 0, false});
         } else {
             if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
-            // New layers first, side by side: each is drawn over nothing, so none waits for
-            // another, and the bands of a stroke then find its layer made.
-            std::vector<const TReplayJob*> unmade;
-            for (const TReplayJob& job : jobs)
-                if (job.Layer && !job.Layer->Ready) unmade.push_back(&job);
-            if (!unmade.empty())
-                FPool->Run(BuildReplayGraph(std::vector<QRect>(unmade.size()), Bmp.rect()),
-                           [&](int i) { MakeLayer(*unmade[size_t(i)], PW, PH); });
             // Large pressure-brush strokes are cut into bands of rows, each its own piece: one
             // band per thread when the stroke covers the whole note, but several dabs high, so
             // that few dabs are plotted by two bands, and along the graph's cells, so that the
@@ -876,6 +911,7 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                     regions.push_back(r);
                 }
             }
+            MakeLayers(*FPool, jobs, pieces, PW, PH);
             const TReplayGraph graph = BuildReplayGraph(regions, Bmp.rect());
             FPool->Run(graph, [&](int p) {
                 const auto& [job, rows] = pieces[size_t(p)];

@@ -24,24 +24,28 @@ class TBlendRecorder {
         int32_t Prev;
     };
 
-    explicit TBlendRecorder(QImage& Image)
-        : Index(size_t(Image.width()) * size_t(Image.height()), -1), FImage(Image) {}
+    // Records the image's rows [Y0, Y1).
+    TBlendRecorder(QImage& Image, int Y0, int Y1)
+        : Index(size_t(Image.width()) * size_t(Y1 - Y0), -1), FImage(Image),
+          FRows(0, Y0, Image.width(), Y1 - Y0) {}
 
     // Takes the pixels of R that the last fill left on the image, clearing them for the next.
     void Take(const QRect& R) {
-        const QRect c = R & FImage.rect();
+        const QRect c = R & FRows;
+        uchar* bits = FImage.bits(); // the very bytes the painter draws into (the image is not shared)
+        const qsizetype line = FImage.bytesPerLine();
         for (int y = c.top(); y <= c.bottom(); ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(FImage.scanLine(y));
+            auto* row = reinterpret_cast<uint32_t*>(bits + y * line);
             for (int x = c.left(); x <= c.right(); ++x) {
                 const uint32_t v = row[x];
                 if (!v) continue; // no blend, or one that changes nothing
                 row[x] = 0;
-                Add(size_t(y) * size_t(FImage.width()) + size_t(x), v);
+                Add(size_t(y - FRows.top()) * size_t(FRows.width()) + size_t(x), v);
             }
         }
     }
 
-    std::vector<int32_t> Index; // per image pixel: its entry in Pixels, or -1
+    std::vector<int32_t> Index; // per pixel of the rows: its entry in Pixels, or -1
     std::vector<TPixel> Pixels;
     std::vector<TSource> Sources;
 
@@ -66,6 +70,7 @@ class TBlendRecorder {
     }
 
     QImage& FImage;
+    const QRect FRows;
 };
 
 // Whether a pixel is one word of a Single run: one blend, or a final value that covers.
@@ -75,23 +80,29 @@ bool IsSingle(const TBlendRecorder::TPixel& P) {
 
 } // namespace
 
-void TObjectLayer::Make(
-    QSize Size, const std::function<QTransform(QImage&, std::vector<QPoint>&, const TFillDone&)>& Draw) {
+void TObjectLayer::Make(QSize Size, const TDraw& Draw) {
+    QImage layer(Size, QImage::Format_ARGB32_Premultiplied);
+    if (!layer.isNull()) layer.fill(0);
+    MakeRows(layer, 0, Size.height(), Draw);
+}
+
+void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) {
     Runs.clear();
     Words.clear();
     Dots.clear();
     Ready = false;
-    QImage layer(Size, QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull()) return; // not Ready: drawn again next time
-    layer.fill(0);
-    TBlendRecorder rec(layer);
-    Transform = Draw(layer, Dots, [&rec](const QRect& R) { rec.Take(R); });
-    rec.Take(layer.rect());
+    Y0 = std::clamp(Y0, 0, Scratch.height());
+    Y1 = std::clamp(Y1, Y0, Scratch.height());
+    if (Scratch.isNull() || Scratch.format() != QImage::Format_ARGB32_Premultiplied)
+        return; // not Ready: drawn again next time
+    TBlendRecorder rec(Scratch, Y0, Y1);
+    Transform = Draw(Scratch, Dots, [&rec](const QRect& R) { rec.Take(R); });
+    rec.Take(Scratch.rect());
 
-    const int w = layer.width();
+    const int w = Scratch.width();
     std::vector<uint32_t> sources;
-    for (int y = 0; y < layer.height(); ++y) {
-        const int32_t* row = rec.Index.data() + size_t(y) * size_t(w);
+    for (int y = Y0; y < Y1; ++y) {
+        const int32_t* row = rec.Index.data() + size_t(y - Y0) * size_t(w);
         for (int x = 0; x < w;) {
             if (row[x] < 0) {
                 ++x;
@@ -123,6 +134,19 @@ void TObjectLayer::Make(
     Runs.shrink_to_fit();
     Words.shrink_to_fit();
     Ready = true;
+}
+
+void TObjectLayer::Append(const TObjectLayer& Band) {
+    if (Runs.empty() && Words.empty()) {
+        Transform = Band.Transform;
+        Dots = Band.Dots;
+    }
+    const uint32_t at = uint32_t(Words.size());
+    for (TRun r : Band.Runs) {
+        r.At += at;
+        Runs.push_back(r);
+    }
+    Words.insert(Words.end(), Band.Words.begin(), Band.Words.end());
 }
 
 void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {

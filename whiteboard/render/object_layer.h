@@ -23,12 +23,19 @@ struct TObjectLayer {
 
     // Told by a drawing after each of its fills the pixels that fill may have touched.
     using TFillDone = std::function<void(const QRect&)>;
+    using TDraw = std::function<QTransform(QImage&, std::vector<QPoint>&, const TFillDone&)>;
     // Draws the object through Draw onto a transparent image of Size and keeps the blends each
     // pixel got. Draw fills Dots, returns the painter's transform and calls FillDone after
     // each fill; what is left on the image at the end counts as one last fill (so a drawing of
     // a single fill need not call it).
-    void Make(QSize Size,
-              const std::function<QTransform(QImage&, std::vector<QPoint>&, const TFillDone&)>& Draw);
+    void Make(QSize Size, const TDraw& Draw);
+    // The same for the rows [Y0, Y1) of the object alone (a band of it, made on its own), drawn
+    // onto Scratch, a transparent image of the object's whole size whose other rows are never
+    // read. Draw may leave out what does not reach those rows.
+    void MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw);
+    // Adds the rows of Band, a layer made by MakeRows for rows below all of this one's (the
+    // bands of one object, top to bottom); its dots and transform too when this one is empty.
+    void Append(const TObjectLayer& Band);
     // Blends the kept pixels of the layer's rows [Y0, Y1) over Target (ARGB32 premultiplied),
     // the layer's top-left corner at At; pixels outside Target are left out.
     void BlendOnto(QImage& Target, QPoint At = {}, int Y0 = 0, int Y1 = INT_MAX) const;
