@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -128,6 +130,7 @@ struct TPieceRows {
 // The smoothing pen of a band replay of a pressure-brush stroke: a dab that cannot reach the
 // band's rows is not plotted (it would change no pixel that is put back); every other dab is
 // plotted exactly as by the plain pen, which keeps no state from one dab to the next.
+// When a layer is made, it is told the pixels of each dab after the dab is filled.
 class TBandPen : public TSmoothPen {
   public:
     void SetBand(const QTransform& Transform, int Y0, int Y1) {
@@ -136,22 +139,34 @@ class TBandPen : public TSmoothPen {
         FY1 = Y1;
         FBand = true;
     }
+    void SetFillDone(const QTransform& Transform, const TObjectLayer::TFillDone* FillDone) {
+        FTransform = Transform;
+        FFillDone = FillDone;
+    }
 
   protected:
     void DrawGDIPoint(bool skip, float x, float y, float q) override {
-        if (FBand && !skip && isTablet) {
-            const float s = TabletDabSize(q);
-            const QRectF reach = FTransform.mapRect(QRectF(x, y, s, s)).adjusted(-2, -2, 2, 2);
-            if (reach.bottom() < FY0 || reach.top() > FY1) return;
-        }
+        if (skip || !isTablet) return TSmoothPen::DrawGDIPoint(skip, x, y, q);
+        const float s = TabletDabSize(q);
+        const QRectF reach = FTransform.mapRect(QRectF(x, y, s, s)).adjusted(-2, -2, 2, 2);
+        if (FBand && (reach.bottom() < FY0 || reach.top() > FY1)) return;
         TSmoothPen::DrawGDIPoint(skip, x, y, q);
+        if (FFillDone) (*FFillDone)(reach.toAlignedRect());
     }
 
   private:
     QTransform FTransform;
     int FY0 = 0, FY1 = 0;
     bool FBand = false;
+    const TObjectLayer::TFillDone* FFillDone = nullptr;
 };
+
+// The pixels a fill of R (in the painter's coordinates, grown by Margin) may touch.
+QRect FillReach(const QTransform& Transform, const QRectF& R, double Margin) {
+    return Transform.mapRect(R.normalized().adjusted(-Margin, -Margin, Margin, Margin))
+        .toAlignedRect()
+        .adjusted(-2, -2, 2, 2);
+}
 
 // Reads and writes rows of the page bitmap for the snapshots. The bitmap is detached once, by
 // the thread that makes this object; afterwards only its pixels are touched, so replays on
@@ -323,7 +338,8 @@ TErasedArea ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEve
 // Replays the stroke points of one free-pen or brush event onto the painter of a snapshot,
 // with a renderer of its own: nothing of an earlier stroke or of a live one carries over.
 void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath& P, QPen& pen, int PW, int PH,
-                      TReplayContext& Ctx, const TPieceRows& Rows, std::vector<QPoint>* Dots) {
+                      TReplayContext& Ctx, const TPieceRows& Rows, std::vector<QPoint>* Dots,
+                      const TObjectLayer::TFillDone* FillDone) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
@@ -333,6 +349,7 @@ void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath&
     if (EM.Kind == ekFree || tabletBrush) {
         sp.emplace();
         if (Rows.Band) sp->SetBand(G.transform(), Rows.Y0 - MinY, Rows.Y1 - MinY);
+        if (FillDone) sp->SetFillDone(G.transform(), FillDone);
         sp->PenKind = EM.Kind == ekFree ? TPenKind::pkNormalPen : TPenKind::pkBrushPen;
         sp->isTablet = tabletBrush;
         sp->PenColor = uint32_t(ED.PenColor);
@@ -399,11 +416,17 @@ void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath&
                 Ctx.EndPt = QPoint(x, y);
                 G.setPen(pen);
                 G.drawLine(Ctx.StartPt, Ctx.EndPt);
+                if (FillDone)
+                    (*FillDone)(
+                        FillReach(G.transform(), QRectF(Ctx.StartPt, Ctx.EndPt), pen.widthF() / 2 + 2));
                 pen.setWidthF(fp->Press);
                 Ctx.StartPt = QPoint(x, y);
                 break;
             case mobUp:
-                if (QPoint(x, y) == down) DrawDetailDot(T, x, y, ED, G.transform());
+                if (QPoint(x, y) == down) {
+                    DrawDetailDot(T, x, y, ED, G.transform());
+                    if (FillDone) (*FillDone)(FillReach(G.transform(), QRectF(x, y, 0, 0), ED.PenWidth + 2));
+                }
                 break;
             default:
                 break;
@@ -414,8 +437,11 @@ void ReplayFreeStroke(const TReplayJob& J, QImage& T, QPainter& G, QPainterPath&
 
 // An image for a band replay: the whole box is addressed, but only the rows around the band are
 // ever touched, so its memory is mapped on demand (zero, that is transparent, until written)
-// and handed back when the image goes, however large the box.
-QImage BandImage(QSize Size) {
+// and handed back when the image goes, however large the box. The rows [Y0, Y1) and those a
+// dab drawn for them reaches are written at once: a first touch that reads (a blend does) would
+// map the shared zero page, and the write after it replace that page again, which flushes the
+// page tables' caches of every core the redraw runs on.
+QImage BandImage(QSize Size, int Y0, int Y1) {
     if (Size.isEmpty()) return {};
     const qsizetype line = qsizetype(Size.width()) * 4;
     const size_t bytes = size_t(line) * size_t(Size.height());
@@ -427,6 +453,10 @@ QImage BandImage(QSize Size) {
         size_t Bytes;
     };
     auto* mapping = new TMapping{mem, bytes};
+    constexpr int kDabReach = 48; // the largest dab with its edge pixels
+    const int r0 = std::clamp(Y0 - kDabReach, 0, Size.height()),
+              r1 = std::clamp(Y1 + kDabReach, r0, Size.height());
+    std::memset(static_cast<uchar*>(mem) + qsizetype(r0) * line, 0, size_t(r1 - r0) * size_t(line));
     return QImage(
         static_cast<uchar*>(mem), Size.width(), Size.height(), line, QImage::Format_ARGB32_Premultiplied,
         [](void* info) {
@@ -441,7 +471,8 @@ QImage BandImage(QSize Size) {
 // own), and returns the painter's turn about the box centre. Dots: where a free stroke's end
 // dots go, collected instead of drawn.
 QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TReplayContext& ctx,
-                     const TPieceRows& Rows, std::vector<QPoint>* Dots) {
+                     const TPieceRows& Rows, std::vector<QPoint>* Dots,
+                     const TObjectLayer::TFillDone* FillDone = nullptr) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
@@ -474,7 +505,7 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
         break;
     case ekFree:
     case ekBrush:
-        ReplayFreeStroke(J, Target, G, P, pen, PW, PH, ctx, Rows, Dots);
+        ReplayFreeStroke(J, Target, G, P, pen, PW, PH, ctx, Rows, Dots, FillDone);
         break;
     default:
         PaintFigure(G, EM.Kind, R, ctx.StartPt, ctx.EndPt, pen, brush);
@@ -482,6 +513,19 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
     }
     if (!P.isEmpty()) G.strokePath(P, pen);
     return G.transform();
+}
+
+// Makes the kept layer of a job into Into: its object drawn over nothing, fill by fill; for a
+// band, only the rows of the band, from the dabs that reach them.
+void MakeLayer(const TReplayJob& J, TObjectLayer& Into, int PW, int PH, const TPieceRows& Rows) {
+    const auto draw = [&](QImage& Layer, std::vector<QPoint>& Dots, const TObjectLayer::TFillDone& Done) {
+        TReplayContext ctx;
+        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done);
+    };
+    if (!Rows.Band) return Into.Make(J.Box.size(), draw);
+    const int y0 = Rows.Y0 - J.Box.y(), y1 = Rows.Y1 - J.Box.y();
+    QImage scratch = BandImage(J.Box.size(), y0, y1);
+    Into.MakeRows(scratch, y0, y1, draw);
 }
 
 // Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
@@ -494,6 +538,29 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     const int MinY = J.Box.y();
     TReplayContext ctx;
 
+    // The rows of the box this replay puts back.
+    const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : J.Box.height();
+
+    // Parts cut out by partial-eraser strokes.
+    const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), J.Box.size(), ctx);
+
+    // A stroke whose layer is kept: the layer is made once (the stroke drawn over nothing; a
+    // band of a stroke leaves it to the redraw, which makes it before the bands run), then its
+    // blends are made again over the page. With nothing erased and no end dot to draw over it,
+    // they go straight onto the page's pixels.
+    const TObjectLayer* kept = nullptr;
+    if (J.Layer) {
+        if (!J.Layer->Ready && !Rows.Band) MakeLayer(J, *J.Layer, PW, PH, Rows);
+        if (J.Layer->Ready) kept = J.Layer;
+    }
+    if (kept && erased.Path.isEmpty() && kept->Dots.empty()) {
+        QImage page = Page.Window(QRect(0, 0, PW, PH));
+        if (!page.isNull()) {
+            kept->BlendOnto(page, J.Box.topLeft(), ty0, ty1);
+            return;
+        }
+    }
+
     // Snapshot of what lies under the object. A box wholly inside the page is drawn on the
     // page's own pixels through an image of the box's size: the same pixels, the same
     // coordinates, without copying them out and back. Otherwise a copy is taken; a band replay
@@ -501,28 +568,11 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     QImage T = Rows.Band ? QImage() : Page.Window(J.Box);
     const bool inPlace = !T.isNull();
     if (!inPlace)
-        T = Rows.Band ? BandImage(J.Box.size()) : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
-    if (T.isNull()) return; // no memory for it: the object is left out
-    const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : T.height();
+        if (!inPlace)
+            T = Rows.Band ? BandImage(J.Box.size(), ty0, ty1)
+                          : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (T.isNull()) return;                                    // no memory for it: the object is left out
     if (!inPlace) Page.Snapshot(T, J.Box.topLeft(), ty0, ty1); // a band's other rows are zero
-
-    // Parts cut out by partial-eraser strokes.
-    const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), T.size(), ctx);
-
-    if (J.Layer && erased.Path.isEmpty()) {
-        // A stroke whose layer is kept: the layer is made once (the stroke drawn over nothing),
-        // then blended over the snapshot as the painter blends the stroke; its end dot is drawn
-        // afresh over it, as the replay draws it after the stroke.
-        if (!J.Layer->Ready)
-            J.Layer->Make(T.size(), [&](QImage& Layer, std::vector<QPoint>& Dots) {
-                return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots);
-            });
-        J.Layer->BlendOnto(T);
-        for (const QPoint& d : J.Layer->Dots)
-            DrawDetailDot(T, d.x(), d.y(), ED, J.Layer->Transform);
-        if (!inPlace) Page.Restore(T, J.Box.topLeft(), ty0, ty1);
-        return;
-    }
 
     // The object, drawn on its own layer when parts of it are erased, so that the erased
     // areas keep what the snapshot shows.
@@ -530,7 +580,7 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     QImage* target = &T;
     if (!erased.Path.isEmpty()) {
         if (Rows.Band) {
-            layer = BandImage(T.size()); // transparent as it comes
+            layer = BandImage(T.size(), ty0, ty1); // transparent as it comes
         } else {
             layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
             layer.fill(Qt::transparent);
@@ -538,7 +588,14 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
         if (layer.isNull()) return;
         target = &layer;
     }
-    DrawJobOn(*target, J, PW, PH, ctx, Rows, nullptr);
+    if (kept) {
+        // The kept blends, then the end dots afresh, as the replay draws them after the stroke.
+        kept->BlendOnto(*target, {}, ty0, ty1);
+        for (const QPoint& d : kept->Dots)
+            DrawDetailDot(*target, d.x(), d.y(), ED, kept->Transform);
+    } else {
+        DrawJobOn(*target, J, PW, PH, ctx, Rows, nullptr);
+    }
     if (target == &layer) {
         // Cut out the erased pixels: what clearing with the path does, pixel for pixel, without
         // rasterizing hundreds of overlapping rectangles.
@@ -618,14 +675,25 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
     return false;
 }
 
-// Whether a job's layer can be kept: a free stroke the painter draws in one fill, each pixel
-// blended once. The highlighter is one polyline stroked at the end; the plain pen one path
-// stroked at its single up, then its end dot (drawn afresh over the layer). A pen of a pixel or
-// less is drawn line by line (pixels at the joins blended twice), so it is replayed.
+// Whether a job's layer can be kept: a stroke the painter draws as fills that each blend a pixel
+// once. The highlighter is one polyline stroked at the end; the plain pen one path stroked at
+// its single up, then its end dot (drawn afresh over the layer); the pressure brush fills dabs;
+// the plain brush strokes a line per point, and a dot where a stroke ends where it began. A pen
+// of a pixel or less is drawn by the thin-line stroker (pixels at the joins of a path, and of a
+// dot's outline, blended twice), so such strokes are replayed.
 bool LayerCanBeKept(const TReplayJob& J) {
-    if (J.EM->Kind != ekFree || J.ED->PenWidth < 2) return false;
-    if (J.ED->Transparent != 255) return true;
+    const TEventDetail& ED = *J.ED;
     const auto& pts = J.Points;
+    if (J.EM->Kind == ekBrush) {
+        if (ED.isTablet) return true;
+        const int dot = ED.Transparent == 255 ? vx::RoundHalfEven(ED.PenWidth / 2.0) : ED.PenWidth;
+        if (ED.PenWidth < 2 || dot < 2) return false;
+        return std::all_of(pts.begin(), pts.end(), [](const TFreePenPoints* fp) {
+            return std::isfinite(fp->Press) && fp->Press >= 2.0f && fp->Press <= 4096.0f;
+        });
+    }
+    if (J.EM->Kind != ekFree || ED.PenWidth < 2) return false;
+    if (ED.Transparent != 255) return true;
     if (pts.empty() || pts.front()->MouseAction != mobDown || pts.back()->MouseAction != mobUp) return false;
     for (size_t i = 1; i + 1 < pts.size(); ++i)
         if (pts[i]->MouseAction == mobDown || pts[i]->MouseAction == mobUp) return false;
@@ -664,6 +732,45 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
         add(bitsOf(fp->Press) << 8 | uint64_t(fp->MouseAction));
     }
     return h;
+}
+
+// New layers are made before a parallel replay, side by side (a banded stroke's band by band,
+// joined after): each is drawn over nothing, so none waits for another, and the replay then
+// finds them made. A layer whose making failed somewhere is left to be made again.
+void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
+                const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH) {
+    std::vector<size_t> making; // pieces whose job's layer is to be made, in order
+    for (size_t p = 0; p < Pieces.size(); ++p) {
+        const TObjectLayer* layer = Jobs[size_t(Pieces[p].first)].Layer;
+        if (layer && !layer->Ready) making.push_back(p);
+    }
+    if (making.empty()) return;
+    std::vector<TObjectLayer> parts(making.size());
+    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size()), QRect(0, 0, PW, PH)), [&](int i) {
+        const auto& [job, rows] = Pieces[making[size_t(i)]];
+        MakeLayer(Jobs[size_t(job)], parts[size_t(i)], PW, PH, rows);
+    });
+    for (size_t i = 0; i < making.size();) {
+        const int job = Pieces[making[i]].first;
+        TObjectLayer& layer = *Jobs[size_t(job)].Layer;
+        const uint64_t key = layer.Key;
+        size_t end = i + 1;
+        while (end < making.size() && Pieces[making[end]].first == job)
+            ++end;
+        bool ready = true;
+        if (end == i + 1) {
+            ready = parts[i].Ready;
+            layer = std::move(parts[i]);
+        } else {
+            for (size_t k = i; k < end; ++k) {
+                ready = ready && parts[k].Ready;
+                layer.Append(parts[k]);
+            }
+        }
+        layer.Key = key;
+        layer.Ready = ready;
+        i = end;
+    }
 }
 
 } // namespace
@@ -775,6 +882,7 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
             for (const TReplayJob& job : jobs)
                 ReplayJob(m, &lookups, job, page, {0, 0, false});
         } else {
+            if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
             // Large pressure-brush strokes are cut into bands of rows, each its own piece: one
             // band per thread when the stroke covers the whole note, but several dabs high, so
             // that few dabs are plotted by two bands, and along the graph's cells, so that the
@@ -803,7 +911,7 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                     regions.push_back(r);
                 }
             }
-            if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
+            MakeLayers(*FPool, jobs, pieces, PW, PH);
             const TReplayGraph graph = BuildReplayGraph(regions, Bmp.rect());
             FPool->Run(graph, [&](int p) {
                 const auto& [job, rows] = pieces[size_t(p)];

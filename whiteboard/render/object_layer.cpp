@@ -1,57 +1,183 @@
 #include "whiteboard/render/object_layer.h"
+#include "whiteboard/render/pixel_blend.h"
+
+#include <algorithm>
 
 namespace {
 
-// x * a / 255 for the four channels at once, rounded as the raster engine's own blends round.
-inline uint32_t ByteMul(uint32_t x, uint32_t a) {
-    uint32_t t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
+constexpr uint32_t kFinal = 0x80000000u;
+
+// Collects the blends of a drawing's fills pixel by pixel, taking each fill's pixels off the
+// transparent image it was drawn on. A blend is channel by channel and never decreasing in what
+// lies under it, so once blending the same sources over black and over white gives the same
+// pixel, so does blending them over anything: from then on only that value is kept.
+class TBlendRecorder {
+  public:
+    struct TPixel {
+        uint32_t OverBlack = 0, OverWhite = 0xFFFFFFFFu;
+        int32_t Last = -1;  // the newest source kept, in Sources
+        uint32_t Count = 0; // sources kept
+        bool Final = false; // OverBlack is the pixel's value, whatever lay under it
+    };
+    struct TSource {
+        uint32_t Value;
+        int32_t Prev;
+    };
+
+    // Records the image's rows [Y0, Y1).
+    TBlendRecorder(QImage& Image, int Y0, int Y1)
+        : Index(size_t(Image.width()) * size_t(Y1 - Y0), -1), FImage(Image),
+          FRows(0, Y0, Image.width(), Y1 - Y0) {}
+
+    // Takes the pixels of R that the last fill left on the image, clearing them for the next.
+    void Take(const QRect& R) {
+        const QRect c = R & FRows;
+        uchar* bits = FImage.bits(); // the very bytes the painter draws into (the image is not shared)
+        const qsizetype line = FImage.bytesPerLine();
+        for (int y = c.top(); y <= c.bottom(); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(bits + y * line);
+            for (int x = c.left(); x <= c.right(); ++x) {
+                const uint32_t v = row[x];
+                if (!v) continue; // no blend, or one that changes nothing
+                row[x] = 0;
+                Add(size_t(y - FRows.top()) * size_t(FRows.width()) + size_t(x), v);
+            }
+        }
+    }
+
+    std::vector<int32_t> Index; // per pixel of the rows: its entry in Pixels, or -1
+    std::vector<TPixel> Pixels;
+    std::vector<TSource> Sources;
+
+  private:
+    void Add(size_t Pos, uint32_t V) {
+        int32_t& i = Index[Pos];
+        if (i < 0) {
+            i = int32_t(Pixels.size());
+            Pixels.emplace_back();
+        }
+        TPixel& p = Pixels[size_t(i)];
+        p.OverBlack = vx::blend::Over(p.OverBlack, V);
+        if (p.Final) return;
+        p.OverWhite = vx::blend::Over(p.OverWhite, V);
+        if (p.OverBlack == p.OverWhite) {
+            p.Final = true;
+            return;
+        }
+        Sources.push_back({V, p.Last});
+        p.Last = int32_t(Sources.size() - 1);
+        ++p.Count;
+    }
+
+    QImage& FImage;
+    const QRect FRows;
+};
+
+// Whether a pixel is one word of a Single run: one blend, or a final value that covers.
+bool IsSingle(const TBlendRecorder::TPixel& P) {
+    return P.Final ? P.OverBlack >> 24 == 255 : P.Count == 1;
 }
 
 } // namespace
 
-void TObjectLayer::Make(QSize Size, const std::function<QTransform(QImage&, std::vector<QPoint>&)>& Draw) {
-    Runs.clear();
-    Pixels.clear();
-    Dots.clear();
+void TObjectLayer::Make(QSize Size, const TDraw& Draw) {
     QImage layer(Size, QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull()) return; // not Ready: drawn again next time
-    layer.fill(0);
-    Transform = Draw(layer, Dots);
-    for (int y = 0; y < layer.height(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(layer.constScanLine(y));
-        for (int x = 0; x < layer.width();) {
-            if (!row[x]) {
+    if (!layer.isNull()) layer.fill(0);
+    MakeRows(layer, 0, Size.height(), Draw);
+}
+
+void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) {
+    Runs.clear();
+    Words.clear();
+    Dots.clear();
+    Ready = false;
+    Y0 = std::clamp(Y0, 0, Scratch.height());
+    Y1 = std::clamp(Y1, Y0, Scratch.height());
+    if (Scratch.isNull() || Scratch.format() != QImage::Format_ARGB32_Premultiplied)
+        return; // not Ready: drawn again next time
+    TBlendRecorder rec(Scratch, Y0, Y1);
+    Transform = Draw(Scratch, Dots, [&rec](const QRect& R) { rec.Take(R); });
+    rec.Take(Scratch.rect());
+
+    const int w = Scratch.width();
+    std::vector<uint32_t> sources;
+    for (int y = Y0; y < Y1; ++y) {
+        const int32_t* row = rec.Index.data() + size_t(y - Y0) * size_t(w);
+        for (int x = 0; x < w;) {
+            if (row[x] < 0) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < layer.width() && row[x])
-                ++x;
-            Runs.push_back({y, start, x - start, uint32_t(Pixels.size())});
-            Pixels.insert(Pixels.end(), row + start, row + x);
+            bool single = true;
+            while (x < w && row[x] >= 0)
+                single = IsSingle(rec.Pixels[size_t(row[x++])]) && single;
+            Runs.push_back({y, start, x - start, uint32_t(Words.size()), single});
+            for (int i = start; i < x; ++i) {
+                const TBlendRecorder::TPixel& p = rec.Pixels[size_t(row[i])];
+                if (single) {
+                    Words.push_back(p.Final ? p.OverBlack : rec.Sources[size_t(p.Last)].Value);
+                } else if (p.Final) {
+                    Words.push_back(kFinal);
+                    Words.push_back(p.OverBlack);
+                } else {
+                    // The sources are linked newest first.
+                    sources.clear();
+                    for (int32_t s = p.Last; s >= 0; s = rec.Sources[size_t(s)].Prev)
+                        sources.push_back(rec.Sources[size_t(s)].Value);
+                    Words.push_back(p.Count);
+                    Words.insert(Words.end(), sources.rbegin(), sources.rend());
+                }
+            }
         }
     }
     Runs.shrink_to_fit();
-    Pixels.shrink_to_fit();
+    Words.shrink_to_fit();
     Ready = true;
 }
 
-void TObjectLayer::BlendOnto(QImage& Target) const {
-    // Source over, as the raster engine blends a solid fill's span of coverage c: the layer
-    // holds colour x c (over nothing), and the page becomes that plus the page x (1 - its alpha).
+void TObjectLayer::Append(const TObjectLayer& Band) {
+    if (Runs.empty() && Words.empty()) {
+        Transform = Band.Transform;
+        Dots = Band.Dots;
+    }
+    const uint32_t at = uint32_t(Words.size());
+    for (TRun r : Band.Runs) {
+        r.At += at;
+        Runs.push_back(r);
+    }
+    Words.insert(Words.end(), Band.Words.begin(), Band.Words.end());
+}
+
+void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
+    const int tw = Target.width(), th = Target.height();
     for (const TRun& r : Runs) {
-        if (r.Y >= Target.height() || r.X + r.Length > Target.width()) continue;
-        auto* d = reinterpret_cast<uint32_t*>(Target.scanLine(r.Y)) + r.X;
-        const uint32_t* s = Pixels.data() + r.At;
-        for (int i = 0; i < r.Length; ++i) {
-            const uint32_t a = s[i] >> 24;
-            d[i] = a == 255 ? s[i] : s[i] + ByteMul(d[i], 255 - a);
+        const int ty = At.y() + r.Y;
+        if (r.Y < Y0 || r.Y >= Y1 || ty < 0 || ty >= th) continue;
+        const int tx = At.x() + r.X;
+        // The run's pixels [lo, hi) lie inside the target.
+        const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
+        if (lo >= hi) continue;
+        uint32_t* d = reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx;
+        const uint32_t* s = Words.data() + r.At;
+        if (r.Single) {
+            vx::blend::OverRun(d + lo, s + lo, hi - lo);
+            continue;
+        }
+        for (int i = 0; i < hi; ++i) {
+            const uint32_t h = *s++;
+            if (h == kFinal) {
+                if (i >= lo) d[i] = *s;
+                ++s;
+                continue;
+            }
+            if (i >= lo) {
+                uint32_t v = d[i];
+                for (uint32_t k = 0; k < h; ++k)
+                    v = vx::blend::Over(v, s[k]);
+                d[i] = v;
+            }
+            s += h;
         }
     }
 }

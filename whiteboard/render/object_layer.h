@@ -1,35 +1,54 @@
-// A drawn object kept between redraws of its note: the object drawn once over nothing, stored as
-// the runs of pixels it covers, and blended over the page exactly as the painter blends it.
+// A drawn object kept between redraws of its note: for every pixel the object covers, the blends
+// the painter made there, in order, so that blending them again gives the very pixels drawing the
+// object gives.
 #pragma once
 
 #include <QImage>
 #include <QPoint>
 #include <QTransform>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-// Valid only for an object the painter draws in one fill (every pixel blended once, source over):
-// then blending the layer gives the very pixels that drawing the object gives.
+// Valid for an object the painter draws as solid fills, source over, each fill blending a pixel
+// at most once (a stroked line, a filled dab): a fill's blend of a pixel depends only on its
+// colour times its coverage there, which the fill leaves on a transparent image.
 struct TObjectLayer {
     uint64_t Key = 0;         // what the object was drawn from (see the replay's LayerKey)
     bool Ready = false;       // made; until then only Key is set
     QTransform Transform;     // the painter's transform the object was drawn with
     std::vector<QPoint> Dots; // end dots, drawn afresh over the layer each time
 
-    // Draws the object through Draw onto a transparent image of Size (Draw fills Dots and returns
-    // the painter's transform) and keeps its covered pixels.
-    void Make(QSize Size, const std::function<QTransform(QImage&, std::vector<QPoint>&)>& Draw);
-    // Blends the kept pixels over Target (an image of the object's box, ARGB32 premultiplied).
-    void BlendOnto(QImage& Target) const;
-    size_t Bytes() const { return Runs.size() * sizeof(TRun) + Pixels.size() * sizeof(uint32_t); }
+    // Told by a drawing after each of its fills the pixels that fill may have touched.
+    using TFillDone = std::function<void(const QRect&)>;
+    using TDraw = std::function<QTransform(QImage&, std::vector<QPoint>&, const TFillDone&)>;
+    // Draws the object through Draw onto a transparent image of Size and keeps the blends each
+    // pixel got. Draw fills Dots, returns the painter's transform and calls FillDone after
+    // each fill; what is left on the image at the end counts as one last fill (so a drawing of
+    // a single fill need not call it).
+    void Make(QSize Size, const TDraw& Draw);
+    // The same for the rows [Y0, Y1) of the object alone (a band of it, made on its own), drawn
+    // onto Scratch, a transparent image of the object's whole size whose other rows are never
+    // read. Draw may leave out what does not reach those rows.
+    void MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw);
+    // Adds the rows of Band, a layer made by MakeRows for rows below all of this one's (the
+    // bands of one object, top to bottom); its dots and transform too when this one is empty.
+    void Append(const TObjectLayer& Band);
+    // Blends the kept pixels of the layer's rows [Y0, Y1) over Target (ARGB32 premultiplied),
+    // the layer's top-left corner at At; pixels outside Target are left out.
+    void BlendOnto(QImage& Target, QPoint At = {}, int Y0 = 0, int Y1 = INT_MAX) const;
+    size_t Bytes() const { return Runs.size() * sizeof(TRun) + Words.size() * sizeof(uint32_t); }
 
   private:
     struct TRun {
         int Y, X, Length;
-        uint32_t At; // first pixel in Pixels
+        uint32_t At; // first word in Words
+        bool Single; // one word per pixel: its only blend (or its final value when opaque)
     };
     std::vector<TRun> Runs;
-    std::vector<uint32_t> Pixels; // premultiplied, never 0
+    // A run that is not Single holds per pixel a header, then its words: kFinal and the pixel's
+    // value whatever lay under it, or a count n and the n blends in order.
+    std::vector<uint32_t> Words;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/numeric.h"
 #include "whiteboard/model/wincolor.h"
+#include "whiteboard/render/pixel_blend.h"
 
 #include <QPainter>
 
@@ -362,17 +363,6 @@ const QBrush& TSmoothPen::DabBrush() {
 
 namespace {
 
-// x * a / 255 per colour channel, rounded as the raster engine's blend functions round.
-inline uint32_t ByteMul(uint32_t x, uint32_t a) {
-    uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u);
-    x &= 0xff00ff00u;
-    return x | t;
-}
-
 constexpr int kDabMaskSize = 48; // holds the largest dab (37 pixels) with its edge pixels
 
 } // namespace
@@ -444,8 +434,8 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
         for (int px = from; px <= to; ++px) {
             const uint32_t coverage = qAlpha(m[px]);
             if (coverage == 0) continue;
-            const uint32_t c = coverage == 255 ? color : ByteMul(color, coverage);
-            d[px] = c + ByteMul(d[px], qAlpha(~c));
+            const uint32_t c = coverage == 255 ? color : vx::blend::ByteMul(color, coverage);
+            d[px] = vx::blend::Over(d[px], c);
         }
     }
     ++fDirectDabs;

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr QRgb kPaper = 0xFF204060;
@@ -24,6 +26,21 @@ struct ReplayFixture : ::testing::Test {
     TEventDetail* Line(QPoint a, QPoint b, uint32_t colour, int width) {
         const int n = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())) + 1;
         return note.Stroke(ekFree, a.x(), a.y(), n, double(b.x() - a.x()) / (n - 1), 0.0, colour, width);
+    }
+
+    // The plain way: the note picture, then every object on its own in slot and list order.
+    QImage SerialReplay(const TEventModel& m, QSize size) {
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(kPaper);
+        for (const auto& em : m.EMLists[0])
+            if (em->NoteName == "1") {
+                renderer.DrawBackground(img, *em, Folder(), 1.0);
+                break;
+            }
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            for (const auto& em : m.EMLists[slot])
+                renderer.DrawObject(m, *em, IsNoteOf(*em, "1.bmp"), img, Folder());
+        return img;
     }
 
     QTemporaryDir dir;
@@ -116,17 +133,7 @@ TEST_F(ReplayFixture, EveryThreadCountGivesTheSerialReplayPixelForPixel) {
     vx::testing::TVariedNote(big, Folder(), 1024, 768).Build(150);
     const TPageLook look{Folder(), 1.0, {}, 0, 255};
     const QString entry = "1.bmp";
-    // The plain way: the note picture, then every object on its own in slot and list order.
-    QImage serial(1024, 768, QImage::Format_ARGB32_Premultiplied);
-    serial.fill(kPaper);
-    for (const auto& em : big.EMLists[0])
-        if (em->NoteName == "1") {
-            renderer.DrawBackground(serial, *em, look.Folder, look.Scale);
-            break;
-        }
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        for (const auto& em : big.EMLists[slot])
-            renderer.DrawObject(big, *em, IsNoteOf(*em, entry), serial, look.Folder);
+    const QImage serial = SerialReplay(big, {1024, 768});
     QImage blank(serial.size(), serial.format());
     blank.fill(kPaper);
     int changed = 0;
@@ -140,6 +147,80 @@ TEST_F(ReplayFixture, EveryThreadCountGivesTheSerialReplayPixelForPixel) {
         got.fill(kPaper);
         renderer.DrawNote(big, &entry, got, look, threads);
         EXPECT_TRUE(got == serial) << threads << " threads";
+    }
+}
+
+TEST_F(ReplayFixture, KeptBrushLayersFollowEditsOfTheirStrokes) {
+    // Brush strokes only (so every kept layer is a brush's) over a figure and a picture: pressure
+    // brushes (one turned, one tall enough to be replayed in bands, one over the note's edge),
+    // opaque and translucent plain brushes crossing them, and a plain brush too thin to keep.
+    TEventModel m;
+    vx::testing::TVariedNote v(m, Folder(), 1024, 768);
+    v.Add(ekFillRect, {100, 100, 600, 400}, 0x3366CC);
+    v.Picture({500, 300, 300, 200}, {120, 80}, "pic.png");
+    v.Stroke(ekBrush, 80, 200, 150, 5.5, 120.0, 0xFF00FF, 6, 0, 255, true);
+    v.Stroke(ekBrush, 120, 380, 160, 4.0, 300.0, 0x2288FF, 7, 1, 255, true)->Angle = 40.0f;
+    v.Stroke(ekBrush, 900, 700, 90, 2.0, 60.0, 0x22FF88, 9, 2, 255, true);
+    v.Stroke(ekBrush, 60, 500, 200, 4.5, 90.0, 0x0000FF, 8);
+    v.Stroke(ekBrush, 300, 150, 120, 3.0, 200.0, 0x00FFFF, 12, 3, 127);
+    TEventDetail* thin = v.Stroke(ekBrush, 200, 600, 100, 5.0, 40.0, 0xFFFFFF, 2);
+    for (auto& fp : m.FreePtsLists[0])
+        if (fp->EventID == thin->EventID) fp->Press = 1.0f;
+    const QSize size(1024, 768);
+    const QString entry = "1.bmp";
+    TPageLook look{Folder(), 1.0, {}, 0, 255, /*KeepLayers=*/true};
+
+    auto forEachBrush = [&](const std::function<void(TEventDetail&, int)>& edit) {
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            for (const auto& em : m.EMLists[slot])
+                if (em->Kind == ekBrush) edit(*m.FindDetailOfMaster(em.get()), slot);
+    };
+    int round = 0; // of the thread counts below
+    struct Edit {
+        const char* what;
+        std::function<void(TEventDetail&, int)> apply;
+    } edits[] = {
+        {"moved",
+         [&](TEventDetail& ed, int slot) {
+             ed.BoundRF.X += 7;
+             ed.BoundRF.Y -= 5;
+             for (auto& fp : m.FreePtsLists[slot])
+                 if (fp->EventID == ed.EventID) fp->mP = TMyPoint{fp->mP.X + 7, fp->mP.Y - 5};
+         }},
+        {"recoloured", [](TEventDetail& ed, int) { ed.PenColor ^= 0x00FF00; }},
+        {"pressed harder",
+         [&](TEventDetail& ed, int slot) {
+             for (auto& fp : m.FreePtsLists[slot])
+                 if (fp->EventID == ed.EventID) fp->Press += 3.0f;
+         }},
+        {"erased",
+         [&](TEventDetail& ed, int slot) {
+             // Across the stroke, lower each time (an earlier erase moves with its stroke).
+             const QRect b(ed.BoundRF.X, ed.BoundRF.Y, ed.BoundRF.Width, ed.BoundRF.Height);
+             const int y = b.top() + b.height() * round / 4;
+             v.Erase(&ed, {{b.left() - 10, y - 20}, {b.center().x(), y}, {b.right() + 10, y + 20}}, 16, slot);
+         }},
+    };
+    for (int threads : {1, 3, 16}) {
+        ++round;
+        QImage got(size, QImage::Format_ARGB32_Premultiplied);
+        got.fill(kPaper);
+        renderer.DrawNote(m, &entry, got, look, threads);
+        EXPECT_GT(renderer.KeptLayerBytes(), 0u);
+        const QImage first = got;
+        got.fill(kPaper);
+        renderer.DrawNote(m, &entry, got, look, threads); // from the kept layers
+        EXPECT_TRUE(got == first) << threads << " threads, again";
+        EXPECT_TRUE(got == SerialReplay(m, size)) << threads << " threads, again";
+        QImage before = got;
+        for (const Edit& e : edits) {
+            forEachBrush(e.apply);
+            got.fill(kPaper);
+            renderer.DrawNote(m, &entry, got, look, threads);
+            EXPECT_TRUE(got == SerialReplay(m, size)) << threads << " threads, " << e.what;
+            EXPECT_FALSE(got == before) << e.what << ": the edit shows";
+            before = got;
+        }
     }
 }
 

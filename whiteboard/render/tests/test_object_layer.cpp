@@ -1,0 +1,131 @@
+// Kept layers on their own: the blends of a drawing made again over other pixels must give the
+// pixels the drawing itself gives there.
+#include "whiteboard/render/object_layer.h"
+#include "whiteboard/render/pixel_blend.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+namespace {
+
+// Overlapping translucent dabs, as the pressure brush fills them, then an opaque and a
+// translucent line: most pixels get many blends, the dabs' edges only a few.
+QTransform DrawFills(QImage& Img, const TObjectLayer::TFillDone* Done) {
+    QPainter g(&Img);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.translate(3.5, -2.0);
+    auto done = [&](QRectF r) {
+        if (Done) (*Done)(g.transform().mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2));
+    };
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(200, 40, 90, 90));
+    for (int i = 0; i < 60; ++i) {
+        const QRectF r(10 + i * 1.3, 20 + (i % 7) * 0.7, 6 + i % 13, 6 + i % 13);
+        g.drawEllipse(r);
+        done(r);
+    }
+    g.setPen(QPen(QColor(20, 200, 30), 5, Qt::SolidLine, Qt::RoundCap));
+    g.drawLine(QPointF(5, 50), QPointF(90, 15));
+    done(QRectF(0, 10, 95, 45));
+    g.setPen(QPen(QColor(20, 20, 230, 128), 3, Qt::SolidLine, Qt::RoundCap));
+    g.drawLine(QPointF(5, 15), QPointF(95, 45));
+    // Left to the layer's last look at the image, as a drawing of a single fill leaves it.
+    return g.transform();
+}
+
+QImage Background(int Kind, QSize Size) {
+    QImage img(Size, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 rng(7);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            switch (Kind) {
+            case 0:
+                img.setPixel(x, y, 0);
+                break;
+            case 1:
+                img.setPixel(x, y, qRgb(x * 2, y * 3, (x + y) & 255));
+                break;
+            default: { // translucent noise
+                const int a = int(rng() % 256);
+                img.setPixel(x, y,
+                             qPremultiply(qRgba(int(rng() % 256), int(rng() % 256), int(rng() % 256), a)));
+            }
+            }
+        }
+    return img;
+}
+
+} // namespace
+
+TEST(ObjectLayer, BlendingTheKeptFillsGivesTheDrawingsPixels) {
+    const QSize box(110, 70);
+    TObjectLayer layer;
+    layer.Make(box, [](QImage& img, std::vector<QPoint>&, const TObjectLayer::TFillDone& done) {
+        return DrawFills(img, &done);
+    });
+    ASSERT_TRUE(layer.Ready);
+    EXPECT_EQ(layer.Transform, QTransform::fromTranslate(3.5, -2.0));
+    for (int kind : {0, 1, 2}) {
+        QImage expected = Background(kind, box), got = expected;
+        DrawFills(expected, nullptr);
+        layer.BlendOnto(got);
+        EXPECT_TRUE(got == expected) << "background " << kind;
+        EXPECT_FALSE(got == Background(kind, box)) << "drawn at all";
+    }
+
+    // Placed on a larger page, partly off it, rows 10 to 39 only: the drawing made on a copy of
+    // the page under the box, of which those rows inside the page are put back.
+    const QPoint at(-30, 12);
+    QImage page = Background(2, {100, 60}), expected = page;
+    QImage box2(box, QImage::Format_ARGB32_Premultiplied);
+    box2.fill(0);
+    {
+        QPainter p(&box2);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(-at, page);
+    }
+    DrawFills(box2, nullptr);
+    for (int y = 10; y < 40; ++y)
+        for (int x = 0; x < box.width(); ++x)
+            if (page.rect().contains(at + QPoint(x, y)))
+                expected.setPixel(at + QPoint(x, y), box2.pixel(x, y));
+    layer.BlendOnto(page, at, 10, 40);
+    EXPECT_TRUE(page == expected);
+
+    // The fixture does blend pixels more than once: a layer that sees only the finished
+    // drawing blends it as one fill, which differs over anything but nothing.
+    TObjectLayer merged;
+    merged.Make(box, [](QImage& img, std::vector<QPoint>&, const TObjectLayer::TFillDone&) {
+        return DrawFills(img, nullptr);
+    });
+    QImage once = Background(1, box), drawn = once;
+    DrawFills(drawn, nullptr);
+    merged.BlendOnto(once);
+    EXPECT_FALSE(once == drawn);
+}
+
+TEST(PixelBlend, RunOfBlendsGivesEachPixelsOwnBlend) {
+    // Runs of every length around the vector width, over premultiplied pages and sources of
+    // every alpha (0, 255 and between), against the one-pixel blend.
+    std::mt19937 rng(11);
+    auto pixel = [&] {
+        const int a = std::array{0, 255, int(rng() % 256)}[rng() % 3];
+        return qPremultiply(qRgba(int(rng() % 256), int(rng() % 256), int(rng() % 256), a));
+    };
+    for (int k = 0; k < 3000; ++k) {
+        const int n = k % 14;
+        std::vector<uint32_t> dest(static_cast<size_t>(n) + 1), source(static_cast<size_t>(n));
+        for (auto& p : dest)
+            p = pixel();
+        for (auto& p : source)
+            p = pixel();
+        std::vector<uint32_t> expected = dest;
+        for (int i = 0; i < n; ++i)
+            expected[size_t(i)] = vx::blend::Over(expected[size_t(i)], source[size_t(i)]);
+        vx::blend::OverRun(dest.data(), source.data(), n);
+        ASSERT_EQ(dest, expected) << n << " pixels"; // and the pixel after the run is left alone
+    }
+}
