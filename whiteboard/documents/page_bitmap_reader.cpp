@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
+#include <vector>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -30,9 +35,21 @@ bool ReadFully(QFile& f, char* To, qint64 Size) {
     return true;
 }
 
+bool ReadAt(int Fd, char* To, qint64 Size, qint64 Offset) {
+    while (Size > 0) {
+        const ssize_t n = pread(Fd, To, size_t(Size), off_t(Offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        To += n;
+        Size -= n;
+        Offset += n;
+    }
+    return true;
+}
+
 } // namespace
 
-bool TPageBitmapReader::Read(const QString& FileName, QImage& Picture) {
+bool TPageBitmapReader::Read(const QString& FileName, QImage& Picture, int Parts) {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
     uchar head[kFileHeaderSize + kInfoHeaderSize];
@@ -48,26 +65,50 @@ bool TPageBitmapReader::Read(const QString& FileName, QImage& Picture) {
     const bool bottomUp = height > 0;
     const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
     if (f.size() < qint64(offset) + stride * h) return false;
-    if (offset != sizeof head && !f.seek(offset)) return false;
 
     // A buffer still held by the last page's picture is left to it.
     if (FBuffer.width() != width || FBuffer.height() != h || !FBuffer.isDetached()) {
         FBuffer = QImage(width, h, QImage::Format_ARGB32_Premultiplied);
         if (FBuffer.isNull()) return false;
     }
+    uchar* const pixels = FBuffer.bits();
+    const qsizetype bpl = FBuffer.bytesPerLine();
+    const int fd = f.handle();
     const int runRows = int(std::max<qint64>(1, std::min<qint64>(h, kRunBytes / stride)));
-    if (FRows.size() < stride * runRows) FRows.resize(stride * runRows);
-    for (int row = 0; row < h; row += runRows) {
-        const int rows = std::min(runRows, h - row);
-        if (!ReadFully(f, FRows.data(), stride * rows)) return false;
-        for (int i = 0; i < rows; ++i) {
-            const int y = bottomUp ? h - 1 - (row + i) : row + i;
-            const auto* in = reinterpret_cast<const uchar*>(FRows.constData()) + stride * i;
-            auto* out = reinterpret_cast<QRgb*>(FBuffer.scanLine(y));
-            for (int x = 0; x < width; ++x, in += 3)
-                out[x] = 0xff000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+    // File rows From..To-1 into their picture rows, a run at a time through Rows.
+    const auto band = [&](int From, int To, QByteArray& Rows) {
+        if (Rows.size() < stride * runRows) Rows.resize(stride * runRows);
+        for (int row = From; row < To; row += runRows) {
+            const int rows = std::min(runRows, To - row);
+            if (!ReadAt(fd, Rows.data(), stride * rows, offset + stride * row)) return false;
+            for (int i = 0; i < rows; ++i) {
+                const int y = bottomUp ? h - 1 - (row + i) : row + i;
+                const auto* in = reinterpret_cast<const uchar*>(Rows.constData()) + stride * i;
+                auto* out = reinterpret_cast<QRgb*>(pixels + bpl * y);
+                for (int x = 0; x < width; ++x, in += 3)
+                    out[x] = 0xff000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+            }
         }
+        return true;
+    };
+    const int parts = std::clamp(Parts, 1, std::max(1, h / runRows));
+    bool ok = true;
+    if (parts == 1) {
+        ok = band(0, h, FRows);
+    } else {
+        std::vector<QByteArray> rows(size_t(parts - 1));
+        std::vector<char> done(size_t(parts - 1), 0);
+        std::vector<std::thread> helpers;
+        for (int p = 1; p < parts; ++p)
+            helpers.emplace_back([&, p] {
+                done[size_t(p - 1)] = band(h * p / parts, h * (p + 1) / parts, rows[size_t(p - 1)]);
+            });
+        ok = band(0, h / parts, FRows);
+        for (std::thread& t : helpers)
+            t.join();
+        ok = ok && std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
     }
+    if (!ok) return false;
     // The resolution travels with the picture as with Qt's decoder.
     FBuffer.setDotsPerMeterX(int32_t(U32(info + 24)));
     FBuffer.setDotsPerMeterY(int32_t(U32(info + 28)));
@@ -82,4 +123,46 @@ bool TPageBitmapReader::IsWhole(const QString& FileName) {
         !ReadFully(f, reinterpret_cast<char*>(head), sizeof head) || head[0] != 'B' || head[1] != 'M')
         return false;
     return f.size() >= qint64(U32(head + 2));
+}
+
+QByteArray Bitmap24File(const QImage& Picture) {
+    const bool opaqueFormat = Picture.format() == QImage::Format_RGB32;
+    if (!opaqueFormat && Picture.format() != QImage::Format_ARGB32_Premultiplied) return {};
+    const int w = Picture.width(), h = Picture.height();
+    const qint64 stride = (qint64(w) * 3 + 3) & ~qint64(3);
+    QByteArray out(kFileHeaderSize + kInfoHeaderSize + stride * h, '\0');
+    auto* b = reinterpret_cast<uchar*>(out.data());
+    const auto put32 = [](uchar* p, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            p[i] = uchar(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b + 2, uint32_t(out.size()));
+    put32(b + 10, kFileHeaderSize + kInfoHeaderSize);
+    uchar* info = b + kFileHeaderSize;
+    put32(info, kInfoHeaderSize);
+    put32(info + 4, uint32_t(w));
+    put32(info + 8, uint32_t(h));
+    info[12] = 1;
+    info[14] = 24;
+    put32(info + 20, uint32_t(stride * h));
+    // Qt's writer gives a picture without a resolution 72 dpi.
+    put32(info + 24, uint32_t(Picture.dotsPerMeterX() ? Picture.dotsPerMeterX() : 2834));
+    put32(info + 28, uint32_t(Picture.dotsPerMeterY() ? Picture.dotsPerMeterY() : 2834));
+    uchar* rows = info + kInfoHeaderSize;
+    QRgb alpha = 0xff000000u; // stays so while every pixel is opaque
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(Picture.constScanLine(h - 1 - y));
+        uchar* o = rows + stride * y;
+        for (int x = 0; x < w; ++x, o += 3) {
+            alpha &= in[x];
+            o[0] = uchar(qBlue(in[x]));
+            o[1] = uchar(qGreen(in[x]));
+            o[2] = uchar(qRed(in[x]));
+        }
+    }
+    // Qt's writer drops the alpha of an unpremultiplied colour: left to it.
+    if (!opaqueFormat && (alpha & 0xff000000u) != 0xff000000u) return {};
+    return out;
 }

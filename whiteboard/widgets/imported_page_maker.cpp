@@ -8,12 +8,26 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <thread>
+
+namespace {
+
+constexpr int kLastPageParts = 4;
+
+void WriteNoteFile(const QString& FileName, const QByteArray& Bytes) {
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
+        throw std::runtime_error(
+            QStringLiteral("Cannot write the note picture \"%1\"").arg(FileName).toStdString());
+}
+
+} // namespace
 
 TImportedPageMaker::TImportedPageMaker(QSize Board, const QImage& Logo, int LogoPos, int LogoTrans)
     : FBoard(Board), FLogo(Logo), FLogoPos(LogoPos), FLogoTrans(LogoTrans),
@@ -46,44 +60,67 @@ void TImportedPageMaker::WriteNoteFiles(const QImage& Picture, const QString& Pa
     if (Picture.isNull())
         throw std::runtime_error(QStringLiteral("Cannot read the page \"%1\"").arg(PageFile).toStdString());
     QImage note = ImportedPageNote(Picture, Board);
-    SaveNoteBitmap(note, WorkFolder + Name);
-    if (Logo.isNull()) {
-        // Without a logo both files are the same picture: copied, not encoded twice.
-        if (!CopyFileReplacing(WorkFolder + Name, CacheFolder + Name))
-            throw std::runtime_error(
-                QStringLiteral("Cannot write the note picture \"%1\"").arg(CacheFolder + Name).toStdString());
+    // An opaque note (every converted page) is encoded in one pass, and only once for both files
+    // without a logo; a picture with translucent pixels goes through Qt's writer.
+    const auto save = [](const QImage& Note, const QString& File) {
+        QByteArray bytes = Bitmap24File(Note);
+        if (bytes.isEmpty())
+            SaveNoteBitmap(Note, File);
+        else
+            WriteNoteFile(File, bytes);
+        return bytes;
+    };
+    const QByteArray bitmap = save(note, WorkFolder + Name);
+    if (Logo.isNull() && !bitmap.isEmpty()) {
+        WriteNoteFile(CacheFolder + Name, bitmap);
         return;
     }
-    PaintLogo(note, Logo, LogoPos, LogoTrans);
-    SaveNoteBitmap(note, CacheFolder + Name);
+    if (!Logo.isNull()) PaintLogo(note, Logo, LogoPos, LogoTrans);
+    save(note, CacheFolder + Name);
 }
 
 void TImportedPageMaker::Submit(int k, const QString& PageFile, bool Whole) {
+    {
+        QMutexLocker lock(&FLock);
+        ++FSubmitted;
+    }
     const QString name = QStringLiteral(".import_%1_%2.bmp").arg(FTag).arg(k);
     FPool.start([this, k, PageFile, name, Whole] {
-        const bool whole = Whole || WaitUntilWhole(PageFile);
+        // The reader first: Finish lets go of the idle ones while the last page is awaited.
         std::unique_ptr<TPageBitmapReader> reader = TakeReader();
+        const bool whole = Whole || WaitUntilWhole(PageFile);
         QString made;
         try {
             if (!whole) throw std::runtime_error("The page was not finished");
             QImage picture;
-            if (!reader->Read(PageFile, picture)) picture = ReadPictureFile(PageFile);
+            // The last page is the one the import waits for, with the other workers done:
+            // its rows are read by several threads.
+            if (!reader->Read(PageFile, picture, Whole ? 1 : kLastPageParts))
+                picture = ReadPictureFile(PageFile);
             WriteNoteFiles(picture, PageFile, FBoard, FLogo, FLogoPos, FLogoTrans, name);
             made = name;
         } catch (const std::exception&) {
             QFile::remove(WorkFolder + name);
             QFile::remove(CacheFolder + name);
         }
+        bool finishing;
+        {
+            QMutexLocker lock(&FLock);
+            FDone[k] = made;
+            FDoneChanged.wakeAll();
+            finishing = FFinishing;
+            // The page taken before the converter ended stays for the converter's own check
+            // until Finish.
+            if (!made.isEmpty() && !Whole && !finishing) FKept << PageFile;
+        }
         // The page picture is large and no longer needed: deleting it here, beside the
-        // conversion, spares the import the deletion of every page at its end. The page taken
-        // before the converter ended stays for the converter's own check.
-        if (!made.isEmpty() && Whole) QFile::remove(PageFile);
-        QMutexLocker lock(&FLock);
-        FDone[k] = made;
-        if (FFinishing) {
-            lock.unlock();
-            reader.reset(); // no page comes any more: its buffers go now, beside the other workers
+        // conversion (or beside the board taking the notes), spares the import the deletion of
+        // every page at its end.
+        if (!made.isEmpty() && (Whole || finishing)) QFile::remove(PageFile);
+        if (finishing) {
+            reader.reset(); // no page comes any more: its buffers go now, beside the board's work
         } else {
+            QMutexLocker lock(&FLock);
             FReaders.push_back(std::move(reader));
         }
     });
@@ -111,12 +148,13 @@ std::unique_ptr<TPageBitmapReader> TImportedPageMaker::TakeReader() {
 }
 
 QStringList TImportedPageMaker::Finish(int Count) {
-    {
-        // The page buffers are let go on the workers while the last pages are made rather than
-        // one after the other once they are; the pool runs these after the pages queued before.
-        QMutexLocker lock(&FLock);
-        FFinishing = true;
-    }
+    QMutexLocker lock(&FLock);
+    FFinishing = true;
+    // What is left to tidy up (page files, page buffers) goes on the workers while the board
+    // takes the notes; the pool runs it after the pages queued before.
+    for (const QString& page : std::as_const(FKept))
+        FPool.start([page] { QFile::remove(page); });
+    FKept.clear();
     for (int i = 0; i < FPool.maxThreadCount(); ++i)
         FPool.start([this] {
             QMutexLocker lock(&FLock);
@@ -126,9 +164,9 @@ QStringList TImportedPageMaker::Finish(int Count) {
             lock.unlock();
             idle.reset();
         });
-    FPool.waitForDone();
+    while (int(FDone.size()) < FSubmitted)
+        FDoneChanged.wait(&FLock);
     QStringList names;
-    QMutexLocker lock(&FLock);
     for (int k = 1; k <= Count; ++k) {
         const auto it = FDone.find(k);
         names << (it == FDone.end() ? QString() : it->second);

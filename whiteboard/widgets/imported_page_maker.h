@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <map>
 #include <memory>
@@ -25,7 +26,8 @@ class TImportedPageMaker {
 
     // Page k (1-based) of the conversion is complete in PageFile, or (Whole false) is being
     // written there: its note is made once the file is whole, or fails when the file is not whole
-    // by the time Finish is called. A whole PageFile is deleted once its note is made; a page
+    // by the time Finish is called. PageFile is deleted once its note is made (one taken before
+    // it was whole once Finish is called, as the converter checks its pages at its end); a page
     // that failed keeps its file.
     void Submit(int k, const QString& PageFile, bool Whole = true);
     // Waits for every submitted page; the temporary names of pages 1..Count in order, an empty
@@ -55,4 +57,7 @@ class TImportedPageMaker {
     std::map<int, QString> FDone;
     std::vector<std::unique_ptr<TPageBitmapReader>> FReaders; // idle ones
     bool FFinishing = false; // the conversion has ended (Finish or the end): no more pages
+    int FSubmitted = 0;
+    QWaitCondition FDoneChanged; // a page's note is made or failed
+    QStringList FKept;           // page files kept for the converter's check
 };

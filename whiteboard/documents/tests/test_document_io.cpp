@@ -16,6 +16,7 @@
 #include "whiteboard/model/settings_record.h"
 #include "whiteboard/model/work_folders.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -259,6 +260,33 @@ TEST(PageBitmapReader, LeavesOtherPicturesToQt) {
         EXPECT_FALSE(reader.Read(file, picture)) << file.toStdString();
         EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0)) << "untouched: " << file.toStdString();
     }
+}
+
+TEST(PageBitmapReader, WritesTheBytesOfQtsWriter) {
+    for (const QSize size : {QSize(1, 1), QSize(2, 3), QSize(5, 2), QSize(8, 4)})
+        for (const int dpm : {0, 11811}) {
+            QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x * 50 + 1, y * 60 + 2, (x * 7 + y * 13) & 0xff));
+            if (dpm) {
+                picture.setDotsPerMeterX(dpm);
+                picture.setDotsPerMeterY(dpm / 2);
+            }
+            QByteArray expected;
+            QBuffer buffer(&expected);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"));
+            EXPECT_EQ(Bitmap24File(picture), expected) << size.width() << "x" << size.height() << " " << dpm;
+            EXPECT_EQ(Bitmap24File(picture.convertToFormat(QImage::Format_RGB32)), expected);
+        }
+    // Translucent pixels and other formats are left to Qt's writer.
+    QImage translucent(3, 2, QImage::Format_ARGB32_Premultiplied);
+    translucent.fill(qRgb(9, 9, 9));
+    translucent.setPixel(2, 1, qPremultiply(qRgba(200, 100, 50, 128)));
+    EXPECT_TRUE(Bitmap24File(translucent).isEmpty());
+    EXPECT_TRUE(Bitmap24File(translucent.convertToFormat(QImage::Format_RGB888)).isEmpty());
+    EXPECT_FALSE(Bitmap24File(translucent.convertToFormat(QImage::Format_RGB32)).isEmpty());
 }
 
 TEST(PageBitmapReader, AFileBeingWrittenIsWholeOnceAsLongAsItsHeaderSays) {
