@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -99,11 +100,18 @@ bool TPageBitmapReader::Read(const QString& FileName, QImage& Picture, int Parts
         std::vector<QByteArray> rows(size_t(parts - 1));
         std::vector<char> done(size_t(parts - 1), 0);
         std::vector<std::thread> helpers;
-        for (int p = 1; p < parts; ++p)
-            helpers.emplace_back([&, p] {
-                done[size_t(p - 1)] = band(h * p / parts, h * (p + 1) / parts, rows[size_t(p - 1)]);
-            });
-        ok = band(0, h / parts, FRows);
+        const auto first = [h, parts](int p) { return int(qint64(h) * p / parts); };
+        for (int p = 1; p < parts; ++p) {
+            const auto job = [&, p] {
+                done[size_t(p - 1)] = band(first(p), first(p + 1), rows[size_t(p - 1)]);
+            };
+            try {
+                helpers.emplace_back(job);
+            } catch (const std::system_error&) {
+                job(); // no thread to be had: this one reads that part too
+            }
+        }
+        ok = band(0, first(1), FRows);
         for (std::thread& t : helpers)
             t.join();
         ok = ok && std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });

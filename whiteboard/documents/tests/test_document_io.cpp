@@ -215,6 +215,13 @@ TEST(PageBitmapReader, ReadsWhatQtDecodesWhateverTheWidthAndRowOrder) {
             EXPECT_EQ(picture.dotsPerMeterX(), expected.dotsPerMeterX());
             EXPECT_EQ(picture.dotsPerMeterY(), expected.dotsPerMeterY());
         }
+    // A page large enough for several threads to share its rows, in both row orders.
+    for (const bool topDown : {false, true}) {
+        const QString file = Write(dir.path() + "/large.bmp", Bitmap24(1001, 1500, topDown));
+        QImage picture;
+        ASSERT_TRUE(reader.Read(file, picture, 3)) << topDown;
+        EXPECT_EQ(picture, QtDecode(file)) << topDown;
+    }
 }
 
 TEST(PageBitmapReader, ReusesItsBufferOnlyWhenThePictureIsLetGo) {
