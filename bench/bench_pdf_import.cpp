@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -61,9 +63,13 @@ struct Setup {
     }
 };
 
+// Made by the first benchmark that runs; it goes (with its folder) at the end of main, while Qt
+// is still up.
+std::unique_ptr<Setup> TheSetup;
+
 Setup& S() {
-    static Setup s;
-    return s;
+    if (!TheSetup) TheSetup = std::make_unique<Setup>();
+    return *TheSetup;
 }
 
 void BM_GhostscriptAlone(benchmark::State& state) {
@@ -106,7 +112,11 @@ int main(int argc, char** argv) {
         printf("PDF import at 300 dpi: %.1f ms per page; Ghostscript alone (floor): %.1f ms per page; ratio "
                "%.2f\n",
                ImportSecondsPerPage * 1000, GsSecondsPerPage * 1000, ImportSecondsPerPage / GsSecondsPerPage);
-    fflush(stdout);
+    TheSetup.reset();
     benchmark::Shutdown();
-    return 0;
+    // As the test programs do: the static destructors would tear Qt's devices down after the
+    // application they belong to.
+    fflush(stdout);
+    fflush(stderr);
+    _exit(0);
 }

@@ -91,7 +91,8 @@ void TfrmCanvas::DocumentPrint() {
                 TImportedPageMaker maker(size(), LogoPicture(), ConfigInfo.LogoPos, ConfigInfo.LogoTrans);
                 TfrmImportDlg import(this);
                 import.ImportType = itPDF;
-                import.OnPageReady = [&maker](int k, const QString& page) { maker.Submit(k, page);
+                import.OnPageReady = [&maker](int k, const QString& page, bool whole) {
+                    maker.Submit(k, page, whole);
             };
             import.GetPageCount(file);
             wait.Pause();

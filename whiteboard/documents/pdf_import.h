@@ -21,7 +21,9 @@ class TPdfConversion {
 
     // Converts pages First..Last into 001.bmp, 002.bmp, ... of the scratch folder; Progress gets
     // WM_STEP_PROGRESS with the document's page number for each page. The page files in order;
-    // empty when Ghostscript failed or left a page out. ExitCode: Ghostscript's exit code.
+    // empty when Ghostscript failed or left a page out. Once the progress of the page after it
+    // has come, the caller may delete a page file: it still counts as converted. ExitCode:
+    // Ghostscript's exit code.
     // Throws what the converter runner throws (a broken progress line, no Ghostscript).
     QStringList Convert(int First, int Last, const vx::msg::TWindowMessageHandler& Progress,
                         int* ExitCode = nullptr);

@@ -242,16 +242,23 @@ intptr_t TfrmImportDlg::Handle_WM_STEP_PROGRESS(uintptr_t, intptr_t LParam) {
     ProgressBar->setValue(std::clamp(k, 0, ProgressBar->maximum()));
     // The converter starts page k once page k - 1 is written.
     PagesReady(std::min(k - 1, ProgressBar->maximum()));
+    // The last page is handed over as it begins, so that its note is made as soon as its file is
+    // whole rather than once the converter has closed down.
+    if (k == ProgressBar->maximum() && FReadyPages == k - 1 && FConversion) {
+        ++FReadyPages;
+        if (OnPageReady) OnPageReady(k, PageFile(k), false);
+    }
     return 0;
+}
+
+QString TfrmImportDlg::PageFile(int k) const {
+    return FConversion->Folder() + QStringLiteral("%1.bmp").arg(k, 3, 10, QLatin1Char('0'));
 }
 
 void TfrmImportDlg::PagesReady(int Count) {
     if (!FConversion) return;
-    for (; FReadyPages < Count; ++FReadyPages) {
-        const QString file =
-            FConversion->Folder() + QStringLiteral("%1.bmp").arg(FReadyPages + 1, 3, 10, QLatin1Char('0'));
-        if (OnPageReady) OnPageReady(FReadyPages + 1, file);
-    }
+    for (; FReadyPages < Count; ++FReadyPages)
+        if (OnPageReady) OnPageReady(FReadyPages + 1, PageFile(FReadyPages + 1), true);
 }
 
 int TfrmImportDlg::ShowModal() {

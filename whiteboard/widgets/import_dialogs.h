@@ -58,8 +58,9 @@ class TfrmImportDlg : public QDialog {
     // Set when the page count or the conversion failed: what the user is told.
     QString ErrorText;
     // Told of each page file as soon as the converter has finished it (k counts from 1), so that
-    // its note can be made while the next pages convert.
-    std::function<void(int k, const QString& PageFile)> OnPageReady;
+    // its note can be made while the next pages convert; the last page already as the converter
+    // begins it (Whole false): its file is complete once it is as long as its bitmap header says.
+    std::function<void(int k, const QString& PageFile, bool Whole)> OnPageReady;
 
     // Reads the document's page count and sets up the range; without a count the range stays
     // empty and OK is disabled.
@@ -78,4 +79,5 @@ class TfrmImportDlg : public QDialog {
     std::unique_ptr<TPdfConversion> FConversion;
     int FReadyPages = 0; // pages handed to OnPageReady so far
     void PagesReady(int Count);
+    QString PageFile(int k) const;
 };

@@ -9,8 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <map>
+#include <memory>
+#include <vector>
+
+class TPageBitmapReader;
 
 class TImportedPageMaker {
   public:
@@ -19,8 +24,12 @@ class TImportedPageMaker {
     TImportedPageMaker(const TImportedPageMaker&) = delete;
     TImportedPageMaker& operator=(const TImportedPageMaker&) = delete;
 
-    // Page k (1-based) of the conversion is complete in PageFile.
-    void Submit(int k, const QString& PageFile);
+    // Page k (1-based) of the conversion is complete in PageFile, or (Whole false) is being
+    // written there: its note is made once the file is whole, or fails when the file is not whole
+    // by the time Finish is called. PageFile is deleted once its note is made (one taken before
+    // it was whole once Finish is called, as the converter checks its pages at its end); a page
+    // that failed keeps its file.
+    void Submit(int k, const QString& PageFile, bool Whole = true);
     // Waits for every submitted page; the temporary names of pages 1..Count in order, an empty
     // name for a page that failed or was never submitted. Files under these names that are still
     // there when the maker goes are deleted.
@@ -32,6 +41,13 @@ class TImportedPageMaker {
                               int LogoTrans, const QString& Name);
 
   private:
+    static void WriteNoteFiles(const QImage& Picture, const QString& PageFile, QSize Board,
+                               const QImage& Logo, int LogoPos, int LogoTrans, const QString& Name);
+    // Waits until the converter has written PageFile in full (true) or has ended without (false).
+    bool WaitUntilWhole(const QString& PageFile);
+    // A reader of its own for each running worker: the page buffers are reused, not remade.
+    std::unique_ptr<TPageBitmapReader> TakeReader();
+
     QSize FBoard;
     QImage FLogo;
     int FLogoPos, FLogoTrans;
@@ -39,4 +55,9 @@ class TImportedPageMaker {
     QThreadPool FPool;
     QMutex FLock;
     std::map<int, QString> FDone;
+    std::vector<std::unique_ptr<TPageBitmapReader>> FReaders; // idle ones
+    bool FFinishing = false; // the conversion has ended (Finish or the end): no more pages
+    int FSubmitted = 0;
+    QWaitCondition FDoneChanged; // a page's note is made or failed
+    QStringList FKept;           // page files kept for the converter's check
 };

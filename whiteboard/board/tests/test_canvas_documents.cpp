@@ -2,12 +2,15 @@
 // printed TIFF handed over by another process, printing to PDF files and the note export.
 #include "whiteboard/board/tests/notes_fixture.h"
 #include "whiteboard/documents/ghostscript.h"
+#include "whiteboard/documents/imported_pages.h"
 #include "whiteboard/documents/note_papers.h"
 #include "whiteboard/documents/printers.h"
 #include "whiteboard/documents/tests/test_pdf.h"
 #include "whiteboard/documents/tiff_pages.h"
 #include "whiteboard/model/work_folders.h"
+#include "whiteboard/render/paper.h"
 #include "whiteboard/widgets/import_dialogs.h"
+#include "whiteboard/widgets/note_canvas_helpers.h"
 #include "whiteboard/widgets/print_dialogs.h"
 #include "whiteboard/widgets/save_note_dialog.h"
 #include "whiteboard/widgets/tiff_import.h"
@@ -59,8 +62,13 @@ struct Documents : Fixture {
         };
         board->DocumentPrint();
     }
+    // The temporary folder's entries, without the last board's folders that the board is still
+    // deleting in the background (".discard"): they may go at any time.
     QStringList TempEntries() const {
-        return QDir(TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList entries =
+            QDir(TempFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        entries.removeIf([](const QString& e) { return e.endsWith(".discard"); });
+        return entries;
     }
     QTemporaryDir files;
 };
@@ -98,6 +106,41 @@ TEST_F(Documents, PdfRangeBecomesNotesAfterTheLastWithOneNoteChange) {
     EXPECT_EQ(NoteList.size(), 8);
     EXPECT_EQ(NoteList.last(), "008.bmp");
     EXPECT_EQ(NoteList.removeDuplicates(), 0);
+}
+
+TEST_F(Documents, ImportedNotesArePixelForPixelThePagesAtTheBoardsSize) {
+    const QString pdf = files.path() + "/lesson.pdf";
+    MakePdf(pdf, 4);
+    // The pages as Ghostscript alone makes them, decoded and fitted the general way.
+    const QString pages = files.path() + "/pages";
+    ASSERT_TRUE(QDir().mkpath(pages));
+    ASSERT_EQ(RunGhostscript(PdfToBitmapArgs(pdf, 2, 4, pages)), 0);
+    QList<QImage> expected;
+    for (int k = 1; k <= 3; ++k)
+        expected << ImportedPageNote(ReadPictureFile(pages + QString("/%1.bmp").arg(k, 3, 10, QChar('0'))),
+                                     board->size())
+                        .convertToFormat(QImage::Format_RGB32);
+    const QString logo = Picture(files.path(), "logo.png", {40, 20}, Qt::red);
+    for (const bool withLogo : {false, true}) {
+        ConfigInfo.LogoFile = withLogo ? logo : QString();
+        ConfigInfo.LogoPos = 1;
+        ConfigInfo.LogoTrans = 255;
+        const int before = int(NoteList.size());
+        ImportPdf(pdf, 2, 4);
+        ASSERT_EQ(NoteList.size(), before + 3) << withLogo;
+        for (int k = 0; k < 3; ++k) {
+            const QString name = NoteList[before + k];
+            EXPECT_EQ(QImage(WorkFolder + name).convertToFormat(QImage::Format_RGB32), expected[k])
+                << withLogo << " page " << k;
+            QImage cached = expected[k].convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (withLogo) PaintLogo(cached, ReadPictureFile(logo), 1, 255);
+            EXPECT_EQ(QImage(CacheFolder + name).convertToFormat(QImage::Format_RGB32),
+                      cached.convertToFormat(QImage::Format_RGB32))
+                << withLogo << " page " << k;
+        }
+    }
+    ConfigInfo.LogoFile.clear();
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join("|").toStdString();
 }
 
 TEST_F(Documents, HostileFileNamesImportAndDeleteNothingElse) {

@@ -6,6 +6,7 @@
 #include "whiteboard/documents/image_to_pdf.h"
 #include "whiteboard/documents/imported_pages.h"
 #include "whiteboard/documents/note_export.h"
+#include "whiteboard/documents/page_bitmap_reader.h"
 #include "whiteboard/documents/pdf_import.h"
 #include "whiteboard/documents/printers.h"
 #include "whiteboard/documents/rtf_text.h"
@@ -15,9 +16,11 @@
 #include "whiteboard/model/settings_record.h"
 #include "whiteboard/model/work_folders.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -116,11 +119,24 @@ TEST_F(Scratch, PdfConversionCountsAndConvertsTheRangeInItsOwnFolder) {
         TPdfConversion conv(pdf);
         EXPECT_EQ(conv.PageCount(), 12);
         QList<intptr_t> progress;
-        const QStringList pages =
-            conv.Convert(3, 5, [&](uint32_t, uintptr_t, intptr_t l) -> intptr_t { return progress << l, 0; });
-        ASSERT_EQ(pages.size(), 3);
+        TPageBitmapReader reader;
+        int decoded = 0;
+        // Each finished page is read as the import reads it and taken away, as the import does.
+        const QStringList pages = conv.Convert(3, 5, [&](uint32_t, uintptr_t, intptr_t l) -> intptr_t {
+            progress << l;
+            const QString done = conv.Folder() + QString("%1.bmp").arg(l - 3, 3, 10, QChar('0'));
+            QImage picture;
+            if (l > 3 && reader.Read(done, picture)) {
+                EXPECT_EQ(picture, QImage(done).convertToFormat(QImage::Format_ARGB32_Premultiplied)) << l;
+                decoded += picture.width() == 125; // 30 points at 300 dpi: rows with padding
+                QFile::remove(done);
+            }
+            return 0;
+        });
+        EXPECT_EQ(decoded, 2);
+        ASSERT_EQ(pages.size(), 3) << "pages taken away after the next began still count";
         EXPECT_TRUE(pages[0].endsWith("/001.bmp") && pages[2].endsWith("/003.bmp"));
-        EXPECT_EQ(QImage(pages[0]).width(), 125); // 30 points at 300 dpi
+        EXPECT_EQ(QImage(pages[2]).width(), 125);
         EXPECT_EQ(progress, (QList<intptr_t>{3, 4, 5}));
     }
     EXPECT_EQ(TempEntries(), before) << "the scratch folder goes, and only it";
@@ -132,6 +148,161 @@ TEST_F(Scratch, PdfConversionCountsAndConvertsTheRangeInItsOwnFolder) {
     f.write("no pdf");
     f.close();
     EXPECT_EQ(TPdfConversion(notPdf).PageCount(), -1);
+}
+
+namespace {
+
+// An uncompressed 24-bit bitmap of W x H with a different colour in every pixel and junk in
+// the row padding; TopDown stores the rows top first (a negative height).
+QByteArray Bitmap24(int W, int H, bool TopDown) {
+    const int stride = (W * 3 + 3) & ~3;
+    QByteArray b;
+    const auto u32 = [&b](int v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((uint32_t(v) >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&b](int v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    b.append("BM");
+    u32(54 + stride * H);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(W);
+    u32(TopDown ? -H : H);
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(stride * H);
+    u32(11811); // 300 dpi
+    u32(3780);
+    u32(0);
+    u32(0);
+    for (int r = 0; r < H; ++r) {
+        const int y = TopDown ? r : H - 1 - r;
+        for (int x = 0; x < W; ++x)
+            b.append(char(x * 40 + 1)).append(char(y * 50 + 2)).append(char((x * 7 + y * 13) & 0xff));
+        b.append(QByteArray(stride - W * 3, char(0xab)));
+    }
+    return b;
+}
+
+QString Write(const QString& Path, const QByteArray& Bytes) {
+    QFile f(Path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size()) << Path.toStdString();
+    return Path;
+}
+
+QImage QtDecode(const QString& Path) {
+    QImageReader reader(Path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+TEST(PageBitmapReader, ReadsWhatQtDecodesWhateverTheWidthAndRowOrder) {
+    QTemporaryDir dir;
+    TPageBitmapReader reader;
+    for (const bool topDown : {false, true})
+        for (const QSize size :
+             {QSize(1, 1), QSize(2, 3), QSize(3, 2), QSize(4, 4), QSize(5, 3), QSize(7, 1)}) {
+            const QString file = Write(dir.path() + "/p.bmp", Bitmap24(size.width(), size.height(), topDown));
+            const QImage expected = QtDecode(file);
+            ASSERT_EQ(expected.size(), size);
+            QImage picture;
+            ASSERT_TRUE(reader.Read(file, picture)) << size.width() << "x" << size.height() << " " << topDown;
+            EXPECT_EQ(picture, expected) << size.width() << "x" << size.height() << " " << topDown;
+            EXPECT_EQ(picture.dotsPerMeterX(), expected.dotsPerMeterX());
+            EXPECT_EQ(picture.dotsPerMeterY(), expected.dotsPerMeterY());
+        }
+    // A page large enough for several threads to share its rows, in both row orders.
+    for (const bool topDown : {false, true}) {
+        const QString file = Write(dir.path() + "/large.bmp", Bitmap24(1001, 1500, topDown));
+        QImage picture;
+        ASSERT_TRUE(reader.Read(file, picture, 3)) << topDown;
+        EXPECT_EQ(picture, QtDecode(file)) << topDown;
+    }
+}
+
+TEST(PageBitmapReader, ReusesItsBufferOnlyWhenThePictureIsLetGo) {
+    QTemporaryDir dir;
+    const QString a = Write(dir.path() + "/a.bmp", Bitmap24(5, 4, false));
+    const QString b = Write(dir.path() + "/b.bmp", Bitmap24(5, 4, true));
+    TPageBitmapReader reader;
+    QImage first, second;
+    ASSERT_TRUE(reader.Read(a, first));
+    const uchar* buffer = first.constBits();
+    // The first picture is still held: the second page must not overwrite it.
+    ASSERT_TRUE(reader.Read(b, second));
+    EXPECT_EQ(first, QtDecode(a));
+    EXPECT_EQ(second, QtDecode(b));
+    first = QImage();
+    second = QImage();
+    ASSERT_TRUE(reader.Read(b, first));
+    buffer = first.constBits();
+    first = QImage();
+    ASSERT_TRUE(reader.Read(a, first));
+    EXPECT_EQ(first.constBits(), buffer) << "a page of the same size reuses the buffer";
+    EXPECT_EQ(first, QtDecode(a));
+}
+
+TEST(PageBitmapReader, LeavesOtherPicturesToQt) {
+    QTemporaryDir dir;
+    QImage picture(6, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_Indexed8).save(dir.path() + "/indexed.bmp", "BMP"));
+    ASSERT_TRUE(picture.save(dir.path() + "/page.png", "PNG"));
+    const QByteArray full = Bitmap24(5, 3, false);
+    const QString cut = Write(dir.path() + "/cut.bmp", full.left(full.size() - 1));
+    QByteArray rle = full, deep = full;
+    rle[30] = 1;   // compressed
+    deep[28] = 32; // 32 bits a pixel
+    const QString compressed = Write(dir.path() + "/rle.bmp", rle);
+    const QString wide = Write(dir.path() + "/deep.bmp", deep);
+    TPageBitmapReader reader;
+    for (const QString& file : {dir.path() + "/indexed.bmp", dir.path() + "/page.png", cut, compressed, wide,
+                                dir.path() + "/missing.bmp"}) {
+        QImage picture(1, 1, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        EXPECT_FALSE(reader.Read(file, picture)) << file.toStdString();
+        EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0)) << "untouched: " << file.toStdString();
+    }
+}
+
+TEST(PageBitmapReader, WritesTheBytesOfQtsWriter) {
+    for (const QSize size : {QSize(1, 1), QSize(2, 3), QSize(5, 2), QSize(8, 4)})
+        for (const int dpm : {0, 11811}) {
+            QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    picture.setPixel(x, y, qRgb(x * 50 + 1, y * 60 + 2, (x * 7 + y * 13) & 0xff));
+            if (dpm) {
+                picture.setDotsPerMeterX(dpm);
+                picture.setDotsPerMeterY(dpm / 2);
+            }
+            QByteArray expected;
+            QBuffer buffer(&expected);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"));
+            EXPECT_EQ(Bitmap24File(picture), expected) << size.width() << "x" << size.height() << " " << dpm;
+            EXPECT_EQ(Bitmap24File(picture.convertToFormat(QImage::Format_RGB32)), expected);
+        }
+    // Translucent pixels and other formats are left to Qt's writer.
+    QImage translucent(3, 2, QImage::Format_ARGB32_Premultiplied);
+    translucent.fill(qRgb(9, 9, 9));
+    translucent.setPixel(2, 1, qPremultiply(qRgba(200, 100, 50, 128)));
+    EXPECT_TRUE(Bitmap24File(translucent).isEmpty());
+    EXPECT_TRUE(Bitmap24File(translucent.convertToFormat(QImage::Format_RGB888)).isEmpty());
+    EXPECT_FALSE(Bitmap24File(translucent.convertToFormat(QImage::Format_RGB32)).isEmpty());
+}
+
+TEST(PageBitmapReader, AFileBeingWrittenIsWholeOnceAsLongAsItsHeaderSays) {
+    QTemporaryDir dir;
+    const QByteArray full = Bitmap24(5, 3, false);
+    EXPECT_TRUE(TPageBitmapReader::IsWhole(Write(dir.path() + "/full.bmp", full)));
+    for (const int size : {0, 3, 54, int(full.size()) - 1})
+        EXPECT_FALSE(TPageBitmapReader::IsWhole(Write(dir.path() + "/part.bmp", full.left(size)))) << size;
+    EXPECT_FALSE(TPageBitmapReader::IsWhole(dir.path() + "/missing.bmp"));
 }
 
 TEST(PageFitting, PrintedPagesImportedPagesAndPaper) {
