@@ -31,11 +31,12 @@ inline constexpr UINT WM_PLAY_TICK_SLOT0 = WM_USER + 200; // 1224..1227, play cl
 // The lesson player tells the board that it closed (posted).
 inline constexpr UINT WM_PLAYER_CLOSED = WM_USER + 103; // 1127
 // The lesson player's own messages to its main window.
-inline constexpr UINT WM_PLAYER_STOP = WM_USER + 102;            // 1126, end of the media: stop
-inline constexpr UINT WM_PLAYER_OPEN_POSTED = WM_USER + 104;     // 1128, open the handed-over lesson
-inline constexpr UINT WM_PLAYER_UPDATE_ACCEPTED = WM_USER + 105; // 1129, close for the accepted update
-inline constexpr UINT WM_PLAYER_MUTE_ON = WM_USER + 106;         // 1130, show the muted face
-inline constexpr UINT WM_PLAYER_MUTE_OFF = WM_USER + 107;        // 1131, show the unmuted face
+inline constexpr UINT WM_PLAYER_STOP = WM_USER + 102;              // 1126, end of the media: stop
+inline constexpr UINT WM_PLAYER_OPEN_POSTED = WM_USER + 104;       // 1128, open the handed-over lesson
+inline constexpr UINT WM_PLAYER_UPDATE_ACCEPTED = WM_USER + 105;   // 1129, close for the accepted update
+inline constexpr UINT WM_PLAYER_MUTE_ON = WM_USER + 106;           // 1130, show the muted face
+inline constexpr UINT WM_PLAYER_MUTE_OFF = WM_USER + 107;          // 1131, show the unmuted face
+inline constexpr UINT WM_PLAYER_SERVER_LIST_READY = WM_USER + 108; // 1132, check the chosen server
 // Sent to the board by nobody any more; the board accepts and ignores it.
 inline constexpr UINT WM_BOARD_IGNORED = WM_USER + 107; // 1131
 // The update check tells the board that the user accepted an update (sent).

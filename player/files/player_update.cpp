@@ -15,8 +15,11 @@ QString PlayerServerListPath() {
 
 QString PlayerUpdateServer(const TPlayerConfig& Config) {
     if (Config.UseDefaultServer) return QString::fromLatin1(kPlayerUpdateServer);
-    return ServerOfLine(ReadServerListFile(PlayerServerListPath()),
-                        Config.ServerIndex == -1 ? 0 : Config.ServerIndex);
+    return PlayerListServer(Config.ServerIndex);
+}
+
+QString PlayerListServer(int ServerIndex) {
+    return ServerOfLine(ReadServerListFile(PlayerServerListPath()), ServerIndex == -1 ? 0 : ServerIndex);
 }
 
 QString PlayerUpdateLanguageSection(int LanguageId) {

@@ -18,6 +18,9 @@ struct TPlayerConfig;
 // The update folder in effect: the built-in one with UseDefaultServer, else the address of
 // line ServerIndex of ServerList.dat (-1 taken as 0); empty when that line is missing or unfit.
 QString PlayerUpdateServer(const TPlayerConfig& Config);
+// The address of line ServerIndex of the player's ServerList.dat (-1 taken as 0); empty when the
+// list or that line is missing or unfit.
+QString PlayerListServer(int ServerIndex);
 
 // The player's ServerList.dat: in its data folder, since the folder of the programs holds the
 // board's list of the same name.

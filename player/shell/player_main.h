@@ -174,6 +174,8 @@ class TfrmPlayerMain : public QMainWindow {
     QString UpdaterServer;
     // Ask: the user is asked to install what the check finds.
     void StartUpdateCheck(bool Ask);
+    // The same check against a given update folder.
+    void StartUpdateCheckAgainst(const QString& Server, bool Ask);
     void StopUpdateCheck();
     void FinishUpdateAtClose();
 

@@ -128,6 +128,11 @@ intptr_t TfrmPlayerMain::WndProc(uint32_t Msg, uintptr_t WParam, intptr_t LParam
     case WM_PLAYER_MUTE_OFF:
         ApplyMuteFaces(false);
         return 0;
+    case WM_PLAYER_SERVER_LIST_READY:
+        // The server list has been refreshed: the server chosen in the options becomes the one
+        // handed to the updater, and a normal check asks it. Without a list nothing happens.
+        StartUpdateCheckAgainst(PlayerListServer(Config.ServerIndex), Config.UseUpkeeper);
+        return 0;
     default:
         (void)WParam;
         return 0;

@@ -15,8 +15,11 @@
 #include <QCoreApplication>
 
 void TfrmPlayerMain::StartUpdateCheck(bool Ask) {
+    StartUpdateCheckAgainst(PlayerUpdateServer(Config), Ask);
+}
+
+void TfrmPlayerMain::StartUpdateCheckAgainst(const QString& server, bool Ask) {
     if (FUpdateThread && FUpdateThread->isRunning()) return;
-    const QString server = PlayerUpdateServer(Config);
     if (server.isEmpty()) return;
     if (!FUpdateOwner) FUpdateOwner = std::make_unique<TPlayerUpdateOwner>(*this);
     FUpdateOwner->Ask = Ask;

@@ -14,6 +14,7 @@
 
 #include "player/files/bookmarks.h"
 #include "player/files/descriptor.h"
+#include "player/files/player_update.h"
 #include "player/media/mpv_media.h"
 #include "whiteboard/documents/tests/update_test_server.h"
 #include "whiteboard/widgets/pngimagebutton.h"
@@ -489,6 +490,30 @@ TEST_F(PlayerWindow, ADescriptorsLessonIsDownloadedAndOpenedWithoutEnteringTheRe
     EXPECT_EQ(w->windowTitle(), "Scribora Player 4 - [ Optics online ]");
     EXPECT_EQ(w->lvRecentFile->topLevelItemCount(), recent);
     EXPECT_EQ(w->L.NoteList.size(), 5);
+}
+
+TEST_F(PlayerWindow, RefreshedServerListSendsTheCheckToTheChosenServer) {
+    update_test::TUpdateTestServer server;
+    const QString list = PlayerServerListPath();
+    QFile::remove(list);
+    const QString before = w->UpdaterServer;
+    // Without a list nothing happens.
+    w->WndProc(vx::msg::WM_PLAYER_SERVER_LIST_READY, 0, 0);
+    EXPECT_EQ(w->UpdaterServer, before);
+
+    QDir().mkpath(QFileInfo(list).path());
+    lesson_bytes::WriteFile(
+        list, (server.Base("first/") + ";First\r\n" + server.Base("second/") + ";Second\r\n").toLatin1());
+    w->StopUpdateCheck();
+    w->Config.ServerIndex = 1;
+    w->WndProc(vx::msg::WM_PLAYER_SERVER_LIST_READY, 0, 0);
+    EXPECT_EQ(w->UpdaterServer, server.Base("second/"));
+    w->StopUpdateCheck();
+    w->Config.ServerIndex = -1; // taken as the first line
+    w->WndProc(vx::msg::WM_PLAYER_SERVER_LIST_READY, 0, 0);
+    EXPECT_EQ(w->UpdaterServer, server.Base("first/"));
+    w->StopUpdateCheck();
+    QFile::remove(list);
 }
 
 } // namespace
