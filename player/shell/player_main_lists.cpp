@@ -144,7 +144,7 @@ void TfrmPlayerMain::CreateListPages() {
 }
 
 int TfrmPlayerMain::NoteNumberOf(const QString& NoteName) const {
-    return BookmarkNoteNumber(L.NoteList, NoteName);
+    return BookmarkNoteNumber(NoteList(), NoteName);
 }
 
 void TfrmPlayerMain::FillBookmarkList() {
@@ -156,7 +156,7 @@ void TfrmPlayerMain::FillBookmarkList() {
         lvBookmark->setIconSize(QSize());
         for (const TBookmark& b : BookmarkList)
             new QTreeWidgetItem(lvBookmark,
-                                {b.Name, b.MediaPosStr, BookmarkNoteText(L.NoteList, b.NoteName)});
+                                {b.Name, b.MediaPosStr, BookmarkNoteText(NoteList(), b.NoteName)});
         return;
     }
     lvBookmark->setHeaderHidden(true);
@@ -170,7 +170,7 @@ void TfrmPlayerMain::FillBookmarkList() {
             auto* item = new QTreeWidgetItem(lvBookmark);
             item->setIcon(0, QIcon(QPixmap::fromImage(thumb)));
             item->setText(0, QStringLiteral("[%1] - %2 %3")
-                                 .arg(b.Name, b.MediaPosStr, BookmarkNoteText(L.NoteList, b.NoteName)));
+                                 .arg(b.Name, b.MediaPosStr, BookmarkNoteText(NoteList(), b.NoteName)));
         }
     } catch (const std::exception& e) {
         // The page keeps the items made so far.
@@ -185,13 +185,13 @@ void TfrmPlayerMain::lblBookmarkAddClick() {
     b.Name = NewBookmarkName(int(BookmarkList.size()));
     b.MediaPos = MediaPlayer->CurrentPosition();
     b.MediaPosStr = MediaPlayer->CurrentPositionString();
-    b.NoteName = L.NoteList.value(S.CurrNote());
+    b.NoteName = NoteList().value(S.CurrNote());
     BookmarkList.push_back(b);
     FillBookmarkList();
 }
 
 void TfrmPlayerMain::lblBookmarkEditClick() {
-    TfrmModifyBookmark dialog(BookmarkList, L.NoteList, this);
+    TfrmModifyBookmark dialog(BookmarkList, NoteList(), this);
     if (dialog.ShowModal() != QDialog::Accepted) return;
     BookmarkList = dialog.Result();
     FillBookmarkList();

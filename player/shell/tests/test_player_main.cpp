@@ -14,6 +14,8 @@
 
 #include "player/files/bookmarks.h"
 #include "player/files/descriptor.h"
+#include "player/files/player_helpers.h"
+#include "player/files/player_texts.h"
 #include "player/media/mpv_media.h"
 #include "whiteboard/documents/tests/update_test_server.h"
 #include "whiteboard/widgets/pngimagebutton.h"
@@ -30,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -206,6 +209,50 @@ TEST_F(PlayerWindow, BookmarksAndViewTimeAreWrittenBackAndTheBoardIsTold) {
     EXPECT_EQ(back[0].Name, "Bookmark1");
     EXPECT_GT(back[0].MediaPos, 1.0);
     EXPECT_GT(ViewTimeFromBytes(vx::ZipReadEntry(lesson, "ViewTime.dat")), 1.0);
+}
+
+TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
+    // The program's folder as installed: the board's "Language/ENU.lng" beside the player's own.
+    struct Home {
+        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
+        ~Home() { qunsetenv("VANTORIX_HOME"); }
+    } home;
+    const auto fresh = [&] {
+        w->close();
+        w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
+        w->FormCreate();
+        w->resize(1008, 730);
+        w->show();
+        RegisterPlayerWindow(*w);
+    };
+    fresh();
+    for (QLabel* l : {w->lblBookmarkAdd, w->lblBookmarkEdit, w->lblBookmarkView, w->lblRecentFileAllCheck,
+                      w->lblRecentFileDelete, w->lblNotesListView})
+        EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+    EXPECT_EQ(w->lblBookmarkAdd->text(), PlayerText("Bookmark", 402));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(w->AdvPageControl1->tabText(i).trimmed().size(), 0) << i;
+    EXPECT_EQ(w->cbBookmarkView->count(), 3);
+    EXPECT_FALSE(w->cbBookmarkView->itemText(2).isEmpty());
+    EXPECT_FALSE(w->btnOpen->toolTip().isEmpty());
+    EXPECT_FALSE(w->lvBookmark->headerItem()->text(0).isEmpty());
+
+    // Watched for a while, closed (the view time goes into the lesson), opened again: the question
+    // is the player's own with the time put in.
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.2; }));
+    fresh();
+    const double seen = ViewTimeFromBytes(vx::ZipReadEntry(lesson, "ViewTime.dat"));
+    ASSERT_GT(seen, 1.0);
+    asked.clear();
+    w->OpenContents(lesson);
+    ASSERT_TRUE(w->LessonLoaded);
+    // Asked once the media has opened.
+    ASSERT_TRUE(WaitFor([&] { return !asked.isEmpty(); }));
+    const QString question = PlayerText("Messages", 102);
+    ASSERT_TRUE(question.contains("%s"));
+    EXPECT_EQ(asked.first(), QString(question).replace("%s", SecondsToTimeStr(seen)));
+    EXPECT_FALSE(asked.first().contains("%s"));
 }
 
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
@@ -450,6 +497,41 @@ TEST_F(PlayerWindow, AnUnsupportedLessonIsRefusedAndTheOpenLessonStops) {
     // Another file than a lesson or a descriptor is not opened at all.
     w->OpenContents(dir.filePath("notes.txt"));
     EXPECT_EQ(w->Lesson.LessonPath, old);
+}
+
+TEST_F(PlayerWindow, AnOlderLessonPlaysItsStrokeInStepAndSeeksRedraw) {
+    const QString old = dir.filePath("lenses.qwt");
+    ASSERT_TRUE(player_lesson::MakeLesson41(old));
+    w->OpenContents(old);
+    ASSERT_TRUE(w->LessonLoaded);
+    ASSERT_TRUE(w->Plays41);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    EXPECT_EQ(w->lvNotes->count(), 2);
+    EXPECT_EQ(w->S.MemBmp.size(), QSize(200, 100));
+    // The stroke is drawn point by point once the sound passes 1.09 s, not before.
+    if (w->MediaPlayer->CurrentPosition() < 0.9) {
+        EXPECT_FALSE(Red(w->S.MemBmp, 100, 50));
+    }
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.4; }));
+    Pump(150);
+    EXPECT_TRUE(Red(w->S.MemBmp, 20, 50));
+    EXPECT_TRUE(Red(w->S.MemBmp, 100, 50));
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_GT(w->jtMediaTracker->Value(), 1.0);
+    // A seek by the bar onto note 2 shows it with its box; back on note 1 the stroke is redrawn.
+    w->jtMediaTrackerMouseDown();
+    w->jtMediaTracker->SetValue(4);
+    w->jtMediaTrackerMouseUp(4);
+    EXPECT_EQ(w->CurrNote(), 1);
+    EXPECT_TRUE(Red(w->S.MemBmp, 110, 20));
+    EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    w->jtMediaTrackerMouseDown();
+    w->jtMediaTracker->SetValue(2);
+    w->jtMediaTrackerMouseUp(2);
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_TRUE(Red(w->S.MemBmp, 20, 50));
+    EXPECT_FALSE(Red(w->S.MemBmp, 110, 20));
 }
 
 TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {
