@@ -24,18 +24,24 @@
 
 namespace {
 
-// A label that acts as a link: yellow while the mouse is over it, white otherwise.
+// A label that acts as a link: yellow while the mouse is over it, white otherwise. The pages
+// themselves are light, so the link brings the dark ground of the player's bars with it: white
+// text on the page alone cannot be read.
 class TLinkLabel : public QLabel {
   public:
     explicit TLinkLabel(QWidget* parent, std::function<void()> Click)
         : QLabel(parent), FClick(std::move(Click)) {
-        setStyleSheet(QStringLiteral("color: white"));
+        SetTextColour("white");
         setCursor(Qt::PointingHandCursor);
     }
 
   protected:
-    void enterEvent(QEnterEvent*) override { setStyleSheet(QStringLiteral("color: yellow")); }
-    void leaveEvent(QEvent*) override { setStyleSheet(QStringLiteral("color: white")); }
+    void enterEvent(QEnterEvent*) override { SetTextColour("yellow"); }
+    void leaveEvent(QEvent*) override { SetTextColour("white"); }
+    void SetTextColour(const char* Colour) {
+        setStyleSheet(QStringLiteral("color: %1; background-color: #3c3c3c; padding: 1px 4px;")
+                          .arg(QLatin1String(Colour)));
+    }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (FClick) FClick();
     }

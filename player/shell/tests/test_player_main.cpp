@@ -230,6 +230,17 @@ TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
                       w->lblRecentFileDelete, w->lblNotesListView})
         EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
     EXPECT_EQ(w->lblBookmarkAdd->text(), PlayerText("Bookmark", 402));
+    // The links can be read: the label holds text pixels far lighter than its ground.
+    for (QLabel* l : {w->lblBookmarkAdd, w->lblRecentFileDelete}) {
+        const QImage shot = l->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        const int ground = qGray(shot.pixel(1, 1));
+        int lightest = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+        EXPECT_GT(lightest - ground, 100) << l->objectName().toStdString();
+    }
     for (int i = 0; i < 3; ++i)
         EXPECT_GT(w->AdvPageControl1->tabText(i).trimmed().size(), 0) << i;
     EXPECT_EQ(w->cbBookmarkView->count(), 3);
