@@ -1,7 +1,7 @@
 // Playable lesson archives for the player's window tests. Format 4.3: five white notes, a red
 // rectangle drawn on note 1 at 1 s, a change to note 2 at 2 s and a rectangle there at 2.5 s, and
 // a 6 s tone as its sound, or a 160 x 120 test picture with the tone as its video (made by ffmpeg
-// from synthetic sources). Format 4.1.18x: see MakeLesson41.
+// from synthetic sources). The two 4.1 formats: see MakeLesson41 and MakeLesson411710.
 #pragma once
 
 #include "player/readers/tests/lesson41_fixture.h"
@@ -77,6 +77,35 @@ inline bool MakeLesson41(const QString& Archive) {
     m.headers += Header(4, 4, 3.5);
     f.Write();
     QByteArray header = lesson_bytes::Header528("4.1.18.1", "Lenses", Lesson41Files::W, Lesson41Files::H);
+    header[0] = 1; // a sound lesson
+    lesson_bytes::WriteFile(f.Folder() + "QWT.dat", header);
+    if (!synthetic_media::MakeMedia(f.Folder() + "$Audio.wma", 6, false)) return false;
+    vx::ZipFolderFiles(f.Folder(), Archive);
+    return QFileInfo::exists(Archive);
+}
+
+// A 4.1.17.10 lesson of the same two notes and tone, whose records carry no note names: a red
+// box (x 10..30, y 40..60) on note 1 at 1 s, a change to note 2 at 3 s and a red box on it
+// (x 100..120, y 10..30) at 3.5 s.
+inline bool MakeLesson411710(const QString& Archive) {
+    using namespace lesson41_bytes;
+    Lesson41Files f;
+    Lesson41Files::Stream& m = f.streams[0];
+    const auto object = [&m](int32_t id, double t, int note, float x, float y) {
+        Shape box;
+        box.bx = x;
+        box.by = y;
+        box.bw = box.bh = 20;
+        m.main += Main(ntFillRect, id, t, note, "", box, true);
+        m.details += Detail(ntFillRect, ntFillRect, id, id * 100, t, note, "", box, true);
+        m.headers += Header(id, id, t);
+    };
+    object(2, 1.0, 0, 10, 40);
+    m.main += Main(ntNoteChange, 3, 3.0, 2, "", {}, true);
+    m.headers += Header(3, 3, 3.0);
+    object(4, 3.5, 1, 100, 10);
+    f.Write();
+    QByteArray header = lesson_bytes::Header528("4.1.17.10", "Prisms", Lesson41Files::W, Lesson41Files::H);
     header[0] = 1; // a sound lesson
     lesson_bytes::WriteFile(f.Folder() + "QWT.dat", header);
     if (!synthetic_media::MakeMedia(f.Folder() + "$Audio.wma", 6, false)) return false;

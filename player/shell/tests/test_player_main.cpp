@@ -545,6 +545,30 @@ TEST_F(PlayerWindow, AnOlderLessonPlaysItsStrokeInStepAndSeeksRedraw) {
     EXPECT_FALSE(Red(w->S.MemBmp, 110, 20));
 }
 
+TEST_F(PlayerWindow, AnOlderLessonWithoutNoteNamesPlaysAndSeeks) {
+    const QString old = dir.filePath("prisms.qwt");
+    ASSERT_TRUE(player_lesson::MakeLesson411710(old));
+    w->OpenContents(old);
+    ASSERT_TRUE(w->LessonLoaded);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    EXPECT_EQ(w->lvNotes->count(), 2);
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.3; }));
+    Pump(100);
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_TRUE(Red(w->S.MemBmp, 20, 50));
+    // Paused, a seek onto note 2 shows its box and stays paused.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    w->jtMediaTrackerMouseDown();
+    w->jtMediaTracker->SetValue(4);
+    w->jtMediaTrackerMouseUp(4);
+    EXPECT_EQ(w->CurrNote(), 1);
+    EXPECT_TRUE(Red(w->S.MemBmp, 110, 20));
+    EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
+    Pump(200);
+    EXPECT_EQ(State(), mpsPaused);
+}
+
 TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {
     ASSERT_TRUE(OpenAndPlay());
     Key(Qt::Key_BracketLeft, Qt::NoModifier, "[");
