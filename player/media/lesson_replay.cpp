@@ -59,22 +59,33 @@ class TReplay43 final : public TLessonReplay {
     TPlayback43& R;
 };
 
-// Both 4.1 formats play from one clock: slot 0 of the slot clocks.
-void StartSingleClock(TSlotClocks& Clocks) {
-    Clocks.Start({true, false, false, false});
-}
-
-class TReplay41 final : public TLessonReplay {
+// What both 4.1 readers answer alike, around the format's reader P.
+template <class P> class TReplay41Base : public TLessonReplay {
   public:
-    TReplay41(TLesson41& Lesson, TPlayerSurface& Surface, TMediaControl& Media)
+    TReplay41Base(TLesson41& Lesson, TPlayerSurface& Surface, TMediaControl& Media)
         : L(Lesson), R(Lesson, Surface, Media) {}
 
     TReplaySetup& Setup() override { return R; }
     const QString& WorkFolder() const override { return L.WorkFolder; }
     const QStringList& NoteList() const override { return L.NoteList; }
     const QStringList& CacheNoteList() const override { return L.CacheNoteList; }
+    // Both 4.1 formats play from one clock: slot 0 of the slot clocks.
+    void StartClocks(TSlotClocks& Clocks) const override { Clocks.Start({true, false, false, false}); }
+    QString TimeLabel() const override { return R.TimeLabel; }
+    double SeekValue() const override { return R.SeekValue; }
+    QRect TakeScreenDirty() override { return R.TakeScreenDirty(); }
+    QString NoteTime(int NoteIndex) const override { return R.GetNoteTime(NoteIndex); }
+    double NotePos(int Index) const override { return R.GetNotePos(Index + 1); }
+
+  protected:
+    TLesson41& L;
+    P R;
+};
+
+class TReplay41 final : public TReplay41Base<TPlayback41> {
+  public:
+    using TReplay41Base::TReplay41Base;
     bool ReloadsJumpedNote() const override { return true; }
-    void StartClocks(TSlotClocks& Clocks) const override { StartSingleClock(Clocks); }
     // The user streams are drawn on the main stream's clock: a lesson's user drawing would
     // otherwise never show.
     void Step(int Slot) override {
@@ -94,27 +105,12 @@ class TReplay41 final : public TLessonReplay {
         R.NoteJumpPending = isFromNoteList;
         R.JumpContents(Pos, isFromNoteList);
     }
-    QString TimeLabel() const override { return R.TimeLabel; }
-    double SeekValue() const override { return R.SeekValue; }
-    QRect TakeScreenDirty() override { return R.TakeScreenDirty(); }
-    QString NoteTime(int NoteIndex) const override { return R.GetNoteTime(NoteIndex); }
-    double NotePos(int Index) const override { return R.GetNotePos(Index + 1); }
-
-    TLesson41& L;
-    TPlayback41 R;
 };
 
-class TReplay411710 final : public TLessonReplay {
+class TReplay411710 final : public TReplay41Base<TPlayback411710> {
   public:
-    TReplay411710(TLesson41& Lesson, TPlayerSurface& Surface, TMediaControl& Media)
-        : L(Lesson), R(Lesson, Surface, Media) {}
-
-    TReplaySetup& Setup() override { return R; }
-    const QString& WorkFolder() const override { return L.WorkFolder; }
-    const QStringList& NoteList() const override { return L.NoteList; }
-    const QStringList& CacheNoteList() const override { return L.CacheNoteList; }
+    using TReplay41Base::TReplay41Base;
     bool ReloadsJumpedNote() const override { return false; }
-    void StartClocks(TSlotClocks& Clocks) const override { StartSingleClock(Clocks); }
     void Step(int Slot) override {
         if (Slot == 0) R.PlayStep();
     }
@@ -126,14 +122,6 @@ class TReplay411710 final : public TLessonReplay {
         R.JumpContents(Pos);
         R.Scroll.Position = 0;
     }
-    QString TimeLabel() const override { return R.TimeLabel; }
-    double SeekValue() const override { return R.SeekValue; }
-    QRect TakeScreenDirty() override { return R.TakeScreenDirty(); }
-    QString NoteTime(int NoteIndex) const override { return R.GetNoteTime(NoteIndex); }
-    double NotePos(int Index) const override { return R.GetNotePos(Index + 1); }
-
-    TLesson41& L;
-    TPlayback411710 R;
 };
 
 } // namespace

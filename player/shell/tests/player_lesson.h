@@ -49,6 +49,19 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Vide
     return true;
 }
 
+// Writes the record files of F with a sound lesson's header of Version and the 6 s tone, and
+// packs them into Archive.
+inline bool PackLesson41(const Lesson41Files& F, const char* Version, const char* Title,
+                         const QString& Archive) {
+    F.Write();
+    QByteArray header = lesson_bytes::Header528(Version, Title, Lesson41Files::W, Lesson41Files::H);
+    header[0] = 1; // a sound lesson
+    lesson_bytes::WriteFile(F.Folder() + "QWT.dat", header);
+    if (!synthetic_media::MakeMedia(F.Folder() + "$Audio.wma", 6, false)) return false;
+    vx::ZipFolderFiles(F.Folder(), Archive);
+    return QFileInfo::exists(Archive);
+}
+
 // A 4.1.18x lesson of two white 200 x 100 notes with the 6 s tone: note 1 from the start, a red
 // stroke across it at y 50 from x 10 to 145 drawn from 1 s to 1.09 s, a change to note 2 at 3 s
 // and a red box on it (x 100..120, y 10..30) at 3.5 s.
@@ -75,13 +88,7 @@ inline bool MakeLesson41(const QString& Archive) {
     m.main += Main(ntFillRect, 4, 3.5, 2, "N2.png", box);
     m.details += Detail(ntFillRect, ntFillRect, 4, 400, 3.5, 2, "N2.png", box);
     m.headers += Header(4, 4, 3.5);
-    f.Write();
-    QByteArray header = lesson_bytes::Header528("4.1.18.1", "Lenses", Lesson41Files::W, Lesson41Files::H);
-    header[0] = 1; // a sound lesson
-    lesson_bytes::WriteFile(f.Folder() + "QWT.dat", header);
-    if (!synthetic_media::MakeMedia(f.Folder() + "$Audio.wma", 6, false)) return false;
-    vx::ZipFolderFiles(f.Folder(), Archive);
-    return QFileInfo::exists(Archive);
+    return PackLesson41(f, "4.1.18.1", "Lenses", Archive);
 }
 
 // A 4.1.17.10 lesson of the same two notes and tone, whose records carry no note names: a red
@@ -104,13 +111,7 @@ inline bool MakeLesson411710(const QString& Archive) {
     m.main += Main(ntNoteChange, 3, 3.0, 2, "", {}, true);
     m.headers += Header(3, 3, 3.0);
     object(4, 3.5, 1, 100, 10);
-    f.Write();
-    QByteArray header = lesson_bytes::Header528("4.1.17.10", "Prisms", Lesson41Files::W, Lesson41Files::H);
-    header[0] = 1; // a sound lesson
-    lesson_bytes::WriteFile(f.Folder() + "QWT.dat", header);
-    if (!synthetic_media::MakeMedia(f.Folder() + "$Audio.wma", 6, false)) return false;
-    vx::ZipFolderFiles(f.Folder(), Archive);
-    return QFileInfo::exists(Archive);
+    return PackLesson41(f, "4.1.17.10", "Prisms", Archive);
 }
 
 } // namespace player_lesson

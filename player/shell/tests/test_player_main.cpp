@@ -116,6 +116,12 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         w->OpenContents(lesson);
         return w->LessonLoaded && WaitFor([&] { return State() == mpsPlaying; });
     }
+    // The seek bar dragged to Seconds and let go.
+    void SeekBarTo(double Seconds) {
+        w->jtMediaTrackerMouseDown();
+        w->jtMediaTracker->SetValue(Seconds);
+        w->jtMediaTrackerMouseUp(Seconds);
+    }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
         QCoreApplication::sendEvent(w->lvNotes, &e);
@@ -135,9 +141,7 @@ TEST_F(PlayerWindow, PlaysTheStrokesInStepWithTheSoundAndSeeks) {
     EXPECT_EQ(w->CurrNote(), 0);
     EXPECT_GT(w->jtMediaTracker->Value(), 0.9);
     // A seek by the bar while playing plays on at the new place, note 2 with its rectangle.
-    w->jtMediaTrackerMouseDown();
-    w->jtMediaTracker->SetValue(3);
-    w->jtMediaTrackerMouseUp(3);
+    SeekBarTo(3);
     EXPECT_EQ(w->CurrNote(), 1);
     EXPECT_TRUE(IsRed(w->S.MemBmp.pixel(200, 300)));
     EXPECT_FALSE(IsRed(w->S.MemBmp.pixel(200, 100)));
@@ -530,16 +534,12 @@ TEST_F(PlayerWindow, AnOlderLessonPlaysItsStrokeInStepAndSeeksRedraw) {
     EXPECT_EQ(w->CurrNote(), 0);
     EXPECT_GT(w->jtMediaTracker->Value(), 1.0);
     // A seek by the bar onto note 2 shows it with its box; back on note 1 the stroke is redrawn.
-    w->jtMediaTrackerMouseDown();
-    w->jtMediaTracker->SetValue(4);
-    w->jtMediaTrackerMouseUp(4);
+    SeekBarTo(4);
     EXPECT_EQ(w->CurrNote(), 1);
     EXPECT_TRUE(Red(w->S.MemBmp, 110, 20));
     EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
     EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
-    w->jtMediaTrackerMouseDown();
-    w->jtMediaTracker->SetValue(2);
-    w->jtMediaTrackerMouseUp(2);
+    SeekBarTo(2);
     EXPECT_EQ(w->CurrNote(), 0);
     EXPECT_TRUE(Red(w->S.MemBmp, 20, 50));
     EXPECT_FALSE(Red(w->S.MemBmp, 110, 20));
@@ -559,9 +559,7 @@ TEST_F(PlayerWindow, AnOlderLessonWithoutNoteNamesPlaysAndSeeks) {
     // Paused, a seek onto note 2 shows its box and stays paused.
     w->btnPlayClick();
     ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
-    w->jtMediaTrackerMouseDown();
-    w->jtMediaTracker->SetValue(4);
-    w->jtMediaTrackerMouseUp(4);
+    SeekBarTo(4);
     EXPECT_EQ(w->CurrNote(), 1);
     EXPECT_TRUE(Red(w->S.MemBmp, 110, 20));
     EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
