@@ -69,7 +69,9 @@ QString PlayerLanguageFileCode(int LanguageId) {
 }
 
 void LoadPlayerLanguage(int LanguageId) {
-    const QString path = vx::FindPathNoCase(vx::ProgramFolder(), QStringLiteral("Language/") +
+    // The programs of the suite share one folder, and "Language/<code>.lng" there is the board's
+    // file (other sections, colliding keys); the player's files live in a folder of their own.
+    const QString path = vx::FindPathNoCase(vx::ProgramFolder(), QStringLiteral("Language/ScriboraPlayer/") +
                                                                      PlayerLanguageFileCode(LanguageId) +
                                                                      QStringLiteral(".lng"));
     LoadFrom(!path.isEmpty() && QFileInfo(path).isFile() ? vx::TIniFile(path) : vx::TIniFile());

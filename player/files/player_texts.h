@@ -21,8 +21,8 @@ std::span<const TPlayerTextSection> PlayerTextSections();
 // The language file code for an identifier ("ENU" for every one not listed).
 QString PlayerLanguageFileCode(int LanguageId);
 
-// Reads the catalogue from "<program>/Language/<code>.lng"; a missing file leaves every text
-// empty but [Messages] 107. Replaces what an earlier load read.
+// Reads the catalogue from "<program>/Language/ScriboraPlayer/<code>.lng" (any case); a missing
+// file leaves every text empty but [Messages] 107. Replaces what an earlier load read.
 void LoadPlayerLanguage(int LanguageId);
 // Reads the catalogue from the bytes of a language file.
 void LoadPlayerTextsFromBytes(const QByteArray& Bytes);

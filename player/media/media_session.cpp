@@ -9,9 +9,14 @@
 
 #include <exception>
 
+TMediaSession::TMediaSession(TMediaControl& Media, TLessonReplay& Reader, TPlayerSurface& Surface)
+    : M(Media), R(Reader), S(Surface) {
+    M.Events = this;
+}
+
 TMediaSession::TMediaSession(TMediaControl& Media, TLesson43& Lesson, TPlayback43& Reader,
                              TPlayerSurface& Surface)
-    : M(Media), L(Lesson), R(Reader), S(Surface) {
+    : M(Media), FOwnReader(MakeReplay43(Lesson, Reader)), R(*FOwnReader), S(Surface) {
     M.Events = this;
 }
 
@@ -31,8 +36,9 @@ QString TMediaSession::HmsText(double Seconds) {
 }
 
 void TMediaSession::SyncFromReader() {
-    if (!R.TimeLabel.isEmpty()) TimeText = R.TimeLabel;
-    SeekBar.Value = R.SeekValue;
+    const QString label = R.TimeLabel();
+    if (!label.isEmpty()) TimeText = label;
+    SeekBar.Value = R.SeekValue();
 }
 
 void TMediaSession::btnPlayClick() {
@@ -58,18 +64,19 @@ void TMediaSession::btnPlayClick() {
 }
 
 void TMediaSession::ResumePlayback() {
-    if (NoteJumpPending) {
+    if (NoteJumpPending && R.ReloadsJumpedNote()) {
         NoteJumpPending = false;
         // The note chosen in the note list, as it was left when the second cache holds it.
-        const QString note = L.NoteList.value(S.CurrNote());
+        const QString note = R.NoteList().value(S.CurrNote());
         const QString base = note.left(note.lastIndexOf('.'));
+        const QString cache2 = R.Setup().Cache2Folder;
         QImage img;
-        if (!R.Cache2Folder.isEmpty() && img.load(R.Cache2Folder + base + ".bmp"))
+        if (!cache2.isEmpty() && img.load(cache2 + base + ".bmp"))
             S.MemBmp = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        else if (img.load(L.WorkFolder + note))
+        else if (img.load(R.WorkFolder() + note))
             S.MemBmp = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    R.Scroll.Position = 0;
+    R.Setup().Scroll.Position = 0;
     M.Play();
 }
 
@@ -78,12 +85,12 @@ void TMediaSession::PrepareFromStart() {
     FHandlersAttached = false;
     TimeVisible = true;
     try {
-        R.RewindLesson43();
-        if (L.TotalPlayTime != 0.0 && !L.PlayRanges.empty()) {
-            TotalTimeText = HmsText(L.TotalPlayTime);
+        R.Rewind();
+        if (R.TotalPlayTime() != 0.0 && !R.PlayRanges().empty()) {
+            TotalTimeText = HmsText(R.TotalPlayTime());
             TimeText = "0.00:00";
-            SeekBar.Maximum = L.TotalPlayTime;
-            M.SetCurrentPosition(L.PlayRanges.front().StartPos);
+            SeekBar.Maximum = R.TotalPlayTime();
+            M.SetCurrentPosition(R.PlayRanges().front().StartPos);
             WasIdleBeforeSeek = Idle();
             JumpContents(M.CurrentPosition(), false);
             SeekBar.Value = 0.0;
@@ -115,41 +122,39 @@ void TMediaSession::btnStopClick() {
 
 void TMediaSession::JumpContents(double Pos, bool isFromNoteList) {
     SeekBar.Value = Pos;
-    M.SetCurrentPosition(Pos);
-    R.InSimulatedSeek = InSimulatedSeek;
-    R.WasIdleBeforeSeek = WasIdleBeforeSeek;
-    try {
-        R.JumpContents43(isFromNoteList, Pos);
-    } catch (const std::exception&) {
-    }
-    if (!WasIdleBeforeSeek) M.Play();
+    Seek(Pos, isFromNoteList, false);
 }
 
 void TMediaSession::JumpContentsSimulate(double Pos, bool isFromNoteList) {
     if (isFromNoteList) SeekBar.Value = Pos;
+    Seek(Pos, isFromNoteList, true);
+}
+
+void TMediaSession::Seek(double Pos, bool isFromNoteList, bool Light) {
     M.SetCurrentPosition(Pos);
-    R.InSimulatedSeek = InSimulatedSeek;
-    R.WasIdleBeforeSeek = WasIdleBeforeSeek;
     try {
-        R.JumpContentsSimulate43(isFromNoteList, Pos);
+        if (Light)
+            R.JumpLight(Pos, isFromNoteList, InSimulatedSeek, WasIdleBeforeSeek);
+        else
+            R.Jump(Pos, isFromNoteList, InSimulatedSeek, WasIdleBeforeSeek);
     } catch (const std::exception&) {
     }
     if (!WasIdleBeforeSeek) M.Play();
 }
 
 void TMediaSession::SeekBarMouseDown() {
-    if (L.WorkFolder.isEmpty()) return;
+    if (R.WorkFolder().isEmpty()) return;
     WasIdleBeforeSeek = Idle();
     if (M.PlayState() == mpsPlaying) M.Pause();
 }
 
 void TMediaSession::SeekBarMouseUp() {
-    if (L.WorkFolder.isEmpty()) return;
+    if (R.WorkFolder().isEmpty()) return;
     InSimulatedSeek = true;
     JumpContents(SeekBar.Value, false);
     // Snapshots of notes left before the seek no longer show the notes at the new time.
-    if (!R.Cache2Folder.isEmpty()) {
-        QDir dir(R.Cache2Folder);
+    if (!R.Setup().Cache2Folder.isEmpty()) {
+        QDir dir(R.Setup().Cache2Folder);
         for (const QString& f : dir.entryList({"*.bmp"}, QDir::Files))
             dir.remove(f);
     }
@@ -164,7 +169,7 @@ void TMediaSession::btnSelStartClick() {
     SeekBar.SelStart = M.CurrentPosition();
     if (SeekBar.SelEnd != -1.0 && !(SeekBar.SelEnd > SeekBar.SelStart)) SeekBar.SelEnd = -1.0;
     if (SeekBar.SelEnd == -1.0) SeekBar.SelEnd = SeekBar.Maximum;
-    R.SelEnd = SeekBar.SelEnd;
+    R.Setup().SelEnd = SeekBar.SelEnd;
 }
 
 void TMediaSession::btnSelEndClick() {
@@ -173,20 +178,20 @@ void TMediaSession::btnSelEndClick() {
     SeekBar.Enabled = false;
     FAwaitingSelEnd = false;
     Controls.Play = true;
-    R.SelEnd = SeekBar.SelEnd;
+    R.Setup().SelEnd = SeekBar.SelEnd;
 }
 
 void TMediaSession::btnSelClearClick() {
     SeekBar.SelStart = SeekBar.SelEnd = -1.0;
     SeekBar.Enabled = true;
     FAwaitingSelEnd = false;
-    R.SelEnd = -1.0;
+    R.Setup().SelEnd = -1.0;
 }
 
 void TMediaSession::WMChannelTick(int Slot, uintptr_t WParam) {
     if (!Clocks.Tick(Slot, WParam)) return;
-    if (R.SlotBusy[size_t(Slot)]) return;
-    R.PlayStep43(Slot);
+    if (R.Busy(Slot)) return;
+    R.Step(Slot);
     if (Slot == 0) SyncFromReader();
 }
 
@@ -210,23 +215,23 @@ void TMediaSession::PlayStateChanged(TMediaPlayState State) {
             PlayHint = kHintPlay;
             break;
         case mpsPlaying:
-            Clocks.Start(L);
+            R.StartClocks(Clocks);
             PauseFace = true;
             PlayHint = kHintPause;
             break;
         case mpsReady:
             if (!Closing && !Opening) {
                 M.Play();
-                L.LoadPlayRanges();
-                if (!L.PlayRanges.empty()) {
+                R.LoadPlayRanges();
+                if (!R.PlayRanges().empty()) {
                     InSimulatedSeek = true;
                     try {
-                        JumpContentsSimulate(L.PlayRanges.front().StartPos, false);
+                        JumpContentsSimulate(R.PlayRanges().front().StartPos, false);
                     } catch (const std::exception&) {
                     }
                     InSimulatedSeek = false;
                 }
-                Clocks.Start(L);
+                R.StartClocks(Clocks);
             }
             PauseFace = false;
             PlayHint = kHintPlay;
@@ -248,11 +253,11 @@ void TMediaSession::PlayStateChanged(TMediaPlayState State) {
 void TMediaSession::OpenStateChanged(int OpenState) {
     if (OpenState != kMediaOpen || !FHandlersAttached) return;
     try {
-        if (L.TotalPlayTime != 0.0 && !L.PlayRanges.empty()) {
+        if (R.TotalPlayTime() != 0.0 && !R.PlayRanges().empty()) {
             TimeText = "0:00:00";
-            TotalTimeText = HmsText(L.TotalPlayTime);
-            SeekBar.Maximum = L.TotalPlayTime;
-            M.SetCurrentPosition(L.PlayRanges.front().StartPos);
+            TotalTimeText = HmsText(R.TotalPlayTime());
+            SeekBar.Maximum = R.TotalPlayTime();
+            M.SetCurrentPosition(R.PlayRanges().front().StartPos);
             JumpContents(M.CurrentPosition(), false);
             SeekBar.Value = 0.0;
         } else {

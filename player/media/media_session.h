@@ -1,18 +1,18 @@
-// The player's side of playing a format 4.3 lesson: the media control's play and open notices,
+// The player's side of playing a lesson: the media control's play and open notices,
 // play, pause and stop, the start from the beginning, the per-slot play clocks, seeking, the
 // selection and the play ranges, and which controls the play state enables. Plain code: the
 // main window shows the texts and states kept here and forwards its clicks and ticks.
 #pragma once
 
+#include "player/media/lesson_replay.h"
 #include "player/readers/media_control.h"
 #include "player/readers/slot_clocks.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
-class TLesson43;
-class TPlayback43;
 class TPlayerSurface;
 
 // The seek bar's values, in seconds; -1 marks an unset selection end or start.
@@ -40,6 +40,9 @@ class TMediaSession : public TMediaEvents {
     // The control's open state once the media is open.
     static constexpr int kMediaOpen = 13;
 
+    // Plays the lesson Reader replays (it outlives the session).
+    TMediaSession(TMediaControl& Media, TLessonReplay& Reader, TPlayerSurface& Surface);
+    // A format 4.3 lesson and its reader.
     TMediaSession(TMediaControl& Media, TLesson43& Lesson, TPlayback43& Reader, TPlayerSurface& Surface);
     ~TMediaSession() override;
 
@@ -91,10 +94,11 @@ class TMediaSession : public TMediaEvents {
     bool Idle() const;
     void SyncFromReader();
     static QString HmsText(double Seconds);
+    void Seek(double Pos, bool isFromNoteList, bool Light);
 
     TMediaControl& M;
-    TLesson43& L;
-    TPlayback43& R;
+    std::unique_ptr<TLessonReplay> FOwnReader;
+    TLessonReplay& R;
     TPlayerSurface& S;
     bool FHandlersAttached = true;
     // "[" was pressed and "]" not yet: Play stays disabled whatever the play state says.

@@ -263,7 +263,11 @@ void TPlayback411710::JumpContents(double Pos) {
                 k = i > 0 ? i - 1 : 0;
                 break;
             }
-        S.SetCurrNote(std::max(objs[k].NoteIndex - 1, 0));
+        // A note change names the 1-based note it shows; every other record the 0-based note it
+        // is on. Taking one for the other showed the note before when a seek landed after an
+        // object of a later note.
+        const TDrawInfo& r = objs[k];
+        S.SetCurrNote(std::max(r.Kind == ntNoteChange ? r.NoteIndex - 1 : r.NoteIndex, 0));
     }
     S.CurrBGScale = 1.0f;
     LoadCurrentNote();

@@ -3,8 +3,15 @@
 #include "player/readers/lesson43.h"
 
 int TSlotClocks::Start(const TLesson43& Lesson) {
+    std::array<bool, kPlayedSlots> has{};
+    for (int s = 0; s < kPlayedSlots; ++s)
+        has[size_t(s)] = Lesson.Events.EMLists[size_t(s)].Count() != 0;
+    return Start(has);
+}
+
+int TSlotClocks::Start(const std::array<bool, kPlayedSlots>& HasEvents) {
     for (int s = 0; s < kPlayedSlots; ++s) {
-        if (Lesson.Events.EMLists[size_t(s)].Count() == 0) continue;
+        if (!HasEvents[size_t(s)]) continue;
         if (FRunning[size_t(s)]) break;
         FRunning[size_t(s)] = true;
         FCounters[size_t(s)] = -1;

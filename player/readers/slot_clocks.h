@@ -1,5 +1,5 @@
-// The play clocks of a format 4.3 lesson: one tick counter per input slot that has events,
-// fed by a periodic timer; every tenth tick of a slot is a play step of that slot.
+// The play clocks of a lesson: one tick counter per input slot that has events (a 4.1 lesson
+// plays from slot 0 alone), fed by a periodic timer; every tenth tick of a slot is a play step.
 #pragma once
 
 #include <array>
@@ -17,6 +17,8 @@ class TSlotClocks {
     // running ends the start, as a second start must not reset the counters). Returns the
     // number of clocks running.
     int Start(const TLesson43& Lesson);
+    // The same for the slots marked as having something to play.
+    int Start(const std::array<bool, kPlayedSlots>& HasEvents);
     void Stop();
     bool Running(int Slot) const { return Slot >= 0 && Slot < kPlayedSlots && FRunning[std::size_t(Slot)]; }
     bool AnyRunning() const;

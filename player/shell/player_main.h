@@ -6,6 +6,7 @@
 
 #include "player/files/open_contents.h"
 #include "player/media/media_session.h"
+#include "player/readers/lesson41.h"
 #include "player/readers/lesson43.h"
 #include "player/readers/player_surface.h"
 #include "player/readers/thumbnails.h"
@@ -33,7 +34,6 @@ class TCorvelTracker;
 class TfrmFullScreen;
 class TfrmToolFrontForm;
 class TMpvMediaControl;
-class TPlayback43;
 class TPlayerVolume;
 class TPngImageButton;
 class TPlayerUpdateOwner;
@@ -233,8 +233,14 @@ class TfrmPlayerMain : public QMainWindow {
     // ---- the drawing and playing of the open lesson
     TPlayerSurface S;
     TLesson43 L;
+    TLesson41 L41;
     std::unique_ptr<TMpvMediaControl> MediaPlayer;
-    std::unique_ptr<TPlayback43> Reader;
+    // The reader of the open lesson's format: it plays L41 when Plays41, else L.
+    std::unique_ptr<TLessonReplay> Reader;
+    bool Plays41 = false;
+    // The open lesson's note names and those of its note thumbnails.
+    const QStringList& NoteList() const { return Plays41 ? L41.NoteList : L.NoteList; }
+    const QStringList& CacheNoteList() const { return Plays41 ? L41.CacheNoteList : L.CacheNoteList; }
     std::unique_ptr<TMediaSession> Session;
     std::unique_ptr<TPlayerVolume> Volume;
     bool PausedForLayout = false;

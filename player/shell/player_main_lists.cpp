@@ -24,18 +24,24 @@
 
 namespace {
 
-// A label that acts as a link: yellow while the mouse is over it, white otherwise.
+// A label that acts as a link: yellow while the mouse is over it, white otherwise. The pages
+// themselves are light, so the link brings the dark ground of the player's bars with it: white
+// text on the page alone cannot be read.
 class TLinkLabel : public QLabel {
   public:
     explicit TLinkLabel(QWidget* parent, std::function<void()> Click)
         : QLabel(parent), FClick(std::move(Click)) {
-        setStyleSheet(QStringLiteral("color: white"));
+        SetTextColour("white");
         setCursor(Qt::PointingHandCursor);
     }
 
   protected:
-    void enterEvent(QEnterEvent*) override { setStyleSheet(QStringLiteral("color: yellow")); }
-    void leaveEvent(QEvent*) override { setStyleSheet(QStringLiteral("color: white")); }
+    void enterEvent(QEnterEvent*) override { SetTextColour("yellow"); }
+    void leaveEvent(QEvent*) override { SetTextColour("white"); }
+    void SetTextColour(const char* Colour) {
+        setStyleSheet(QStringLiteral("color: %1; background-color: #3c3c3c; padding: 1px 4px;")
+                          .arg(QLatin1String(Colour)));
+    }
     void mouseReleaseEvent(QMouseEvent*) override {
         if (FClick) FClick();
     }
@@ -144,7 +150,7 @@ void TfrmPlayerMain::CreateListPages() {
 }
 
 int TfrmPlayerMain::NoteNumberOf(const QString& NoteName) const {
-    return BookmarkNoteNumber(L.NoteList, NoteName);
+    return BookmarkNoteNumber(NoteList(), NoteName);
 }
 
 void TfrmPlayerMain::FillBookmarkList() {
@@ -156,7 +162,7 @@ void TfrmPlayerMain::FillBookmarkList() {
         lvBookmark->setIconSize(QSize());
         for (const TBookmark& b : BookmarkList)
             new QTreeWidgetItem(lvBookmark,
-                                {b.Name, b.MediaPosStr, BookmarkNoteText(L.NoteList, b.NoteName)});
+                                {b.Name, b.MediaPosStr, BookmarkNoteText(NoteList(), b.NoteName)});
         return;
     }
     lvBookmark->setHeaderHidden(true);
@@ -170,7 +176,7 @@ void TfrmPlayerMain::FillBookmarkList() {
             auto* item = new QTreeWidgetItem(lvBookmark);
             item->setIcon(0, QIcon(QPixmap::fromImage(thumb)));
             item->setText(0, QStringLiteral("[%1] - %2 %3")
-                                 .arg(b.Name, b.MediaPosStr, BookmarkNoteText(L.NoteList, b.NoteName)));
+                                 .arg(b.Name, b.MediaPosStr, BookmarkNoteText(NoteList(), b.NoteName)));
         }
     } catch (const std::exception& e) {
         // The page keeps the items made so far.
@@ -185,13 +191,13 @@ void TfrmPlayerMain::lblBookmarkAddClick() {
     b.Name = NewBookmarkName(int(BookmarkList.size()));
     b.MediaPos = MediaPlayer->CurrentPosition();
     b.MediaPosStr = MediaPlayer->CurrentPositionString();
-    b.NoteName = L.NoteList.value(S.CurrNote());
+    b.NoteName = NoteList().value(S.CurrNote());
     BookmarkList.push_back(b);
     FillBookmarkList();
 }
 
 void TfrmPlayerMain::lblBookmarkEditClick() {
-    TfrmModifyBookmark dialog(BookmarkList, L.NoteList, this);
+    TfrmModifyBookmark dialog(BookmarkList, NoteList(), this);
     if (dialog.ShowModal() != QDialog::Accepted) return;
     BookmarkList = dialog.Result();
     FillBookmarkList();

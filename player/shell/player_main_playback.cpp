@@ -174,42 +174,41 @@ void TfrmPlayerMain::ShowOpenResult(const TContentsResult& Result) {
 }
 
 void TfrmPlayerMain::LoadLessonData() {
-    if (Lesson.LessonVersion != 3) {
-        // Only lessons of the current format have a reader in this player so far.
-        vx::ShowMessageBox(
-            this, QStringLiteral("Scribora Player 4"),
-            QStringLiteral("This lesson was recorded in an older lesson format (%1), which this "
-                           "player cannot play yet.")
-                .arg(Lesson.LessonHeader.Version),
-            vx::MB_ICONINFORMATION | vx::MB_TOPMOST);
-        return;
-    }
     StopNoteThumbnails();
     Session.reset();
     Reader.reset();
     L.ClearLessonLists43();
-    L.WorkFolder = Folders.WorkFolder;
+    L41.Clear();
+    Plays41 = Lesson.LessonVersion != 3;
     try {
-        L.LoadLesson43();
+        if (Plays41) {
+            L41.Load(Folders.WorkFolder, Lesson.LessonVersion == 2 ? TFormat41::f411710 : TFormat41::f41181);
+            Reader = MakeReplay41(L41, S, *MediaPlayer);
+        } else {
+            L.WorkFolder = Folders.WorkFolder;
+            L.LoadLesson43();
+            Reader = MakeReplay43(L, S, *MediaPlayer);
+        }
     } catch (const std::exception& e) {
+        Reader.reset();
         vx::ShowMessageBox(this, QStringLiteral("Scribora Player 4"), QString::fromUtf8(e.what()),
                            vx::MB_ICONERROR);
         return;
     }
-    Reader = std::make_unique<TPlayback43>(L, S, *MediaPlayer);
-    Reader->Header = Lesson.LessonHeader;
-    Reader->CacheFolder = Folders.CacheFolder;
-    Reader->Cache2Folder = Folders.Cache2Folder;
-    Reader->BoxWidth = std::max(1, ScrollBox1->viewport()->width());
-    Reader->BoxHeight = std::max(1, tsBigNotes->height());
-    Session = std::make_unique<TMediaSession>(*MediaPlayer, L, *Reader, S);
+    TReplaySetup& setup = Reader->Setup();
+    setup.Header = Lesson.LessonHeader;
+    setup.CacheFolder = Folders.CacheFolder;
+    setup.Cache2Folder = Folders.Cache2Folder;
+    setup.BoxWidth = std::max(1, ScrollBox1->viewport()->width());
+    setup.BoxHeight = std::max(1, tsBigNotes->height());
+    Session = std::make_unique<TMediaSession>(*MediaPlayer, *Reader, S);
     Session->MediaKind = Lesson.LessonHeader.MediaKind;
     MediaPlayer->Events = &FEvents;
     S.ResizeMemBmp(Lesson.LessonHeader.CanvasWidth, Lesson.LessonHeader.CanvasHeight,
                    uint32_t(Lesson.LessonHeader.NoteColor));
     S.SetCurrNote(-1);
     SizeNoteBox();
-    Reader->RewindLesson43();
+    Reader->Open();
     LessonLoaded = true;
     FillNoteList();
     FillBookmarkList();
@@ -269,7 +268,8 @@ void TfrmPlayerMain::MediaOpened() {
     } else {
         SetLeftPanelWidth(kSoundLeftPanel);
     }
-    if (Config.UsePlayPos && (L.TotalPlayTime == 0.0 || L.PlayRanges.empty())) ShowViewTime();
+    if (Config.UsePlayPos && Reader && (Reader->TotalPlayTime() == 0.0 || Reader->PlayRanges().empty()))
+        ShowViewTime();
     SyncControls();
 }
 
@@ -334,8 +334,8 @@ void TfrmPlayerMain::TakeReaderDirty() {
     const QRect dirty = Reader->TakeScreenDirty();
     if (S.CurrNote() >= 0 && lvNotes->currentRow() != S.CurrNote() && S.CurrNote() < lvNotes->count())
         lvNotes->setCurrentRow(S.CurrNote());
-    if (Reader->Scroll.Position != ScrollBox1->verticalScrollBar()->value())
-        ScrollBox1->verticalScrollBar()->setValue(Reader->Scroll.Position);
+    if (Reader->Setup().Scroll.Position != ScrollBox1->verticalScrollBar()->value())
+        ScrollBox1->verticalScrollBar()->setValue(Reader->Setup().Scroll.Position);
     if (!dirty.isEmpty()) pbBig->update(dirty);
     pbSmall->update();
     if (frmFullScreen) frmFullScreen->pbBig->update();
@@ -391,8 +391,8 @@ void TfrmPlayerMain::jtMediaTrackerMouseUp(double Value) {
 void TfrmPlayerMain::JumpContents(double Pos, bool isFromNoteList) {
     if (!Session) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Reader->BoxWidth = std::max(1, ScrollBox1->viewport()->width());
-    Reader->BoxHeight = std::max(1, tsBigNotes->height());
+    Reader->Setup().BoxWidth = std::max(1, ScrollBox1->viewport()->width());
+    Reader->Setup().BoxHeight = std::max(1, tsBigNotes->height());
     Session->JumpContents(Pos, isFromNoteList);
     QApplication::restoreOverrideCursor();
     TakeReaderDirty();

@@ -130,13 +130,13 @@ void TfrmPlayerMain::DownVolume() {
 
 QStringList TfrmPlayerMain::NoteImageFiles() const {
     QStringList files;
-    for (const QString& name : L.NoteList)
+    for (const QString& name : NoteList())
         files << Folders.CacheFolder + name;
     return files;
 }
 
 void TfrmPlayerMain::btnPrintClick() {
-    const int count = int(L.NoteList.size());
+    const int count = int(NoteList().size());
     if (!LessonLoaded || count == 0) return;
     TfrmPrint dialog(this);
     dialog.setWindowTitle(PlayerText("Print", 600));

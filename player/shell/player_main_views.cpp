@@ -2,9 +2,12 @@
 // and video paint boxes, the note list and note navigation.
 #include "player/shell/player_main.h"
 
+#include "player/readers/thumbnails41.h"
+
 #include "player/files/player_texts.h"
 #include "player/media/mpv_media.h"
 #include "player/readers/playback43.h"
+#include "player/readers/thumbnails41.h"
 #include "player/readers/thumbnails43.h"
 #include "player/shell/control_bar.h"
 #include "player/shell/corvel_tracker.h"
@@ -50,11 +53,10 @@ void TfrmPlayerMain::FitNote() {
 
 void TfrmPlayerMain::RedrawAtPosition() {
     if (!Reader || !MediaPlayer || !LessonLoaded) return;
-    Reader->BoxWidth = std::max(1, ScrollBox1->viewport()->width());
-    Reader->BoxHeight = std::max(1, tsBigNotes->height());
-    Reader->WasIdleBeforeSeek = true;
+    Reader->Setup().BoxWidth = std::max(1, ScrollBox1->viewport()->width());
+    Reader->Setup().BoxHeight = std::max(1, tsBigNotes->height());
     try {
-        Reader->JumpContents43(false, MediaPlayer->CurrentPosition());
+        Reader->Jump(MediaPlayer->CurrentPosition(), false, false, true);
     } catch (const std::exception&) {
     }
     InvalidateNoteViews();
@@ -267,7 +269,10 @@ void TfrmPlayerMain::PaintNoteView(QPainter& P, TPaintBox* Box, QScrollArea* Scr
     } else {
         P.drawImage(0, 0, S.CanvasBmp);
     }
-    if (Reader && !Reader->PreviewOverlay.isNull()) P.drawImage(0, 0, Reader->PreviewOverlay);
+    if (Reader) {
+        const QImage overlay = Reader->PreviewOverlay();
+        if (!overlay.isNull()) P.drawImage(0, 0, overlay);
+    }
 }
 
 void TfrmPlayerMain::pbBigPaint(QPainter& P) {
@@ -313,19 +318,34 @@ void TfrmPlayerMain::SetCurrNote(int Value) {
 }
 
 void TfrmPlayerMain::StartNoteThumbnails() {
-    if (!LessonLoaded || L.NoteList.isEmpty()) return;
+    if (!LessonLoaded || !Reader || NoteList().isEmpty()) return;
     if (!FThumbs) FThumbs = std::make_unique<TDrawNoteList>(this, &FThumbSink);
     if (FThumbs->ThumbnailsBusy()) return;
     TThumbnailJob job;
     job.WorkFolder = Folders.WorkFolder;
     job.CacheFolder = Folders.CacheFolder;
-    job.NoteList = L.NoteList;
-    const TLesson43* lesson = &L;
-    job.DrawNote = [lesson](QImage& Bmp, int Index, const std::atomic<bool>& Stop) {
-        DrawNoteThumbnail43(Bmp, Index, *lesson, Stop);
-    };
-    job.SelectNoteAtEnd = true;
-    FThumbs->StartNoteThumbnails(std::move(job), L.CacheNoteList);
+    job.NoteList = NoteList();
+    if (!Plays41) {
+        const TLesson43* lesson = &L;
+        job.DrawNote = [lesson](QImage& Bmp, int Index, const std::atomic<bool>& Stop) {
+            DrawNoteThumbnail43(Bmp, Index, *lesson, Stop);
+        };
+        job.SelectNoteAtEnd = true;
+    } else {
+        // The builder's thread gets lists of its own: the replay marks the window's as it plays.
+        auto src = std::make_shared<TThumbnailSource41>();
+        src->WorkFolder = L41.WorkFolder;
+        src->DrawObjList = L41.Main().DrawObjList;
+        src->PointsList = L41.Main().PointsList;
+        src->LogoFile = Lesson.LessonHeader.LogoFile;
+        src->LogoTrans = Lesson.LessonHeader.LogoTrans;
+        src->LogoPos = Lesson.LessonHeader.LogoPos;
+        job.DrawNote = [src](QImage& Bmp, int Index, const std::atomic<bool>& Stop) {
+            DrawNoteThumbnail41(Bmp, Index, *src, Stop);
+        };
+        job.SelectNoteAtEnd = false;
+    }
+    FThumbs->StartNoteThumbnails(std::move(job), Plays41 ? L41.CacheNoteList : L.CacheNoteList);
 }
 
 void TfrmPlayerMain::StopNoteThumbnails() {
@@ -336,13 +356,13 @@ void TfrmPlayerMain::SetNoteIcon(int Index) {
     QListWidgetItem* item = lvNotes->item(Index);
     const QSize size = ThumbnailSize(cbNotesListView->currentIndex(), lvNotes->viewport()->width());
     if (!item || size.isEmpty()) return;
-    const QString name = L.CacheNoteList.value(Index);
+    const QString name = CacheNoteList().value(Index);
     if (name.isEmpty()) return;
     item->setIcon(QIcon(QPixmap::fromImage(ThumbnailItemImage(Folders.CacheFolder + name, size))));
 }
 
 void TfrmPlayerMain::TThumbForward::AddLastThumbnail() {
-    W.SetNoteIcon(int(W.L.CacheNoteList.size()) - 1);
+    W.SetNoteIcon(int(W.CacheNoteList().size()) - 1);
 }
 
 void TfrmPlayerMain::TThumbForward::FillNotesFromCache() {
@@ -359,14 +379,14 @@ void TfrmPlayerMain::FillNoteList() {
     lvNotes->clear();
     const QSize size = ThumbnailSize(cbNotesListView->currentIndex(), lvNotes->viewport()->width());
     lvNotes->setIconSize(size.isEmpty() ? QSize(0, 0) : size);
-    const int count = int(L.NoteList.size());
+    const int count = int(NoteList().size());
     for (int i = 0; i < count; ++i) {
         QString time;
-        if (Reader) time = Reader->GetNoteTime43(i + 1);
+        if (Reader) time = Reader->NoteTime(i + 1);
         if (time.isEmpty()) time = QStringLiteral("--:--");
         lvNotes->addItem(QStringLiteral("%1   %2 / %3").arg(time).arg(i + 1).arg(count));
     }
-    for (int i = 0; i < int(L.CacheNoteList.size()); ++i)
+    for (int i = 0; i < int(CacheNoteList().size()); ++i)
         SetNoteIcon(i);
     if (S.CurrNote() >= 0 && S.CurrNote() < lvNotes->count()) lvNotes->setCurrentRow(S.CurrNote());
 }
@@ -379,7 +399,7 @@ void TfrmPlayerMain::lvNotesDblClick() {
     if (!item->text().startsWith(QStringLiteral("--:--"))) {
         ClearCache2Folder(Folders);
         Session->NoteJumpPending = true;
-        double pos = Reader->GetNotePos43(index);
+        double pos = Reader->NotePos(index);
         if (pos < 0) pos = 0;
         if (st == mpsStopped || st == mpsPaused || st == mpsPlaying) {
             Session->WasIdleBeforeSeek = st == mpsStopped || st == mpsPaused;
@@ -393,7 +413,7 @@ void TfrmPlayerMain::lvNotesDblClick() {
                            vx::MB_ICONINFORMATION | vx::MB_TOPMOST);
     } else if (Session->WasIdleBeforeSeek) {
         QImage img;
-        const QString name = L.CacheNoteList.value(index);
+        const QString name = CacheNoteList().value(index);
         if (!name.isEmpty() && img.load(Folders.CacheFolder + name)) {
             S.MemBmp = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
             InvalidateNoteViews();

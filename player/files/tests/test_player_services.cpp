@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace lesson_fixture;
 
@@ -191,13 +192,22 @@ TEST(PlayerTexts, CatalogueFileCodesAndFonts) {
     LoadPlayerLanguage(1042);
     EXPECT_EQ(PlayerText("Messages", 100), "");
     EXPECT_TRUE(PlayerText("Messages", 107).startsWith("The corresponding notes"));
-    // The file is found beside the program without regard to case; 2057 reads the English one.
+    // The folder is shared with the board, whose "Language/ENU.lng" has other texts under the
+    // same keys: the player never reads it, only the file of its own sub-folder.
     QTemporaryDir home;
-    QDir().mkpath(home.path() + "/language");
-    WriteFile(home.path() + "/language/enu.LNG", "[Common]\r\n1=OK\r\n");
+    QDir().mkpath(home.path() + "/Language");
+    WriteFile(home.path() + "/Language/ENU.lng",
+              "[Common]\r\n1=Board OK\r\n[Messages]\r\n102=Board text\r\n");
     qputenv("VANTORIX_HOME", home.path().toUtf8());
+    LoadPlayerLanguage(1033);
+    EXPECT_EQ(PlayerText("Common", 1), "");
+    EXPECT_EQ(PlayerText("Messages", 102), "");
+    // The player's file is found without regard to case; 2057 reads the English one.
+    QDir().mkpath(home.path() + "/Language/scriboraPLAYER");
+    WriteFile(home.path() + "/Language/scriboraPLAYER/enu.LNG", "[Common]\r\n1=OK\r\n");
     LoadPlayerLanguage(2057);
     EXPECT_EQ(PlayerText("Common", 1), "OK");
+    EXPECT_EQ(PlayerText("Messages", 102), "");
     qunsetenv("VANTORIX_HOME");
 
     LoadPlayerTextsFromBytes("[Messages]\r\n100=Old lesson\r\n107=\r\n[Progress]\r\n1100=Opening\r\n"
@@ -218,6 +228,28 @@ TEST(PlayerTexts, CatalogueFileCodesAndFonts) {
     EXPECT_TRUE(farsi.RightToLeft);
     EXPECT_STREQ(PlayerLanguageFont(1028).Name, "simsun");
     EXPECT_EQ(PlayerLanguageFont(1041).Charset, 128);
+}
+
+TEST(PlayerTexts, TheShippedEnglishFileHasEveryText) {
+    // Loaded from the asset folder as installed beside the program, where the board's own
+    // "Language/ENU.lng" lies as well.
+    qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets");
+    ASSERT_TRUE(QFileInfo::exists(qEnvironmentVariable("VANTORIX_HOME") + "/Language/ENU.lng"));
+    LoadPlayerLanguage(1033);
+    qunsetenv("VANTORIX_HOME");
+    for (const TPlayerTextSection& s : PlayerTextSections())
+        for (int key = s.FirstKey; key <= s.LastKey; ++key) {
+            const QString text = PlayerText(s.Name, key);
+            EXPECT_FALSE(text.trimmed().isEmpty()) << s.Name << " " << key;
+            // Only the texts that get a time or a file name put in carry a placeholder.
+            const bool fills = std::strcmp(s.Name, "Messages") == 0 && (key == 102 || key == 103);
+            EXPECT_EQ(text.count(QStringLiteral("%s")), fills ? 1 : 0) << s.Name << " " << key;
+            EXPECT_FALSE(text.contains(QLatin1Char('%')) && !fills) << s.Name << " " << key;
+        }
+    // Keys that both the board's file and the player's use, with the player's meaning.
+    EXPECT_EQ(PlayerText("Common", 4), "Close");
+    EXPECT_TRUE(PlayerText("Messages", 102).contains("continue"))
+        << PlayerText("Messages", 102).toStdString();
 }
 
 // An owner that answers the question as told and counts what it was asked.

@@ -134,6 +134,12 @@ TEST(Playback411710, NoteListTimesAndDoubleClickSeek) {
     EXPECT_TRUE(White(p.S.MemBmp, 160, 50)) << "not due yet";
     // Headers before 20.4: the note-1 object and the note change.
     EXPECT_EQ(p.pb->PlayIndex, 2);
+    // A seek past an object of note 2 stays on note 2, with that object drawn.
+    p.media.Pos = 25.0;
+    p.pb->JumpContents(25.0);
+    EXPECT_EQ(p.S.CurrNote(), 1);
+    EXPECT_TRUE(Red(p.S.MemBmp, 90, 50));
+    EXPECT_TRUE(White(p.S.MemBmp, 20, 50));
 
     // A seek at or before the first record takes the first record.
     p.media.Pos = 0.0;

@@ -1,15 +1,17 @@
-// A playable lesson archive for the player's window tests: five white notes, a red rectangle
-// drawn on note 1 at 1 s, a change to note 2 at 2 s and a rectangle there at 2.5 s, and a 6 s
-// tone as its sound, or a 160 x 120 test picture with the tone as its video (made by ffmpeg from
-// synthetic sources).
+// Playable lesson archives for the player's window tests. Format 4.3: five white notes, a red
+// rectangle drawn on note 1 at 1 s, a change to note 2 at 2 s and a rectangle there at 2.5 s, and
+// a 6 s tone as its sound, or a 160 x 120 test picture with the tone as its video (made by ffmpeg
+// from synthetic sources). The two 4.1 formats: see MakeLesson41 and MakeLesson411710.
 #pragma once
 
+#include "player/readers/tests/lesson41_fixture.h"
 #include "player/readers/tests/lesson_bytes.h"
 #include "player/readers/tests/synthetic_media.h"
 
 #include "platform/zipfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,71 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Vide
     vx::ZipFolderFiles(src, Archive);
     QDir(src).removeRecursively();
     return true;
+}
+
+// Writes the record files of F with a sound lesson's header of Version and the 6 s tone, and
+// packs them into Archive.
+inline bool PackLesson41(const Lesson41Files& F, const char* Version, const char* Title,
+                         const QString& Archive) {
+    F.Write();
+    QByteArray header = lesson_bytes::Header528(Version, Title, Lesson41Files::W, Lesson41Files::H);
+    header[0] = 1; // a sound lesson
+    lesson_bytes::WriteFile(F.Folder() + "QWT.dat", header);
+    if (!synthetic_media::MakeMedia(F.Folder() + "$Audio.wma", 6, false)) return false;
+    vx::ZipFolderFiles(F.Folder(), Archive);
+    return QFileInfo::exists(Archive);
+}
+
+// A 4.1.18x lesson of two white 200 x 100 notes with the 6 s tone: note 1 from the start, a red
+// stroke across it at y 50 from x 10 to 145 drawn from 1 s to 1.09 s, a change to note 2 at 3 s
+// and a red box on it (x 100..120, y 10..30) at 3.5 s.
+inline bool MakeLesson41(const QString& Archive) {
+    using namespace lesson41_bytes;
+    Lesson41Files f;
+    Lesson41Files::Stream& m = f.streams[0];
+    m.main += Main(ntBackground, 1, 0.0, 1, "N1.png");
+    m.headers += Header(1, 1, 0.0);
+    Shape pen;
+    pen.width = 6;
+    m.main += Main(ntFree, 2, 1.0, 1, "N1.png", pen);
+    m.details += Detail(ntFree, ntFree, 2, 200, 1.0, 1, "N1.png", pen);
+    m.headers += Header(2, 2, 1.0);
+    for (int i = 0; i < 10; ++i)
+        m.recPts +=
+            RecPt(200, 1.0 + i * 0.01, i == 0 ? makDown : (i == 9 ? makUp : makMove), 10 + 15 * i, 50);
+    m.main += Main(ntNoteChange, 3, 3.0, 2, "N2.png");
+    m.headers += Header(3, 3, 3.0);
+    Shape box;
+    box.bx = 100;
+    box.by = 10;
+    box.bw = box.bh = 20;
+    m.main += Main(ntFillRect, 4, 3.5, 2, "N2.png", box);
+    m.details += Detail(ntFillRect, ntFillRect, 4, 400, 3.5, 2, "N2.png", box);
+    m.headers += Header(4, 4, 3.5);
+    return PackLesson41(f, "4.1.18.1", "Lenses", Archive);
+}
+
+// A 4.1.17.10 lesson of the same two notes and tone, whose records carry no note names: a red
+// box (x 10..30, y 40..60) on note 1 at 1 s, a change to note 2 at 3 s and a red box on it
+// (x 100..120, y 10..30) at 3.5 s.
+inline bool MakeLesson411710(const QString& Archive) {
+    using namespace lesson41_bytes;
+    Lesson41Files f;
+    Lesson41Files::Stream& m = f.streams[0];
+    const auto object = [&m](int32_t id, double t, int note, float x, float y) {
+        Shape box;
+        box.bx = x;
+        box.by = y;
+        box.bw = box.bh = 20;
+        m.main += Main(ntFillRect, id, t, note, "", box, true);
+        m.details += Detail(ntFillRect, ntFillRect, id, id * 100, t, note, "", box, true);
+        m.headers += Header(id, id, t);
+    };
+    object(2, 1.0, 0, 10, 40);
+    m.main += Main(ntNoteChange, 3, 3.0, 2, "", {}, true);
+    m.headers += Header(3, 3, 3.0);
+    object(4, 3.5, 1, 100, 10);
+    return PackLesson41(f, "4.1.17.10", "Prisms", Archive);
 }
 
 } // namespace player_lesson

@@ -14,6 +14,8 @@
 
 #include "player/files/bookmarks.h"
 #include "player/files/descriptor.h"
+#include "player/files/player_helpers.h"
+#include "player/files/player_texts.h"
 #include "player/files/player_update.h"
 #include "player/media/mpv_media.h"
 #include "whiteboard/documents/tests/update_test_server.h"
@@ -31,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -114,6 +117,12 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         w->OpenContents(lesson);
         return w->LessonLoaded && WaitFor([&] { return State() == mpsPlaying; });
     }
+    // The seek bar dragged to Seconds and let go.
+    void SeekBarTo(double Seconds) {
+        w->jtMediaTrackerMouseDown();
+        w->jtMediaTracker->SetValue(Seconds);
+        w->jtMediaTrackerMouseUp(Seconds);
+    }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
         QCoreApplication::sendEvent(w->lvNotes, &e);
@@ -133,9 +142,7 @@ TEST_F(PlayerWindow, PlaysTheStrokesInStepWithTheSoundAndSeeks) {
     EXPECT_EQ(w->CurrNote(), 0);
     EXPECT_GT(w->jtMediaTracker->Value(), 0.9);
     // A seek by the bar while playing plays on at the new place, note 2 with its rectangle.
-    w->jtMediaTrackerMouseDown();
-    w->jtMediaTracker->SetValue(3);
-    w->jtMediaTrackerMouseUp(3);
+    SeekBarTo(3);
     EXPECT_EQ(w->CurrNote(), 1);
     EXPECT_TRUE(IsRed(w->S.MemBmp.pixel(200, 300)));
     EXPECT_FALSE(IsRed(w->S.MemBmp.pixel(200, 100)));
@@ -207,6 +214,61 @@ TEST_F(PlayerWindow, BookmarksAndViewTimeAreWrittenBackAndTheBoardIsTold) {
     EXPECT_EQ(back[0].Name, "Bookmark1");
     EXPECT_GT(back[0].MediaPos, 1.0);
     EXPECT_GT(ViewTimeFromBytes(vx::ZipReadEntry(lesson, "ViewTime.dat")), 1.0);
+}
+
+TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
+    // The program's folder as installed: the board's "Language/ENU.lng" beside the player's own.
+    struct Home {
+        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
+        ~Home() { qunsetenv("VANTORIX_HOME"); }
+    } home;
+    const auto fresh = [&] {
+        w->close();
+        w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
+        w->FormCreate();
+        w->resize(1008, 730);
+        w->show();
+        RegisterPlayerWindow(*w);
+    };
+    fresh();
+    for (QLabel* l : {w->lblBookmarkAdd, w->lblBookmarkEdit, w->lblBookmarkView, w->lblRecentFileAllCheck,
+                      w->lblRecentFileDelete, w->lblNotesListView})
+        EXPECT_FALSE(l->text().isEmpty()) << l->objectName().toStdString();
+    EXPECT_EQ(w->lblBookmarkAdd->text(), PlayerText("Bookmark", 402));
+    // The links can be read: the label holds text pixels far lighter than its ground.
+    for (QLabel* l : {w->lblBookmarkAdd, w->lblRecentFileDelete}) {
+        const QImage shot = l->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        const int ground = qGray(shot.pixel(1, 1));
+        int lightest = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                lightest = std::max(lightest, qGray(shot.pixel(x, y)));
+        EXPECT_GT(lightest - ground, 100) << l->objectName().toStdString();
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(w->AdvPageControl1->tabText(i).trimmed().size(), 0) << i;
+    EXPECT_EQ(w->cbBookmarkView->count(), 3);
+    EXPECT_FALSE(w->cbBookmarkView->itemText(2).isEmpty());
+    EXPECT_FALSE(w->btnOpen->toolTip().isEmpty());
+    EXPECT_FALSE(w->lvBookmark->headerItem()->text(0).isEmpty());
+
+    // Watched for a while, closed (the view time goes into the lesson), opened again: the question
+    // is the player's own with the time put in.
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.2; }));
+    fresh();
+    const double seen = ViewTimeFromBytes(vx::ZipReadEntry(lesson, "ViewTime.dat"));
+    ASSERT_GT(seen, 1.0);
+    asked.clear();
+    w->OpenContents(lesson);
+    ASSERT_TRUE(w->LessonLoaded);
+    // Asked once the media has opened.
+    ASSERT_TRUE(WaitFor([&] { return !asked.isEmpty(); }));
+    const QString question = PlayerText("Messages", 102);
+    ASSERT_TRUE(question.contains("%s"));
+    EXPECT_EQ(asked.first(), QString(question).replace("%s", SecondsToTimeStr(seen)));
+    EXPECT_FALSE(asked.first().contains("%s"));
 }
 
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
@@ -451,6 +513,59 @@ TEST_F(PlayerWindow, AnUnsupportedLessonIsRefusedAndTheOpenLessonStops) {
     // Another file than a lesson or a descriptor is not opened at all.
     w->OpenContents(dir.filePath("notes.txt"));
     EXPECT_EQ(w->Lesson.LessonPath, old);
+}
+
+TEST_F(PlayerWindow, AnOlderLessonPlaysItsStrokeInStepAndSeeksRedraw) {
+    const QString old = dir.filePath("lenses.qwt");
+    ASSERT_TRUE(player_lesson::MakeLesson41(old));
+    w->OpenContents(old);
+    ASSERT_TRUE(w->LessonLoaded);
+    ASSERT_TRUE(w->Plays41);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    EXPECT_EQ(w->lvNotes->count(), 2);
+    EXPECT_EQ(w->S.MemBmp.size(), QSize(200, 100));
+    // The stroke is drawn point by point once the sound passes 1.09 s, not before.
+    if (w->MediaPlayer->CurrentPosition() < 0.9) {
+        EXPECT_FALSE(Red(w->S.MemBmp, 100, 50));
+    }
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.4; }));
+    Pump(150);
+    EXPECT_TRUE(Red(w->S.MemBmp, 20, 50));
+    EXPECT_TRUE(Red(w->S.MemBmp, 100, 50));
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_GT(w->jtMediaTracker->Value(), 1.0);
+    // A seek by the bar onto note 2 shows it with its box; back on note 1 the stroke is redrawn.
+    SeekBarTo(4);
+    EXPECT_EQ(w->CurrNote(), 1);
+    EXPECT_TRUE(Red(w->S.MemBmp, 110, 20));
+    EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    SeekBarTo(2);
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_TRUE(Red(w->S.MemBmp, 20, 50));
+    EXPECT_FALSE(Red(w->S.MemBmp, 110, 20));
+}
+
+TEST_F(PlayerWindow, AnOlderLessonWithoutNoteNamesPlaysAndSeeks) {
+    const QString old = dir.filePath("prisms.qwt");
+    ASSERT_TRUE(player_lesson::MakeLesson411710(old));
+    w->OpenContents(old);
+    ASSERT_TRUE(w->LessonLoaded);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    EXPECT_EQ(w->lvNotes->count(), 2);
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 1.3; }));
+    Pump(100);
+    EXPECT_EQ(w->CurrNote(), 0);
+    EXPECT_TRUE(Red(w->S.MemBmp, 20, 50));
+    // Paused, a seek onto note 2 shows its box and stays paused.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    SeekBarTo(4);
+    EXPECT_EQ(w->CurrNote(), 1);
+    EXPECT_TRUE(Red(w->S.MemBmp, 110, 20));
+    EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
+    Pump(200);
+    EXPECT_EQ(State(), mpsPaused);
 }
 
 TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {
