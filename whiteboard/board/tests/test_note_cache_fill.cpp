@@ -40,6 +40,14 @@ struct FillTest : Fixture {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_FALSE(board->NoteCacheFilling());
         EXPECT_EQ(CachesPresent(), CacheNoteList.size());
+        // The fill's last pictures reach the window thread through its queue after the workers
+        // have ended (a cache picture the board made itself meanwhile may already count above).
+        auto fillFiles = [] {
+            return QDir(CacheFolder).entryList({QStringLiteral(".fill-*")}, QDir::Files | QDir::Hidden);
+        };
+        t.restart();
+        while (!fillFiles().isEmpty() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         // Nothing but the cache pictures stays behind.
         QStringList files = QDir(CacheFolder).entryList(QDir::Files | QDir::Hidden);
         QStringList expected = CacheNoteList;
