@@ -97,6 +97,7 @@ bool TX11DesktopHook::RunHook(Sink OnEvent, OwnArea Own, unsigned long AboveWind
     fRunning = true;
     fOwnPress = false;
     fHandedBack = false;
+    fLetGoSource = 0;
     MapCatcher(true);
     XFlush(fDpy);
     // Events read along with a reply outside Drain wait in the library's queue, where the
@@ -146,6 +147,7 @@ void TX11DesktopHook::InjectButton(bool Down) {
         // first, or the server would not take the press again.
         MapCatcher(false);
         XUngrabPointer(fDpy, CurrentTime);
+        LetGoOfHeldButton();
         if (fInjectionDown) {
             XTestFakeButtonEvent(fDpy, 1, False, CurrentTime);
             fOwn.push_back({false, NowMs()});
@@ -163,6 +165,45 @@ void TX11DesktopHook::InjectButton(bool Down) {
         if (fRunning) MapCatcher(true);
     }
     XFlush(fDpy);
+}
+
+namespace {
+
+// Errors of the one request that may be refused, counted by the handler Xlib calls (which
+// takes no context of its own); only the thread of the hook uses it.
+int gTrappedErrors = 0;
+int TrapError(Display*, XErrorEvent*) {
+    ++gTrappedErrors;
+    return 0;
+}
+
+} // namespace
+
+void TX11DesktopHook::LetGoOfHeldButton() {
+    // A button held on a mouse or a pointer program's device keeps the pointer's button down
+    // in the server, which would drop the test device's press as a repeat. Taking the device
+    // off its pointer and putting it straight back makes the server release what it held;
+    // the device's own release later still comes through and ends the handed-back press.
+    if (!fHeldSource) return;
+    const int source = fHeldSource, master = fHeldMaster;
+    fHeldSource = 0;
+    XIAnyHierarchyChangeInfo change[2]{};
+    change[0].detach.type = XIDetachSlave;
+    change[0].detach.deviceid = source;
+    change[1].attach.type = XIAttachSlave;
+    change[1].attach.deviceid = source;
+    change[1].attach.new_master = master;
+    // A device unplugged meanwhile is refused; that must not end the program.
+    XSync(fDpy, False);
+    gTrappedErrors = 0;
+    auto* previous = XSetErrorHandler(TrapError);
+    XIChangeHierarchy(fDpy, change, 2);
+    XSync(fDpy, False);
+    XSetErrorHandler(previous);
+    QTimer::singleShot(0, this, &TX11DesktopHook::Drain); // events read along with the replies
+    if (gTrappedErrors) return; // the press then reaches the desktop only from the test device
+    fLetGoSource = source;
+    fLetGoAnswered = false;
 }
 
 void TX11DesktopHook::SetCursorPos(QPoint P) {
@@ -240,6 +281,20 @@ void TX11DesktopHook::HandleRaw(int EvType, int SourceId, int DeviceId, int Butt
             fOwn.pop_front();
             return;
         }
+    }
+    if (!injection && (press || release)) {
+        if (SourceId == fLetGoSource) {
+            if (release && !fLetGoAnswered) {
+                fLetGoAnswered = true; // the server's release of the held button
+                return;
+            }
+            // The teacher's release: the server lets go of the test device's press with it,
+            // and that release comes back like one of ours.
+            fLetGoSource = 0;
+            if (release) fOwn.push_back({false, NowMs()});
+        }
+        fHeldSource = press ? SourceId : 0;
+        fHeldMaster = DeviceId;
     }
     if (!fRunning || !fSink) return;
     double rx = 0, ry = 0, wx = 0, wy = 0;

@@ -80,6 +80,7 @@ class TX11DesktopHook : public QObject {
     void Report(const THookEvent& E);
     std::string DeviceName(int Id);
     void MapCatcher(bool On);
+    void LetGoOfHeldButton();
 
     Display* fDpy = nullptr;
     int fXiOpcode = -1;
@@ -88,6 +89,11 @@ class TX11DesktopHook : public QObject {
     bool fOwnPress = false;      // a press on the tool bar's own parts is under way
     bool fInjectionDown = false; // the test device holds the left button
     bool fHandedBack = false;    // an injected press went to the desktop
+    // The input device (and its master) whose left button is down, when it is not the test
+    // device; the device let go of for a handed-back press, and whether the server's release
+    // of its button (which is not the teacher's) came already.
+    int fHeldSource = 0, fHeldMaster = 0, fLetGoSource = 0;
+    bool fLetGoAnswered = false;
     Sink fSink;
     OwnArea fOwnArea;
     std::deque<OwnEvent> fOwn;

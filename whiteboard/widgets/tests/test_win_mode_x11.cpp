@@ -1,9 +1,11 @@
 // The desktop tool bar on a virtual X server of the test's own, driven with xdotool (whose input
 // arrives through the server's test device): only the bars show over a test window, a stroke
-// drawn over it shows and swallows the press, a press held still reaches the window, and the
-// region capture copies the screen without its marching ants.
+// drawn over it shows and swallows the press, a press held still reaches the window (also from
+// an input device other than the test device), and the region capture copies the screen without
+// its marching ants.
 #include "platform/testing/event_pump.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/x_test_pointer.h"
 #include "platform/testing/xvfb_server.h"
 #include "whiteboard/model/desktop_drawing.h"
 #include "whiteboard/model/settings_record.h"
@@ -57,6 +59,14 @@ void Xdo(std::vector<std::string> Args, int AfterMs = 40) {
 
 void MoveTo(int X, int Y, int AfterMs = 40) {
     Xdo({"mousemove", std::to_string(X), std::to_string(Y)}, AfterMs);
+}
+
+// A press through the test device held still at X, Y: moves within a pixel count as holding
+// still; the fifth decides, the sixth hands the press on.
+void PressHeldStill(int X, int Y) {
+    for (int i = 0; i < 7; ++i)
+        MoveTo(i % 2 ? X : X + 1, Y);
+    Wait(200);
 }
 
 QImage Screen() {
@@ -197,10 +207,7 @@ TEST_F(WinModeOnX, PressHeldStillReachesTheWindowBelow) {
     MoveTo(700, 500);
     Xdo({"mousedown", "1"});
     EXPECT_EQ(desktop->presses, 0) << "undecided: the press is held back";
-    // Moves within a pixel count as holding still; the fifth decides, the sixth hands it on.
-    for (int i = 0; i < 7; ++i)
-        MoveTo(i % 2 ? 700 : 701, 500);
-    Wait(200);
+    PressHeldStill(700, 500);
     EXPECT_EQ(desktop->presses, 1);
     Xdo({"mouseup", "1"}, 300);
     EXPECT_EQ(desktop->releases, 1);
@@ -211,6 +218,51 @@ TEST_F(WinModeOnX, PressHeldStillReachesTheWindowBelow) {
     MoveTo(260, 230);
     Xdo({"mouseup", "1"}, 200);
     EXPECT_EQ(desktop->presses, 1);
+}
+
+// The server's own mouse device stands in for the teacher's mouse: its held button keeps the
+// core pointer's button down, which the handed-back press must get past.
+TEST_F(WinModeOnX, PressHeldStillOnAMouseReachesTheWindowBelow) {
+    vx::testing::TXTestPointer mouse;
+    std::string error;
+    ASSERT_TRUE(mouse.Open("Xvfb mouse", &error)) << error;
+    ShowBar(2);
+    ASSERT_TRUE(bar->HookRunning());
+    mouse.MoveTo(700, 500);
+    Wait(40);
+    mouse.Button(true);
+    Wait(20);
+    EXPECT_EQ(desktop->presses, 0) << "undecided: the press is held back";
+    Wait(300); // held still past the mouse's wait: the press goes on to the window
+    EXPECT_EQ(desktop->presses, 1);
+    EXPECT_TRUE(mouse.CorePointerButtonDown()) << "the window holds the handed-back press";
+    mouse.MoveTo(720, 510); // dragging in the window
+    Wait(40);
+    mouse.Button(false);
+    Wait(300);
+    EXPECT_EQ(desktop->releases, 1) << "the mouse's own release ends the press";
+    EXPECT_FALSE(mouse.CorePointerButtonDown()) << "no button stays down";
+    EXPECT_EQ(bar->Drawing().Points.Count(), 2) << "only the press and the release were recorded";
+    // The catching window is back and the pointer free: a stroke with the mouse is drawn and
+    // swallowed, and a click with the test device still works.
+    mouse.MoveTo(200, 200);
+    Wait(40);
+    mouse.Button(true);
+    for (int i = 1; i <= 6; ++i) {
+        mouse.MoveTo(200 + 10 * i, 200 + 5 * i);
+        Wait(15);
+    }
+    mouse.Button(false);
+    Wait(200);
+    EXPECT_EQ(desktop->presses, 1);
+    EXPECT_EQ(bar->Drawing().Masters.Count(), 2);
+    EXPECT_FALSE(mouse.CorePointerButtonDown());
+    MoveTo(600, 300);
+    Xdo({"mousedown", "1"});
+    PressHeldStill(600, 300);
+    EXPECT_EQ(desktop->presses, 2);
+    Xdo({"mouseup", "1"}, 300);
+    EXPECT_EQ(desktop->releases, 2);
 }
 
 TEST_F(WinModeOnX, RegionCaptureCopiesTheScreenWithoutTheAnts) {
