@@ -180,10 +180,22 @@ int PhysicalTypeOf(const v4l2_input& in) {
     return 11; // a camera's own sensor: the USB video of a webcam
 }
 
+// The synthetic camera stands for a capture card with three inputs, so the input choice can be
+// tried and tested without hardware; the input in use lives as long as the program.
+const int TestCameraInputTypes[] = {2, 3, 11};
+int TestCameraRoutedInput = 0;
+
 } // namespace
 
 QStringList CameraInputNames(const TCaptureDevice& Device, int* Current) {
     if (Current) *Current = 0;
+    if (Device.Synthetic && Device.Name == QLatin1String(TestCameraName)) {
+        QStringList names;
+        for (int type : TestCameraInputTypes)
+            names.append(CrossbarPhysicalTypeName(type));
+        if (Current) *Current = TestCameraRoutedInput;
+        return names;
+    }
     if (Device.Format != QLatin1String("v4l2")) return {};
     TVideoNode dev(Device.Url);
     if (!dev.Ok()) return {};
@@ -201,6 +213,11 @@ QStringList CameraInputNames(const TCaptureDevice& Device, int* Current) {
 }
 
 bool SelectCameraInput(const TCaptureDevice& Device, int Index) {
+    if (Device.Synthetic && Device.Name == QLatin1String(TestCameraName)) {
+        if (Index < 0 || Index >= int(std::size(TestCameraInputTypes))) return false;
+        TestCameraRoutedInput = Index;
+        return true;
+    }
     if (Device.Format != QLatin1String("v4l2") || Index < 0) return false;
     TVideoNode dev(Device.Url);
     int index = Index;

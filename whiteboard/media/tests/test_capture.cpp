@@ -59,6 +59,22 @@ TEST_F(CaptureTest, SyntheticDevicesComeFirstAndOnlyWhenAsked) {
     EXPECT_FALSE(plain.contains("Test Microphone"));
 }
 
+TEST_F(CaptureTest, TestCameraOffersInputsAndRoutesTheChosenOne) {
+    TVideoCap cap;
+    cap.SetVideoDeviceIndex(0);
+    ASSERT_TRUE(cap.IsCrossBar());
+    EXPECT_EQ(cap.InputList(), (QStringList{"Video Composite", "S-Video", "Video USB"}));
+    EXPECT_TRUE(cap.ChangeVideoInput(0, 2));
+    cap.SetVideoDeviceIndex(0); // a new binding reads the routed input back from the device
+    EXPECT_EQ(cap.RoutedIndex(), 2);
+    EXPECT_FALSE(cap.ChangeVideoInput(0, 3));
+    cap.SetRoutedIndex(1);
+    int current = -1;
+    CameraInputNames(ListCaptureDevices(TDeviceCategory::Video)[0], &current);
+    EXPECT_EQ(current, 1);
+    cap.SetRoutedIndex(0);
+}
+
 TEST_F(CaptureTest, SoundLessonIsWmaOfItsLengthAndTheClockKeepsTime) {
     TVideoCap cap;
     cap.SetAudioDeviceIndex(0);
