@@ -314,8 +314,23 @@ void ZipReplaceEntries(const QString& Archive, const QList<TZipEntryData>& Entri
     const QByteArray local = QFile::encodeName(Archive);
     if (lstat(local.constData(), &before) != 0 || !S_ISREG(before.st_mode))
         throw ZipError(QStringLiteral("Cannot open the archive %1").arg(Archive));
+    // The archive is rewritten under a name of our own beside it (a second link to the same
+    // file, or a copy where links are not possible), so that what an interrupted rewrite leaves
+    // behind is recognised and removed by the next one or by the next open.
+    RemoveStalePartials(Archive);
+    const QString part = TemporaryNameBeside(Archive);
+    const QByteArray partLocal = QFile::encodeName(part);
+    if (link(local.constData(), partLocal.constData()) != 0 && !QFile::copy(Archive, part))
+        throw ZipError(QStringLiteral("Cannot write beside %1").arg(Archive));
+    struct RemovePart {
+        QByteArray Path;
+        bool Keep = false;
+        ~RemovePart() {
+            if (!Keep) unlink(Path.constData());
+        }
+    } removePart{partLocal};
     int err = 0;
-    ZipPtr za(zip_open(local.constData(), ZIP_CHECKCONS, &err));
+    ZipPtr za(zip_open(partLocal.constData(), ZIP_CHECKCONS, &err));
     if (!za)
         throw ZipError(QStringLiteral("Cannot open the archive %1: %2").arg(Archive, OpenErrorText(err)));
     for (const TZipEntryData& e : Entries) {
@@ -332,15 +347,26 @@ void ZipReplaceEntries(const QString& Archive, const QList<TZipEntryData>& Entri
         if (zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6) != 0)
             throw ZipError(QStringLiteral("Cannot add %1: %2").arg(e.Name, ZipErrorText(za.get())));
     }
-    // libzip writes the new archive to a temporary file beside the old one, copying untouched
-    // entries as they are, and renames it over the old file only when it is complete.
+    // libzip writes the new archive to a temporary file of its own beside ours, copying untouched
+    // entries as they are, and renames it over ours when it is complete; ours then replaces the
+    // lesson in one step. The lesson itself is never written in place.
     zip_t* raw = za.release();
     if (zip_close(raw) != 0) {
         const QString why = ZipErrorText(raw);
         zip_discard(raw);
         throw ZipError(QStringLiteral("Cannot write %1: %2").arg(Archive, why));
     }
-    chmod(local.constData(), before.st_mode & 07777);
+    chmod(partLocal.constData(), before.st_mode & 07777);
+    if (std::rename(partLocal.constData(), local.constData()) != 0) {
+        const int e = errno;
+        throw ZipError(
+            QStringLiteral("Cannot replace %1: %2").arg(Archive, QString::fromLocal8Bit(strerror(e))));
+    }
+    removePart.Keep = true;
+}
+
+void RemoveStaleArchiveTemps(const QString& Archive) {
+    RemoveStalePartials(Archive);
 }
 
 QStringList ZipEntryNames(const QString& Archive) {

@@ -55,6 +55,11 @@ struct TZipEntryData {
 // ZipError (also for an entry name that is not plain).
 void ZipReplaceEntries(const QString& Archive, const QList<TZipEntryData>& Entries);
 
+// Removes what an interrupted build or rewrite of Archive left beside it: only the temporary
+// files this program names itself (hidden, "." + name + "." + 8 hex digits + ".part", and
+// libzip's file behind such a name), regular files of this user, never links. Never throws.
+void RemoveStaleArchiveTemps(const QString& Archive);
+
 // The names of the archive's entries, in archive order. Throws ZipError.
 QStringList ZipEntryNames(const QString& Archive);
 

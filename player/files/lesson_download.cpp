@@ -52,13 +52,17 @@ QString DownloadLesson(const TLessonDescriptor& D, const QString& Folder,
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) return {};
     vx::THttpRequest get = RequestFor(url, Options);
+    // A server that sends more than it announced is not believed further: the body may not
+    // pass the announced length (or the cap when none came), and what came is thrown away.
+    if (maximum >= 0) get.MaxBody = static_cast<qsizetype>(maximum);
     get.Sink = [&file](const char* Data, qsizetype Size) { return file.write(Data, Size) == Size; };
     get.Progress = [&Options, maximum](qint64 Received, qint64) {
         if (Options.Progress && Received > 0) Options.Progress(Received, maximum);
     };
     const vx::THttpResult getResult = vx::HttpFetch(get);
     // Nothing half-downloaded is kept: the file appears only when the whole body came.
-    if (!getResult.Completed || getResult.Status >= 400 || Cancelled(Options)) {
+    if (!getResult.Completed || getResult.Status >= 400 || Cancelled(Options) ||
+        (maximum >= 0 && file.size() != maximum)) {
         file.cancelWriting();
         return {};
     }

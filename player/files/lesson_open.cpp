@@ -60,6 +60,8 @@ TOpenResult OpenLessonFile(TOpenLesson& Lesson, TPlayerFolders& Folders, const Q
     Lesson.OpenMode = kOpenModeLesson;
     Lesson.LessonPath.clear();
     Lesson.DescriptorPath.clear();
+    // A bookmark write-back that was killed midway left its copy beside the lesson.
+    vx::RemoveStaleArchiveTemps(Path);
     const TOpenResult result = OpenArchive(Lesson, Folders, Path, Progress);
     if (result.Outcome == TOpenOutcome::Opened)
         Lesson.Bookmarks = LoadBookmarks(kOpenModeLesson, Folders.WorkFolder, QString());

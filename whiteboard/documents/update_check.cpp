@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -138,8 +140,19 @@ bool StoreServerListSection(const QByteArray& Descriptor, const QString& section
         QFile::remove(path);
         return true;
     }
+    // The count comes from the server: only the entries the list really holds are walked, in
+    // their numbered order, so an absurd count costs no more than the list's own length.
+    std::vector<int> numbers;
+    for (const QString& key : ini.ReadSection(section)) {
+        if (!key.startsWith(QLatin1String("Server"), Qt::CaseInsensitive)) continue;
+        bool ok = false;
+        const int n = key.mid(6).toInt(&ok);
+        if (ok && n >= 1 && n <= count && !key.mid(6).startsWith(QLatin1Char('+'))) numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     QByteArray text;
-    for (int n = 1; n <= count; ++n) {
+    for (int n : numbers) {
         const QString server = ini.ReadString(section, QStringLiteral("Server%1").arg(n), QString());
         const QString alias = ini.ReadString(section, QStringLiteral("Alias%1").arg(n), QString());
         // A list from the network names only web addresses; anything else is left out.

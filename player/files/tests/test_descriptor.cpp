@@ -7,6 +7,7 @@
 #include "whiteboard/documents/tests/update_test_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -165,6 +166,45 @@ TEST_F(DownloadTest, RefusedDescriptorsCancelAndTheCapDownloadNothing) {
     EXPECT_EQ(DownloadLesson({"t", server_.Base("m"), server_.Base("missing.qwt"), "a.qwt"}, folder), "");
     EXPECT_TRUE(nothingKept());
     EXPECT_FALSE(DownloadLesson({"t", server_.Base("m"), server_.Base("a.qwt"), "a.qwt"}, folder).isEmpty());
+}
+
+TEST_F(DownloadTest, AServerThatSendsMoreThanItAnnouncedLeavesNothingInTheRuntimeFolder) {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dir_.path().toLocal8Bit());
+    server_.ServeLying("/lie.qwt", 1000, 300 << 20);
+    server_.ServeLying("/endless.qwt", -2, -1);
+    const TLessonDescriptor lying{"t", server_.Base("m"), server_.Base("lie.qwt"), "lie.qwt"};
+    WriteFile(Path("lie.qwx"), DescriptorScrambledBytes(lying, "k"));
+    QElapsedTimer clock;
+    clock.start();
+    TLessonDescriptor read;
+    EXPECT_EQ(OpenDownloadDescriptor(Path("lie.qwx"), read, "k"), "");
+    EXPECT_LT(clock.elapsed(), 5000);
+    const QString folder = LessonDownloadFolder();
+    EXPECT_TRUE(folder.startsWith(dir_.path()));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+
+    // Without any length the body is bounded by the cap, and it shows its bytes as they come,
+    // so that the window has something to show and the user can cancel.
+    std::atomic<bool> cancel{false};
+    int64_t seen = 0, announced = 0;
+    TLessonDownloadOptions options;
+    options.Cancel = &cancel;
+    options.Progress = [&](int64_t Position, int64_t Maximum) {
+        seen = Position;
+        announced = Maximum;
+        if (Position > (4 << 20)) cancel = true;
+    };
+    EXPECT_EQ(DownloadLesson({"t", server_.Base("m"), server_.Base("endless.qwt"), "e.qwt"}, folder, options),
+              "");
+    EXPECT_GT(seen, 4 << 20);
+    EXPECT_EQ(announced, -1);
+    TLessonDownloadOptions capped;
+    capped.MaxBytes = 3 << 20;
+    EXPECT_EQ(DownloadLesson({"t", server_.Base("m"), server_.Base("endless.qwt"), "e.qwt"}, folder, capped),
+              "");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 } // namespace

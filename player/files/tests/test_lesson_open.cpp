@@ -4,6 +4,7 @@
 #include "player/files/tests/lesson_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +12,10 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lesson_fixture;
 
@@ -169,6 +174,50 @@ TEST_F(LessonOpenTest, WriteBackWithoutViewTimeAndIntoReadOnlyOrVanishedLessons)
     QFile::remove(Path("plain.qwt"));
     EXPECT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 10.0, true), TWriteBackOutcome::NotWritable);
     EXPECT_FALSE(QFile::exists(Path("plain.qwt")));
+}
+
+TEST_F(LessonOpenTest, AWriteBackKilledMidwayLeavesNoCopyAfterTheNextOpen) {
+    // A large lesson, so that the rewrite takes long enough to be killed in the middle.
+    QByteArray video(120 << 20, '\0');
+    for (qsizetype i = 0; i < video.size(); i += 4096)
+        video[i] = char(i / 4096);
+    MakeLesson(dir_.path(), Path("big.qwt"), WideHeader("4.3.0.22", "Big", "", 800, 600),
+               {{"$Video.wmv", video}});
+    video.clear();
+    const QByteArray original = ReadFile(Path("big.qwt"));
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("big.qwt")).Outcome, TOpenOutcome::Opened);
+    lesson_.Bookmarks.push_back(TBookmark{"B", 1, "", ""});
+    auto others = [&] {
+        QStringList names = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.removeAll("big.qwt");
+        return names;
+    };
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveLessonState(lesson_, folders_.WorkFolder, 5.0, true);
+        _exit(0);
+    }
+    // Killed as soon as the rewrite has put anything beside the lesson.
+    QElapsedTimer clock;
+    clock.start();
+    while (others().isEmpty() && clock.elapsed() < 10000)
+        usleep(200);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_FALSE(others().isEmpty()) << "the rewrite ended before it could be killed";
+    EXPECT_EQ(ReadFile(Path("big.qwt")), original);
+
+    ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path("big.qwt")).Outcome, TOpenOutcome::Opened);
+    EXPECT_EQ(others(), QStringList()) << "the next open removes what the killed write-back left";
+
+    // A file of the user's own that only looks alike stays.
+    WriteFile(Path("big.qwt.backup"), "mine");
+    WriteFile(Path(".big.qwt.notmine.part"), "mine");
+    ASSERT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 5.0, true), TWriteBackOutcome::Written);
+    EXPECT_EQ(others(), (QStringList{".big.qwt.notmine.part", "big.qwt.backup"}));
 }
 
 TEST_F(LessonOpenTest, DamagedArchiveFailsAndLeavesTheLessonUnloaded) {

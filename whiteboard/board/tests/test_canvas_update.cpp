@@ -179,6 +179,24 @@ TEST_F(Update, OneCheckAtATimeAndAStalledCheckEndsWithTheBoard) {
     EXPECT_LT(clock.elapsed(), 2500) << "closing the board does not wait out the server";
 }
 
+TEST_F(Update, AnAbsurdCountInTheListEndsTheCheckAtOnceAndTheBoardClosesInASecond) {
+    server.Serve("/up/Scribora4Server.inf", "[ENU]\r\nCount=2147483647\r\nServer1=" +
+                                                server.Base("a/").toLatin1() + "\r\nAlias1=S1\r\n");
+    board->StartUpdateCheck();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(PumpUntil([&] { return !server.Requests().empty(); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !board->UpdateCheckRunning(); }, 3000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    QFile list(home + "/ServerList.dat");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(list.readAll().startsWith((server.Base("a/") + ";S1\r\n").toLatin1()));
+    board->StartUpdateCheck();
+    clock.restart();
+    board.reset();
+    EXPECT_LT(clock.elapsed(), 1000) << "Quit does not wait for a busy check";
+}
+
 TEST_F(Update, KeyboardFromTheSettingsAndOnlyOurChildEnds) {
     // Processes are counted by name across the machine: the name is this test program's own, so
     // that other runs of the same test beside it (another build tree) do not count.

@@ -151,6 +151,31 @@ TEST_F(UpdateCheck, StallingServerEndsTheCheckInAboutThreeSeconds) {
     EXPECT_EQ(owner.Questions, 0);
 }
 
+TEST(UpdateCheckPlain, CountsFromTheServerAreBoundByTheEntriesPresent) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ServerList.dat";
+    struct Case {
+        QByteArray Descriptor;
+        QByteArray List;
+    } cases[] = {
+        {"[ENU]\r\nCount=2147483647\r\nServer1=http://a/\r\nAlias1=A\r\n", "http://a/;A\r\n"},
+        // Numbers above the count, below 1 or written oddly are not part of the list.
+        {"[ENU]\r\nCount=2\r\nServer2=http://b/\r\nServer1=http://a/\r\nServer3=http://c/\r\n"
+         "Server0=http://z/\r\nServer-1=http://y/\r\n",
+         "http://a/;\r\nhttp://b/;\r\n"},
+        {"[ENU]\r\nCount=-2147483648\r\nServer1=http://a/\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(StoreServerListSection(c.Descriptor, "ENU", path));
+        EXPECT_LT(clock.elapsed(), 500) << c.Descriptor.constData();
+        QFile f(path);
+        EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), c.List)
+            << c.Descriptor.constData();
+    }
+}
+
 TEST_F(UpdateCheck, TwoChecksAtOnceLeaveAWholeList) {
     QStringList many;
     for (int i = 0; i < 200; ++i)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -42,6 +43,12 @@ class TUpdateTestServer {
         std::lock_guard<std::mutex> lock(FMutex);
         FFiles[Path] = Body;
     }
+    // A server that lies: HEAD announces Announced bytes (< 0: no length), GET sends Sent bytes
+    // of 'x' with no length at all (Sent < 0: without end) until the client goes.
+    void ServeLying(const std::string& Path, qint64 Announced, qint64 Sent) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FLies[Path] = {Announced, Sent};
+    }
     // While set, requests are read and never answered.
     void SetStall(bool Stall) { FStall = Stall; }
     // "HEAD /x" and "GET /x" in the order they came.
@@ -76,12 +83,21 @@ class TUpdateTestServer {
         const std::string path = line.substr(pathStart, line.find(' ', pathStart) - pathStart);
         QByteArray body;
         bool found = false;
+        std::pair<qint64, qint64> lie{0, 0};
+        bool lying = false;
         {
             std::lock_guard<std::mutex> lock(FMutex);
             FRequests.push_back(method + " " + path);
             const auto it = FFiles.find(path);
             found = it != FFiles.end();
             if (found) body = it->second;
+            const auto it2 = FLies.find(path);
+            lying = it2 != FLies.end();
+            if (lying) lie = it2->second;
+        }
+        if (lying) {
+            Lie(Client, method, lie.first, lie.second);
+            return;
         }
         if (FStall) {
             while (!FStop)
@@ -95,6 +111,27 @@ class TUpdateTestServer {
         close(Client);
     }
 
+    void Lie(int Client, const std::string& Method, qint64 Announced, qint64 Sent) {
+        if (Method != "GET") {
+            const QByteArray length =
+                Announced >= 0 ? "Content-Length: " + QByteArray::number(Announced) + "\r\n" : QByteArray();
+            const QByteArray head = "HTTP/1.1 200 OK\r\n" + length + "Connection: close\r\n\r\n";
+            (void)!write(Client, head.constData(), static_cast<size_t>(head.size()));
+            close(Client);
+            return;
+        }
+        const QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+        (void)!write(Client, head.constData(), static_cast<size_t>(head.size()));
+        const QByteArray chunk(65536, 'x');
+        for (qint64 left = Sent; (Sent < 0 || left > 0) && !FStop;) {
+            const qsizetype n = Sent < 0 ? chunk.size() : qsizetype(std::min<qint64>(left, chunk.size()));
+            const ssize_t w = send(Client, chunk.constData(), static_cast<size_t>(n), MSG_NOSIGNAL);
+            if (w <= 0) break;
+            left -= w;
+        }
+        close(Client);
+    }
+
     int FListen = -1;
     uint16_t FPort = 0;
     std::atomic<bool> FStop{false};
@@ -103,6 +140,7 @@ class TUpdateTestServer {
     std::vector<std::thread> FClients;
     mutable std::mutex FMutex;
     std::map<std::string, QByteArray> FFiles;
+    std::map<std::string, std::pair<qint64, qint64>> FLies;
     std::vector<std::string> FRequests;
 };
 
