@@ -48,6 +48,7 @@ class QFileDialog;
 class QTouchEvent;
 class TfrmTiffImport;
 class TScreenCover;
+struct TQWTWideInfo;
 
 // The paint box: shows a part of the note bitmap and hands its events to the board.
 class TPaintBox : public QWidget {
@@ -780,6 +781,10 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     void SaveEDSubFiles(int Slot);
     void SaveProjectHeader();
     void SaveLessonHeader(int iType);
+    // The encoded QWP.dat of the document as it stands, and the lesson header's fields that the
+    // board gives at a save (all but the media's length).
+    QByteArray ProjectHeaderBytes();
+    void CompleteLessonHeader(TQWTWideInfo& Info);
     // The HTML5 replay files of a lesson, written into SaveFolder (the lesson page feature).
     void MakeHtml5();
     // Progress of the archive operations (kinds of vx::ZipProgressKind).
@@ -1025,6 +1030,19 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     void UndoFailedLessonStart();
     void PlaceRecordingPreview();
     void KeepLessonMedia();
+
+  public:
+    // ---- Recording journal and recovery (canvas_recovery.cpp) ----
+    // A lesson being recorded is kept on disk as it is made, beside its media; the next start
+    // offers to recover one whose recording ended with the program.
+    void FollowRecordingJournal(); // after each change of RecState
+    void FlushRecordingJournal();  // at note changes (and every second while recording)
+    void CloseRecordingJournal();  // the lesson was saved or given up: its journal goes
+    void OfferLessonRecovery();    // at the first showing
+
+  private:
+    struct TRecordingJournal;
+    std::shared_ptr<TRecordingJournal> fJournal;
 
   private:
     // ---- Each feature's own state ------------------------------------------------------------

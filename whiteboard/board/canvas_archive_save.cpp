@@ -102,46 +102,51 @@ void TfrmCanvas::SaveEDSubFiles(int Slot) {
 
 // ---- Header entries --------------------------------------------------------------------------
 
-void TfrmCanvas::SaveProjectHeader() {
+QByteArray TfrmCanvas::ProjectHeaderBytes() {
     TQWPInfo info;
     info.ModifyDate = vx::DateTimeToDelphiDate(QDateTime::currentDateTime());
     info.NoteCount = int32_t(NoteList.size());
-    if (!ConfigInfo.LogoFile.isEmpty()) {
-        const QFileInfo logo(ConfigInfo.LogoFile);
-        if (logo.isFile()) CopyFileReplacing(logo.absoluteFilePath(), SaveFolder + logo.fileName());
-        info.LogoFile = logo.fileName();
-    }
+    if (!ConfigInfo.LogoFile.isEmpty()) info.LogoFile = QFileInfo(ConfigInfo.LogoFile).fileName();
     info.LogoPos = ConfigInfo.LogoPos;
     info.LogoTrans = ConfigInfo.LogoTrans;
-    if (!ConfigInfo.BGFile.isEmpty()) {
-        const QFileInfo bg(ConfigInfo.BGFile);
-        if (bg.isFile()) CopyFileReplacing(bg.absoluteFilePath(), SaveFolder + bg.fileName());
-        info.BGFile = bg.fileName();
-    }
+    if (!ConfigInfo.BGFile.isEmpty()) info.BGFile = QFileInfo(ConfigInfo.BGFile).fileName();
     info.BGTrans = ConfigInfo.BGTrans;
     info.Version = ProgramVersionText().left(TQWPInfo::VersionCapacity);
     info.CanvasWidth = width();
     info.CanvasHeight = height();
     info.DualMonitor = ConfigInfo.UseDual && QGuiApplication::screens().size() >= 2 ? 1 : 0;
+    return EncodeQWPInfo(info);
+}
+
+void TfrmCanvas::SaveProjectHeader() {
+    for (const QString& file : {ConfigInfo.LogoFile, ConfigInfo.BGFile}) {
+        if (file.isEmpty()) continue;
+        const QFileInfo info(file);
+        if (info.isFile()) CopyFileReplacing(info.absoluteFilePath(), SaveFolder + info.fileName());
+    }
     QSaveFile f(SaveFolder + QStringLiteral("QWP.dat"));
-    const QByteArray bytes = EncodeQWPInfo(info);
+    const QByteArray bytes = ProjectHeaderBytes();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         Fail(QStringLiteral("Cannot write file \"%1\"").arg(f.fileName()));
 }
 
+void TfrmCanvas::CompleteLessonHeader(TQWTWideInfo& Info) {
+    Info.SaveDate = vx::DateTimeToDelphiDate(QDateTime::currentDateTime());
+    Info.Version = ProgramVersionText();
+    Info.CanvasWidth = width();
+    Info.CanvasHeight = height();
+    Info.NoteColor = ConfigInfo.NoteColor;
+    Info.LogoTrans = ConfigInfo.LogoTrans;
+    Info.LogoPos = ConfigInfo.LogoPos;
+    Info.LogoFile = QFileInfo(ConfigInfo.LogoFile).fileName();
+    Info.StartNote = RecStartNote;
+    Info.StartEventIndex = RecStartEventIndex;
+}
+
 void TfrmCanvas::SaveLessonHeader(int iType) {
     if (iType != 1) return;
-    LessonInfo.SaveDate = vx::DateTimeToDelphiDate(QDateTime::currentDateTime());
+    CompleteLessonHeader(LessonInfo);
     LessonInfo.MediaDuration = StagedMediaDuration(this, LessonInfo.MediaKind);
-    LessonInfo.Version = ProgramVersionText();
-    LessonInfo.CanvasWidth = width();
-    LessonInfo.CanvasHeight = height();
-    LessonInfo.NoteColor = ConfigInfo.NoteColor;
-    LessonInfo.LogoTrans = ConfigInfo.LogoTrans;
-    LessonInfo.LogoPos = ConfigInfo.LogoPos;
-    LessonInfo.LogoFile = QFileInfo(ConfigInfo.LogoFile).fileName();
-    LessonInfo.StartNote = RecStartNote;
-    LessonInfo.StartEventIndex = RecStartEventIndex;
     if (!LessonInfo.LogoFile.isEmpty())
         CopyFileReplacing(ConfigInfo.LogoFile, SaveFolder + LessonInfo.LogoFile);
     QSaveFile f(SaveFolder + QStringLiteral("QWT.dat"));

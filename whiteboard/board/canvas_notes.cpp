@@ -95,6 +95,7 @@ void TfrmCanvas::DiscardWorkFolders() {
     for (const QString& folder : {WorkFolder, SaveFolder, CacheFolder}) {
         const QString path = folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
         if (path.isEmpty() || !path.startsWith(TempFolder) || !QFileInfo(path).isDir()) continue;
+        if (folder == SaveFolder && KeepInterruptedRecording(path)) continue;
         const QString target = path + QStringLiteral(".discard");
         if (QFileInfo::exists(target)) DeleteFolder(target);
         if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0)
@@ -264,6 +265,7 @@ void TfrmCanvas::ApplyNoteKindRule(const QString& NoteName) {
 
 void TfrmCanvas::AddNoteChangeEvent() {
     AppendMaster(ekNoteChange, 0, true);
+    FlushRecordingJournal();
 }
 
 // ---- Previous, next, note list ------------------------------------------------------------------

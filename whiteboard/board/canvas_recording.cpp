@@ -143,6 +143,7 @@ void TfrmCanvas::PrepareRecordingFeature() {
 void TfrmCanvas::SetRecState(TRecState Value) {
     if (Value == fRecording.FRecState) return;
     fRecording.FRecState = Value;
+    FollowRecordingJournal();
     switch (Value) {
     case rcRecording:
         ShowRecordingButtons();
@@ -626,6 +627,7 @@ void TfrmCanvas::StopLessonRecording(bool OfferToPlay) {
     if (fZoom.FBGScale != 1.0f) SetZoom(4);
     SetRecState(rcStop);
     const bool saved = SaveDoc(LessonFileName, 1);
+    CloseRecordingJournal();
     if (!saved) KeepLessonMedia();
     if (!saved || !OfferToPlay) return;
     SetFormFloat();
@@ -691,6 +693,7 @@ void TfrmCanvas::IgnoreQWTRecording() {
     if (fRecording.FRecState != rcRecording) return;
     if (TVideoCap* cap = Lesson().Engine.get()) cap->StopCapture();
     StopRecTimer();
+    CloseRecordingJournal();
 }
 
 bool TfrmCanvas::RecordingCloseQuery() {

@@ -206,6 +206,9 @@ void TfrmCanvas::FormShow() {
         const QString project = StartupProject;
         QTimer::singleShot(0, this, [this, project] { LoadDoc(project); });
     }
+    Step("interrupted lessons");
+    // Asked once the board is on screen.
+    QTimer::singleShot(0, this, [this] { OfferLessonRecovery(); });
     Step("update check");
     StartUpdateCheck();
     Step("touch");

@@ -34,8 +34,11 @@ double GetRecordedMediaDuration(QObject* /*Owner*/, int Kind) {
     else
         return 0.0;
     if (WorkFolder.isEmpty()) return 0.0;
-    const QByteArray path = QFile::encodeName(WorkFolder + name);
+    return MediaFileDuration(WorkFolder + name);
+}
 
+double MediaFileDuration(const QString& Path) {
+    const QByteArray path = QFile::encodeName(Path);
     AVFormatContext* ctx = nullptr;
     if (avformat_open_input(&ctx, path.constData(), nullptr, nullptr) != 0) return 0.0;
     double units = 0.0;
@@ -53,6 +56,52 @@ double GetRecordedMediaDuration(QObject* /*Owner*/, int Kind) {
     }
     avformat_close_input(&ctx);
     return units;
+}
+
+bool RemuxMediaFile(const QString& In, const QString& Out) {
+    const QByteArray inPath = QFile::encodeName(In), outPath = QFile::encodeName(Out);
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, inPath.constData(), nullptr, nullptr) != 0) return false;
+    AVFormatContext* out = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    struct Cleanup {
+        AVFormatContext*& In;
+        AVFormatContext*& Out;
+        AVPacket*& Packet;
+        ~Cleanup() {
+            if (Out) {
+                if (Out->pb) avio_closep(&Out->pb);
+                avformat_free_context(Out);
+            }
+            avformat_close_input(&In);
+            av_packet_free(&Packet);
+        }
+    } cleanup{in, out, packet};
+    if (!packet || avformat_find_stream_info(in, nullptr) < 0 || in->nb_streams == 0) return false;
+    if (avformat_alloc_output_context2(&out, nullptr, "asf", outPath.constData()) < 0 || !out) return false;
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+        AVStream* o = avformat_new_stream(out, nullptr);
+        if (!o || avcodec_parameters_copy(o->codecpar, in->streams[i]->codecpar) < 0) return false;
+        o->codecpar->codec_tag = 0;
+        o->time_base = in->streams[i]->time_base;
+    }
+    if (avio_open(&out->pb, outPath.constData(), AVIO_FLAG_WRITE) < 0) return false;
+    if (avformat_write_header(out, nullptr) < 0) return false;
+    int64_t written = 0;
+    // The packets up to the first one that cannot be read: the end of what reached the disk.
+    while (av_read_frame(in, packet) >= 0) {
+        const int index = packet->stream_index;
+        if (index < 0 || unsigned(index) >= in->nb_streams) {
+            av_packet_unref(packet);
+            continue;
+        }
+        av_packet_rescale_ts(packet, in->streams[index]->time_base, out->streams[index]->time_base);
+        packet->pos = -1;
+        if (av_interleaved_write_frame(out, packet) < 0) break;
+        ++written;
+    }
+    if (av_write_trailer(out) < 0) return false;
+    return written > 0;
 }
 
 void ReadProfileVideoSize(const QString& FileName, int& Width, int& Height) {

@@ -21,6 +21,13 @@ bool IsPlayerInstalled();
 // Kind 2 "$Video.wmv"; 0 for other kinds and for a file that cannot be opened. Owner is kept for
 // the callers' sake and not used.
 double GetRecordedMediaDuration(QObject* Owner, int Kind);
+// The same for the media file at Path.
+double MediaFileDuration(const QString& Path);
+
+// Copies the sound and video of the media file In into a complete Windows Media file Out, as far
+// as In can be read: a recording whose writer ended without finishing it plays again, with its
+// length and index. False when nothing could be read from In or Out could not be written.
+bool RemuxMediaFile(const QString& In, const QString& Out);
 
 // Reads a Windows Media profile file (.prx, XML) and, for every video stream, sets Width and
 // Height to the right and bottom of its source rectangle; both stay unchanged without a video

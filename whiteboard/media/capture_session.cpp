@@ -219,6 +219,9 @@ bool TCaptureSession::TImpl::OpenFile(std::string* Error) {
         return false;
     }
     FileCreated = !existed;
+    // Every packet reaches the file as it is written: a recording whose program is killed keeps
+    // what was recorded up to that moment.
+    File->flags |= AVFMT_FLAG_FLUSH_PACKETS;
     ret = avformat_write_header(File, nullptr);
     if (ret < 0) {
         *Error = "cannot write " + r.FileName + ": " + ErrorText(ret);

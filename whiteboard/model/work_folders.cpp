@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -78,6 +79,23 @@ void DeleteFolderFiles(const QString& Folder) {
     }
 }
 
+// A staging folder left by a board that ended while it recorded a lesson holds the lesson's
+// media and journal: it is renamed aside for the recovery question instead of being deleted.
+bool KeepInterruptedRecording(const QString& SaveFolderPath) {
+    const QFileInfo info(SaveFolderPath);
+    if (info.isSymLink() || !info.isDir()) return false;
+    const QFileInfo journal(SaveFolderPath + "/" + kRecordingJournalFolder);
+    if (journal.isSymLink() || !journal.isDir()) return false;
+    for (int n = 1; n < 100; ++n) {
+        const QString aside = TempFolder + kInterruptedRecordingPrefix + QString::number(n);
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+        if (::rename(QFile::encodeName(SaveFolderPath).constData(), QFile::encodeName(aside).constData()) ==
+            0)
+            return true;
+    }
+    return false;
+}
+
 void RemoveWorkFolders() {
     for (const char* name : {"tmp_Scribora4", "tmp_Scribora4_save", "tmp_CacheNote", "tmp_OpenStage"})
         if (!TempFolder.isEmpty()) DeleteFolder(TempFolder + "$" + name);
@@ -97,6 +115,7 @@ void CreateWorkFolders() {
     for (const Item& item : items) {
         if (TempFolder.isEmpty() || !QDir::isAbsolutePath(TempFolder)) throw std::runtime_error(item.error);
         const QString path = TempFolder + "$" + item.name;
+        if (item.variable == &SaveFolder) KeepInterruptedRecording(path);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) DeleteFolder(path);
         const QByteArray local = QFile::encodeName(path);
         if (mkdir(local.constData(), 0700) != 0) throw std::runtime_error(item.error);

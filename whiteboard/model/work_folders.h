@@ -7,11 +7,22 @@
 // TempFolder := the user's private temporary folder ("/" at the end; empty when none can be had).
 void InitTempFolder();
 
+// The folder inside SaveFolder that holds the journal of a lesson being recorded; a staging
+// folder that holds one is an interrupted recording.
+inline constexpr const char* kRecordingJournalFolder = "$Journal";
+// Interrupted recordings are kept under this prefix inside TempFolder, followed by a number.
+inline constexpr const char* kInterruptedRecordingPrefix = "$tmp_Scribora4_rec";
+
 // Makes WorkFolder ("$tmp_Scribora4"), SaveFolder ("$tmp_Scribora4_save") and CacheFolder
-// ("$tmp_CacheNote") afresh inside TempFolder, deleting an old one first. Throws
+// ("$tmp_CacheNote") afresh inside TempFolder, deleting an old one first; an old SaveFolder that
+// holds an interrupted recording is moved aside (kInterruptedRecordingPrefix) instead. Throws
 // std::runtime_error "Cannot Create Work Area!" (first two) or "Cannot Create Cache Area!"
 // (third) when one cannot be made; the folders made so far stay.
 void CreateWorkFolders();
+
+// Moves a staging folder that holds the journal of an interrupted lesson recording aside
+// (kInterruptedRecordingPrefix and a number); true when it did.
+bool KeepInterruptedRecording(const QString& SaveFolderPath);
 
 // Deletes the three work folders (and a staging folder of an open) at a normal close, so the
 // note pictures of a closed document do not stay behind. Never throws.
