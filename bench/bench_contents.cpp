@@ -30,6 +30,7 @@ class TDoneWaiter : public TContentsListener {
     void Welcome(const QString&) override {}
     void ClearSubjects() override {}
     void Subject(const QString&, const QString&) override {}
+    void SubjectsRefused(int) override {}
     void WorkBegin(int64_t) override {}
     void Work(int64_t) override {}
     void WorkEnd() override {}

@@ -55,6 +55,8 @@ void TSendFile::Execute() {
     TPacketBuffer buffer;
     char bytes[8192];
     bool refused = false;
+    // Subjects since the server's last clear; beyond kMaxSubjects they are not passed on.
+    int subjects = 0;
     while (!refused) {
         const ssize_t n = FConnection.FSocket.Receive(bytes, sizeof bytes, kReadTimeoutMs);
         if (n < 0) break; // closed by either side
@@ -71,11 +73,17 @@ void TSendFile::Execute() {
                 refused = true;
                 break;
             case cmdClearSubjects:
+                subjects = 0;
                 FListener.ClearSubjects();
                 break;
             case cmdSubject: {
                 QString id, name;
-                if (SplitSubject(p->Text, id, name)) FListener.Subject(id, name);
+                if (!SplitSubject(p->Text, id, name)) break;
+                if (subjects < kMaxSubjects)
+                    FListener.Subject(id, name);
+                else if (subjects == kMaxSubjects)
+                    FListener.SubjectsRefused(kMaxSubjects);
+                if (subjects <= kMaxSubjects) ++subjects;
                 break;
             }
             case cmdSendFile: {
@@ -89,7 +97,11 @@ void TSendFile::Execute() {
                 break;
             }
             case cmdTransferDone:
-                FListener.SendFileDone();
+                // Only the confirmation of a file this client sent is taken as one.
+                if (FAwaitingDone) {
+                    FAwaitingDone = false;
+                    FListener.SendFileDone();
+                }
                 break;
             default:
                 break; // other kinds carry nothing for the client
@@ -131,6 +143,7 @@ void TSendFile::SendTheFile(const QString& FilePath) {
                 }
             }
             FListener.WorkEnd();
+            if (ok) FAwaitingDone = true;
         }
     }
     close(fd);

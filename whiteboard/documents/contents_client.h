@@ -17,6 +17,8 @@ namespace contents {
 inline constexpr int64_t kSendChunk = 64 * 1024;
 // How long the reader waits for the server before it simply waits again.
 inline constexpr int kReadTimeoutMs = 5000;
+// The most subjects one list holds; the server's further subjects are refused (and said so once).
+inline constexpr int kMaxSubjects = 10000;
 // How long connecting may take before the server counts as not found.
 inline constexpr int kConnectTimeoutMs = 5000;
 
@@ -28,13 +30,16 @@ class TContentsListener {
     virtual void Welcome(const QString& Name) = 0;
     virtual void ClearSubjects() = 0;
     virtual void Subject(const QString& ID, const QString& Name) = 0;
+    // The server sent more than kMaxSubjects subjects since its last clear: the rest are left
+    // out. Told once per list.
+    virtual void SubjectsRefused(int Kept) = 0;
     // The file stream: its byte count, the bytes written so far after each step, its end.
     virtual void WorkBegin(int64_t Count) = 0;
     virtual void Work(int64_t Written) = 0;
     virtual void WorkEnd() = 0;
     // The server asked for a file that could not be opened or is too large for the protocol.
     virtual void FileNotSent(const QString& FilePath) = 0;
-    virtual void SendFileDone() = 0; // the server confirmed the upload
+    virtual void SendFileDone() = 0; // the server confirmed an upload this client made
     virtual void LoginFailure() = 0; // the server refused the login (after the disconnect)
     virtual void ReaderEnded() = 0;  // the connection is closed; the thread ends now
 };
@@ -91,6 +96,8 @@ class TSendFile {
     std::mutex FRequestLock;
     bool FRequestPending = false;
     QString FRequestFile;
+    // A file went out whole and its confirmation is awaited (reader thread only).
+    bool FAwaitingDone = false;
 };
 
 } // namespace contents

@@ -29,7 +29,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -51,12 +55,11 @@ class TfrmSendContents::TWindowListener : public contents::TContentsListener {
     void Welcome(const QString& Name) override {
         Post([Name](TfrmSendContents& w) { w.Welcome(Name); });
     }
-    void ClearSubjects() override {
-        Post([](TfrmSendContents& w) { w.ClearSubjects(); });
-    }
-    void Subject(const QString& ID, const QString& Name) override {
-        Post([ID, Name](TfrmSendContents& w) { w.AddSubject(ID, Name); });
-    }
+    // The subject list arrives in batches: the window takes a few hundred entries at a time and
+    // stays responsive however fast the server sends them.
+    void ClearSubjects() override { Queue({TSubjectItem::Clear, {}, {}}); }
+    void Subject(const QString& ID, const QString& Name) override { Queue({TSubjectItem::Add, ID, Name}); }
+    void SubjectsRefused(int Kept) override { Queue({TSubjectItem::Refused, QString::number(Kept), {}}); }
     void WorkBegin(int64_t Count) override {
         Post([Count](TfrmSendContents& w) { w.TCPClientWorkBegin(Count); });
     }
@@ -80,6 +83,45 @@ class TfrmSendContents::TWindowListener : public contents::TContentsListener {
     }
 
   private:
+    struct TSubjectItem {
+        enum { Add, Clear, Refused } Kind;
+        QString ID, Name;
+    };
+    void Queue(TSubjectItem Item) {
+        std::lock_guard lock(fSubjectLock);
+        fSubjects.push_back(std::move(Item));
+        if (fDrainPosted) return;
+        fDrainPosted = true;
+        Post([this](TfrmSendContents& w) { Drain(w); });
+    }
+    // On the window thread: one batch, then the rest after the window's other events.
+    void Drain(TfrmSendContents& Window) {
+        constexpr int kBatch = 250;
+        std::vector<TSubjectItem> batch;
+        {
+            std::lock_guard lock(fSubjectLock);
+            const size_t n = std::min<size_t>(kBatch, fSubjects.size());
+            batch.assign(std::make_move_iterator(fSubjects.begin()),
+                         std::make_move_iterator(fSubjects.begin() + ptrdiff_t(n)));
+            fSubjects.erase(fSubjects.begin(), fSubjects.begin() + ptrdiff_t(n));
+            if (fSubjects.empty())
+                fDrainPosted = false;
+            else
+                Post([this](TfrmSendContents& w) { Drain(w); });
+        }
+        for (const TSubjectItem& item : batch) {
+            if (item.Kind == TSubjectItem::Clear)
+                Window.ClearSubjects();
+            else if (item.Kind == TSubjectItem::Add)
+                Window.AddSubject(item.ID, item.Name);
+            else
+                Window.SubjectsRefused(item.ID.toInt());
+        }
+    }
+    std::mutex fSubjectLock;
+    std::deque<TSubjectItem> fSubjects;
+    bool fDrainPosted = false;
+
     template <class F> void Post(F Call) {
         QPointer<TfrmSendContents> window = fWindow;
         const int session = fSession;
@@ -317,6 +359,12 @@ void TfrmSendContents::ClearSubjects() {
 void TfrmSendContents::AddSubject(const QString& ID, const QString& Name) {
     fCategoryIDs << ID;
     cbCategory->addItem(Name);
+}
+
+void TfrmSendContents::SubjectsRefused(int Kept) {
+    InformationBox(this, QStringLiteral("The server sent more subjects than the list can hold. Only the "
+                                        "first %1 are shown.")
+                             .arg(Kept));
 }
 
 void TfrmSendContents::Handle_WM_SENDFILE_DONE() {

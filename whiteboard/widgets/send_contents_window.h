@@ -79,6 +79,7 @@ class TfrmSendContents : public QDialog {
     void Welcome(const QString& Name);
     void ClearSubjects();
     void AddSubject(const QString& ID, const QString& Name);
+    void SubjectsRefused(int Kept);
     void FileNotSent(const QString& FilePath);
     void SetLoginFieldsEnabled(bool On);
     void SetTransmissionEnabled(bool On);

@@ -23,7 +23,13 @@ class TRecorder : public TContentsListener {
   public:
     void Welcome(const QString& Name) override { Add("Welcome " + Name); }
     void ClearSubjects() override { Add("Clear"); }
-    void Subject(const QString& ID, const QString& Name) override { Add("Subject " + ID + " " + Name); }
+    void Subject(const QString& ID, const QString& Name) override {
+        std::lock_guard l(FLock);
+        ++SubjectCount;
+        if (SubjectCount <= 4) Events << "Subject " + ID + " " + Name;
+        FChanged.notify_all();
+    }
+    void SubjectsRefused(int Kept) override { Add("Refused subjects after " + QString::number(Kept)); }
     void WorkBegin(int64_t Count) override { Add("Begin " + QString::number(Count)); }
     void Work(int64_t Written) override {
         std::lock_guard l(FLock);
@@ -44,6 +50,7 @@ class TRecorder : public TContentsListener {
     }
     QStringList Events;
     int64_t LastWork = 0;
+    int SubjectCount = 0;
     int WorkSteps = 0;
 
   private:
@@ -204,6 +211,32 @@ TEST_F(Session, ConversationFromLoginToUpload) {
     server.WritePacket(cmdSendFile);
     EXPECT_EQ(server.Read(1, 300).size(), 0);
     EXPECT_TRUE(connection.Connected());
+}
+
+TEST_F(Session, AFloodOfSubjectsIsCutAtTheBoundAndAnUnaskedConfirmationIsIgnored) {
+    // An upload confirmation for nothing this client sent is not one.
+    server.WritePacket(cmdTransferDone);
+    server.WritePacket(cmdClearSubjects);
+    EXPECT_EQ(events.WaitFor(1), QStringList{"Clear"});
+
+    // Two million subjects: the list takes the first kMaxSubjects and says once that it left
+    // the rest out; the reader keeps up and the next list is whole again.
+    QByteArray block;
+    for (int i = 0; i < 1000; ++i)
+        block += EncodePacket(cmdSubject, 0, QStringLiteral("%1;Subject %1").arg(i));
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i)
+            server.Write(block);
+        server.WritePacket(cmdClearSubjects);
+        server.WritePacket(cmdSubject, "1;Again");
+    });
+    const QStringList seen = events.WaitFor(7, 60000);
+    writer.join();
+    EXPECT_EQ(seen, (QStringList{"Clear", "Subject 0 Subject 0", "Subject 1 Subject 1", "Subject 2 Subject 2",
+                                 "Subject 3 Subject 3", "Refused subjects after 10000", "Clear"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(events.SubjectCount, kMaxSubjects + 1);
+    EXPECT_FALSE(events.Events.contains("Done"));
 }
 
 TEST_F(Session, RefusalClosesTheConnectionThenReports) {

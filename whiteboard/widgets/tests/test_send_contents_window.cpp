@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,41 @@ TEST_F(SendContents, LoginSubjectsAndUpload) {
     EXPECT_EQ(window->StatusText(0), LangText("Upload", 2212));
     EXPECT_TRUE(window->btnTrans->isEnabled());
     EXPECT_EQ(window->btnClose->text(), LangText("Common", 4));
+}
+
+TEST_F(SendContents, TwoMillionSubjectsLeaveTheWindowAnsweringAndAnUnaskedDoneSaysNothing) {
+    LogIn();
+    server.WritePacket(cmdWelcome, "Kim");
+    EXPECT_EQ(server.ReadPacket().Command, cmdWelcomeReceived);
+    // "Uploading is finished." only for an upload this window made.
+    server.WritePacket(cmdTransferDone);
+    server.WritePacket(cmdClearSubjects);
+    QByteArray block;
+    for (int i = 0; i < 1000; ++i)
+        block += EncodePacket(cmdSubject, 0, QStringLiteral("%1;Subject %1").arg(i));
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i)
+            server.Write(block);
+    });
+    // The window's own timer keeps its pace while the list fills.
+    QElapsedTimer clock, last;
+    clock.start();
+    last.start();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, last.restart()); });
+    tick.start();
+    while (clock.elapsed() < 60000 && (Asked.isEmpty() || window->cbCategory->count() < kMaxSubjects))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    writer.join();
+    tick.stop();
+    EXPECT_LT(longest, 100) << "the window did not answer for " << longest << " ms";
+    EXPECT_EQ(window->cbCategory->count(), kMaxSubjects);
+    EXPECT_EQ(window->CategoryIDs().size(), kMaxSubjects);
+    ASSERT_EQ(Asked.size(), 1) << Asked.join("\n").toStdString();
+    EXPECT_TRUE(Asked[0].contains("more subjects")) << Asked[0].toStdString();
+    EXPECT_FALSE(Asked.contains(LangText("Messages", 162)));
 }
 
 TEST_F(SendContents, RefusalAndRememberedID) {
