@@ -72,7 +72,7 @@ void TLesson41::Load(const QString& Folder, TFormat41 Fmt) {
         ReadRecords<TRecPtsStorage>(Folder, name("RecPts", k), k > 0, Streams[size_t(k)].RecPointsList);
         ClearMarks(Streams[size_t(k)].RecPointsList);
     }
-    NoteList = ReadTextList(WorkFile(Folder, QStringLiteral("Notes.inx")));
+    NoteList = ReadNoteList(WorkFile(Folder, QStringLiteral("Notes.inx")));
     const QString cache = WorkFile(Folder, QStringLiteral("CacheNotes.inx"));
     if (newer && QFileInfo::exists(cache)) CacheNoteList = ReadTextList(cache);
 }

@@ -76,7 +76,7 @@ void TLesson43::LoadLesson43() {
     NoteList.clear();
     LoadRecordFiles43();
     Events.StrDataList = ReadTextList(WorkFolder + "StrData.dat");
-    NoteList = ReadTextList(WorkFolder + "Notes.inx");
+    NoteList = ReadNoteList(WorkFolder + "Notes.inx");
     if (QFileInfo::exists(WorkFolder + "CacheNotes.inx"))
         CacheNoteList = ReadTextList(WorkFolder + "CacheNotes.inx");
     BakeStartPictures43();

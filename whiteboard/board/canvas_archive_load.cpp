@@ -97,9 +97,6 @@ namespace {
 // Note pictures converted side by side while a project opens.
 constexpr int kPicturesInFlight = 4;
 
-// The most notes a project may have (a real one has a few hundred).
-constexpr int kMaxNotes = 5000;
-
 // What the staging of a project found: its lists, and the notes whose picture cannot be read.
 struct TStagedProject {
     QStringList Notes;
@@ -129,20 +126,8 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
     p.Strings = ReadTextList(Stage + QStringLiteral("StrData.dat"));
     for (QString& s : p.Strings)
         if (!vx::IsPlainEntryName(s)) s.clear();
-    p.Notes = ReadTextList(Stage + QStringLiteral("Notes.inx"));
+    p.Notes = ReadNoteList(Stage + QStringLiteral("Notes.inx"));
     if (p.Notes.isEmpty()) Fail(QStringLiteral("The project has no notes"));
-    QSet<QString> seen;
-    for (const QString& n : p.Notes) {
-        if (!vx::IsPlainEntryName(n)) Fail(QStringLiteral("Invalid note name \"%1\"").arg(n));
-        if (seen.contains(n.toLower()))
-            Fail(QStringLiteral("The project's note list names the note picture \"%1\" more than once")
-                     .arg(n));
-        seen.insert(n.toLower());
-    }
-    if (p.Notes.size() > kMaxNotes)
-        Fail(QStringLiteral("The project names %1 notes; at most %2 can be opened")
-                 .arg(p.Notes.size())
-                 .arg(kMaxNotes));
 
     // The record files are read once here, so that a damaged one refuses the open before the
     // open document is given up. The note cache is filled from what is read here.

@@ -1,9 +1,11 @@
 #include "whiteboard/documents/text_lists.h"
 
 #include "platform/codepage.h"
+#include "platform/zipfile.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <stdexcept>
@@ -15,6 +17,30 @@ QByteArray TextListBytes(const QStringList& Lines) {
         out += "\r\n";
     }
     return out;
+}
+
+QString NoteListFault(const QStringList& Notes) {
+    if (Notes.size() > kMaxNotes)
+        return QStringLiteral("The note list names %1 notes; at most %2 can be opened")
+            .arg(Notes.size())
+            .arg(kMaxNotes);
+    QSet<QString> seen;
+    seen.reserve(Notes.size());
+    for (const QString& n : Notes) {
+        if (!vx::IsPlainEntryName(n)) return QStringLiteral("Invalid note name \"%1\"").arg(n);
+        const QString key = n.toLower();
+        if (seen.contains(key))
+            return QStringLiteral("The note list names the note picture \"%1\" more than once").arg(n);
+        seen.insert(key);
+    }
+    return {};
+}
+
+QStringList ReadNoteList(const QString& FileName) {
+    QStringList notes = ReadTextList(FileName);
+    const QString fault = NoteListFault(notes);
+    if (!fault.isEmpty()) throw std::runtime_error(fault.toStdString());
+    return notes;
 }
 
 bool WriteTextList(const QString& FileName, const QStringList& Lines) {

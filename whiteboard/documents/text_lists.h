@@ -18,3 +18,13 @@ bool WriteTextList(const QString& FileName, const QStringList& Lines);
 QStringList TextListFromBytes(const QByteArray& Bytes);
 // Reads a list file. Throws std::runtime_error when the file cannot be read.
 QStringList ReadTextList(const QString& FileName);
+
+// The most notes a project or lesson may have (a real one has a few hundred).
+inline constexpr int kMaxNotes = 5000;
+// Why a note list read from a file cannot be used (empty when it can): more than kMaxNotes
+// notes, a name that is not a plain file name, or one picture named twice (without regard to
+// case). The count is checked first, so a hostile list is refused without walking it.
+QString NoteListFault(const QStringList& Notes);
+// Reads the note list file ("Notes.inx") and refuses it (std::runtime_error) when NoteListFault
+// finds a fault.
+QStringList ReadNoteList(const QString& FileName);

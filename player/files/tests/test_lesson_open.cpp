@@ -2,6 +2,7 @@
 #include "player/files/lesson_open.h"
 #include "player/files/lesson_writeback.h"
 #include "player/files/tests/lesson_fixture.h"
+#include "player/readers/lesson43.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -218,6 +219,38 @@ TEST_F(LessonOpenTest, AWriteBackKilledMidwayLeavesNoCopyAfterTheNextOpen) {
     WriteFile(Path(".big.qwt.notmine.part"), "mine");
     ASSERT_EQ(SaveLessonState(lesson_, folders_.WorkFolder, 5.0, true), TWriteBackOutcome::Written);
     EXPECT_EQ(others(), (QStringList{".big.qwt.notmine.part", "big.qwt.backup"}));
+}
+
+TEST_F(LessonOpenTest, ANoteListNamingOnePictureOverAndOverIsRefusedAtOnce) {
+    QByteArray notes;
+    for (int i = 0; i < 100000; ++i)
+        notes += "N1.jpg\r\n";
+    struct Case {
+        const char* Name;
+        QByteArray Notes;
+        const char* Fault;
+    } cases[] = {
+        {"many.qwt", notes, "100000 notes"},
+        {"twice.qwt", "N1.jpg\r\nN2.jpg\r\nn1.JPG\r\n", "more than once"},
+        {"outside.qwt", "N1.jpg\r\n../N2.jpg\r\n", "Invalid note name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeLesson(dir_.path(), Path(c.Name), WideHeader("4.3.0.22", "Many", "", 800, 600),
+                   {{"Notes.inx", c.Notes}, {"StrData.dat", QByteArray()}});
+        ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path(c.Name)).Outcome, TOpenOutcome::Opened);
+        QElapsedTimer clock;
+        clock.start();
+        TLesson43 L;
+        L.WorkFolder = folders_.WorkFolder;
+        try {
+            L.LoadLesson43();
+            ADD_FAILURE() << "the note list was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.Fault)) << e.what();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
 }
 
 TEST_F(LessonOpenTest, DamagedArchiveFailsAndLeavesTheLessonUnloaded) {
