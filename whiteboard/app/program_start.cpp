@@ -11,11 +11,17 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <memory>
+#include <optional>
 
 namespace {
 constexpr int kHandOverCode = 1;
 constexpr int kNoPrivateFolderExit = 1;
+// How long a second start waits for a closing board to end.
+constexpr qint64 kClosingBoardWaitMs = 2000;
 } // namespace
 
 bool HandOverToRunningBoard(const QString& firstArgument) {
@@ -70,8 +76,10 @@ int RunScribora(int argc, char** argv) {
     const QString firstArgument = args.size() > 1 ? args.at(1) : QString();
 
     // The mutex is held for the life of this process; the system drops it if the process dies.
-    vx::msg::NamedMutex instance(QStringLiteral("Scribora 4"));
-    if (instance.Failed()) {
+    std::optional<vx::msg::NamedMutex> held;
+    held.emplace(QStringLiteral("Scribora 4"));
+    vx::msg::NamedMutex* instance = &*held;
+    if (instance->Failed()) {
         // Without a private folder there is no telling whether a board runs already, and none
         // of the folders where one could be made is safe to use: the teacher learns why.
         const QString text = QStringLiteral(
@@ -83,10 +91,23 @@ int RunScribora(int argc, char** argv) {
         vx::ShowMessageBox(nullptr, QStringLiteral("Scribora"), text, vx::MB_OK | vx::MB_ICONERROR);
         return kNoPrivateFolderExit;
     }
-    if (instance.AlreadyExists()) {
-        // A second start opens nothing itself; without a board window it ends silently.
-        HandOverToRunningBoard(firstArgument);
-        return 0;
+    if (instance->AlreadyExists()) {
+        // A second start opens nothing itself.
+        if (HandOverToRunningBoard(firstArgument)) return 0;
+        // A board that is closing gives up its window first and ends within a moment: this start
+        // waits for it and then starts a board of its own, so the teacher's start is not lost to
+        // a board on its way out. Without either within the wait it ends silently.
+        QElapsedTimer waited;
+        waited.start();
+        while (instance->AlreadyExists()) {
+            if (waited.elapsed() > kClosingBoardWaitMs) return 0;
+            QThread::msleep(50);
+            held.reset();
+            held.emplace(QStringLiteral("Scribora 4"));
+            instance = &*held;
+            if (instance->Failed()) return kNoPrivateFolderExit;
+            if (instance->AlreadyExists() && HandOverToRunningBoard(firstArgument)) return 0;
+        }
     }
 
     // Every picture and cursor the windows name is drawn by the program itself.

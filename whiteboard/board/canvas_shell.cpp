@@ -273,6 +273,9 @@ bool TfrmCanvas::FormCloseQuery() {
 
 void TfrmCanvas::FormClose() {
     ReleaseAll();
+    // Other programs and a second start no longer find a board that is on its way out.
+    if (auto* host = vx::msg::MessageHost::Instance(); host && WindowHandle)
+        host->UnregisterWindow(vx::msg::HWND(WindowHandle));
     // An update the user accepted is installed by the updater once the board is gone.
     StartUpdater();
     // The document was saved or given up by the close question: its work folders go.

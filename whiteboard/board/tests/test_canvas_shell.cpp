@@ -172,6 +172,7 @@ TEST_F(Shell, StartAndCloseRunTheirStepsInOrderAndGiveThePrinterBack) {
                                   "splash closed",
                                   "pointer program",
                                   "command line",
+                                  "interrupted lessons",
                                   "update check",
                                   "touch",
                                   "undo buttons hidden",

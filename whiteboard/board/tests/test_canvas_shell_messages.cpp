@@ -223,6 +223,31 @@ TEST_F(ShellMessages, SecondStartWithoutABoardWindowEndsSilently) {
     EXPECT_LT(ms, 3000);
 }
 
+TEST_F(ShellMessages, SecondStartWaitsForAClosingBoardAndThenStartsItsOwn) {
+    // This test process plays a board on its way out: its window is gone, its mutex goes soon.
+    auto first = std::make_unique<vx::msg::NamedMutex>("Scribora 4");
+    ASSERT_TRUE(first->IsOwner());
+    host->UnregisterWindow(board->WindowHandle);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(qEnvironmentVariable("VX_BIN_DIR") + "/Scribora", QStringList{});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    QThread::msleep(500);
+    EXPECT_EQ(second.state(), QProcess::Running) << "the second start waits for the closing board";
+    first.reset();
+    // It starts a board of its own: its window appears and it runs on.
+    QElapsedTimer t;
+    t.start();
+    while (!vx::msg::FindWindow("TfrmCanvas") && t.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_NE(vx::msg::FindWindow("TfrmCanvas"), vx::msg::HWND(0));
+    EXPECT_EQ(second.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished();
+}
+
 namespace {
 // A Scribora started without XDG_RUNTIME_DIR, with its temporary and cache folders in `base`.
 std::unique_ptr<QProcess> StartScriboraIn(const QString& base, const QStringList& args) {
