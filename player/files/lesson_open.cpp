@@ -1,6 +1,7 @@
 #include "player/files/lesson_open.h"
 
 #include "player/readers/lesson_archive.h"
+#include "whiteboard/documents/media_helpers.h"
 
 #include <QFileInfo>
 
@@ -107,6 +108,23 @@ QString LessonMediaSource(const TOpenLesson& Lesson, const QString& WorkFolder) 
         if (QFileInfo(path).isFile()) return path;
     }
     return {};
+}
+
+QString LessonMediaProblem(const TOpenLesson& Lesson, const QString& WorkFolder) {
+    if (!Lesson.Loaded || Lesson.OpenMode != kOpenModeLesson) return {};
+    const uint8_t kind = Lesson.LessonHeader.MediaKind;
+    if (kind != 1 && kind != 2) return {};
+    const QString what = kind == 2 ? QStringLiteral("video") : QStringLiteral("sound");
+    const QString path = LessonMediaSource(Lesson, WorkFolder);
+    QString fault;
+    if (path.isEmpty())
+        fault = QStringLiteral("The lesson has no %1 file");
+    else if (QFileInfo(path).size() == 0)
+        fault = QStringLiteral("The lesson's %1 file is empty");
+    else if (MediaFileDuration(path) <= 0.0)
+        fault = QStringLiteral("The lesson's %1 file cannot be read");
+    if (fault.isEmpty()) return {};
+    return fault.arg(what) + QStringLiteral(", so the lesson plays without %1.").arg(what);
 }
 
 vx::ZipProgressFn ExtractionPercent(std::function<void(int Percent)> Percent) {

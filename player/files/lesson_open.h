@@ -65,6 +65,11 @@ QString LessonCaption(const TOpenLesson& Lesson);
 // else "$Video.mp4" for video; in open mode 2 the descriptor's media address. Empty for none.
 QString LessonMediaSource(const TOpenLesson& Lesson, const QString& WorkFolder);
 
+// What the user must be told about the open lesson's own sound or video file: missing, empty or
+// not a media file that can be read (the lesson then plays without it). Empty when the file is
+// fine, when the lesson has no media, and in open mode 2 (the media is on a server).
+QString LessonMediaProblem(const TOpenLesson& Lesson, const QString& WorkFolder);
+
 // A progress report for OpenLessonFile that tells Percent (0 to 100) of the bytes extracted, each
 // value once, in rising order.
 vx::ZipProgressFn ExtractionPercent(std::function<void(int Percent)> Percent);

@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -145,6 +146,10 @@ QString TfrmPlayerMain::DownloadDescriptorLesson(const QString& Path, TLessonDes
         const int64_t m = maximum;
         progress.ProgressBar->setRange(0, m > 0 ? 1000 : 0);
         if (m > 0) progress.ProgressBar->setValue(int(std::min<int64_t>(1000, position * 1000 / m)));
+        // Without an announced length the bytes received so far show that it is under way.
+        else if (position > 0)
+            progress.lblStatus->setText(QFileInfo(Path).fileName() + QStringLiteral(" - ") +
+                                        QLocale().formattedDataSize(position));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     worker.join();
@@ -214,6 +219,7 @@ void TfrmPlayerMain::LoadLessonData() {
     FillBookmarkList();
     // The media: opened without playing; the ready notice plays it.
     MediaPlayer->Open(LessonMediaSource(Lesson, Folders.WorkFolder));
+    const QString mediaProblem = LessonMediaProblem(Lesson, Folders.WorkFolder);
     S.ViewMode = vmNone;
     SetViewMode(vmNormal);
     if (Lesson.LessonHeader.MediaKind != 2) SetLeftPanelWidth(kSoundLeftPanel);
@@ -221,6 +227,9 @@ void TfrmPlayerMain::LoadLessonData() {
     raise();
     activateWindow();
     SyncControls();
+    // Told once, when the lesson is on screen.
+    if (!mediaProblem.isEmpty())
+        vx::ShowMessageBox(this, QStringLiteral("Scribora Player 4"), mediaProblem, vx::MB_ICONWARNING);
 }
 
 // ---- the media control's notices

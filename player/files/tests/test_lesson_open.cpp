@@ -3,6 +3,7 @@
 #include "player/files/lesson_writeback.h"
 #include "player/files/tests/lesson_fixture.h"
 #include "player/readers/lesson43.h"
+#include "player/readers/tests/synthetic_media.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <csignal>
@@ -250,6 +252,44 @@ TEST_F(LessonOpenTest, ANoteListNamingOnePictureOverAndOverIsRefusedAtOnce) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.Fault)) << e.what();
         }
         EXPECT_LT(clock.elapsed(), 1000);
+    }
+}
+
+TEST_F(LessonOpenTest, AMissingEmptyOrUnreadableSoundIsNamedAndAGoodOneIsNot) {
+    ASSERT_TRUE(synthetic_media::MakeMedia(Path("tone.wma"), 1, false));
+    const QByteArray tone = ReadFile(Path("tone.wma"));
+    struct Case {
+        const char* Name;
+        std::map<QString, QByteArray> Extra;
+        bool Remove;
+        const char* Problem;
+    } cases[] = {
+        {"good.qwt", {{"$Audio.wma", tone}}, false, ""},
+        {"garbage.qwt", {}, false, "sound file cannot be read"}, // the fixture's bytes are no media
+        {"empty.qwt", {{"$Audio.wma", QByteArray()}}, false, "sound file is empty"},
+        {"none.qwt", {}, true, "no sound file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeLesson(dir_.path(), Path(c.Name), WideHeader("4.3.0.22", "Sound", "", 800, 600), c.Extra);
+        if (c.Remove) {
+            // The same lesson without its sound entry.
+            const QString src = Path("strip");
+            QDir(src).removeRecursively();
+            QDir().mkpath(src);
+            vx::ZipExtract(Path(c.Name), src);
+            QFile::remove(src + "/$Audio.wma");
+            QFile::remove(Path(c.Name));
+            vx::ZipFolderFiles(src, Path(c.Name));
+        }
+        ASSERT_EQ(OpenLessonFile(lesson_, folders_, Path(c.Name)).Outcome, TOpenOutcome::Opened);
+        lesson_.LessonHeader.MediaKind = 1;
+        const QString problem = LessonMediaProblem(lesson_, folders_.WorkFolder);
+        if (*c.Problem == 0)
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_TRUE(problem.contains(c.Problem) && problem.endsWith("plays without sound."))
+                << problem.toStdString();
     }
 }
 
