@@ -378,6 +378,20 @@ QStringList ZipEntryNames(const QString& Archive) {
     return names;
 }
 
+QMap<QString, int64_t> ZipEntrySizes(const QString& Archive) {
+    ZipPtr za = OpenForReading(Archive);
+    QMap<QString, int64_t> sizes;
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
+        sizes.insert(EntryName(za.get(), zip_uint64_t(i)),
+                     int64_t(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX))));
+    }
+    return sizes;
+}
+
 QByteArray ZipReadEntry(const QString& Archive, const QString& Name, int64_t MaxSize) {
     ZipPtr za = OpenForReading(Archive);
     const zip_int64_t n = zip_get_num_entries(za.get(), 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,8 @@ void RemoveStaleArchiveTemps(const QString& Archive);
 
 // The names of the archive's entries, in archive order. Throws ZipError.
 QStringList ZipEntryNames(const QString& Archive);
+// The size each entry states for itself once extracted, by name. Throws ZipError.
+QMap<QString, int64_t> ZipEntrySizes(const QString& Archive);
 
 // The bytes of the entry named Name (at most MaxSize bytes are read). Throws ZipError when the
 // archive cannot be read or has no such entry.

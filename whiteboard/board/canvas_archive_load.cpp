@@ -102,6 +102,7 @@ struct TStagedProject {
     QStringList Notes;
     QStringList Strings;
     QStringList UnreadablePictures;
+    QStringList TooLarge; // entries the project holds but does not use that were left out as too large
     std::unique_ptr<TEventModel> Records; // the records as read there
 };
 
@@ -156,6 +157,12 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
     for (const QString& n : second)
         if (entries.contains(n) && !present.contains(n) && !first.contains(n)) present << n;
     vx::ZipExtract(Archive, Stage, present, Progress, limits);
+    // An entry the project does not use is never extracted; one far larger than any real entry
+    // (a compression bomb) is named to the user rather than passed over without a word.
+    const QMap<QString, int64_t> sizes = vx::ZipEntrySizes(Archive);
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        if (it.value() > limits.MaxEntryBytes && !first.contains(it.key()) && !present.contains(it.key()))
+            p.TooLarge << it.key();
 
     for (const QString& n : p.Notes) {
         QImageReader reader(Stage + n);
@@ -297,6 +304,12 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             if (!staged.UnreadablePictures.isEmpty())
                 notice = QStringLiteral("These note pictures could not be read; their notes open empty:\n%1")
                              .arg(staged.UnreadablePictures.join(QLatin1Char('\n')));
+            if (!staged.TooLarge.isEmpty())
+                notice +=
+                    (notice.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                    QStringLiteral("These entries of the project were left out, as they are far too large "
+                                   "to be part of a project:\n%1")
+                        .arg(staged.TooLarge.join(QLatin1Char('\n')));
         }
     } catch (const std::exception& e) {
         delete frmProgress;

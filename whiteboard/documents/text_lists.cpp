@@ -20,10 +20,6 @@ QByteArray TextListBytes(const QStringList& Lines) {
 }
 
 QString NoteListFault(const QStringList& Notes) {
-    if (Notes.size() > kMaxNotes)
-        return QStringLiteral("The note list names %1 notes; at most %2 can be opened")
-            .arg(Notes.size())
-            .arg(kMaxNotes);
     QSet<QString> seen;
     seen.reserve(Notes.size());
     for (const QString& n : Notes) {
@@ -33,6 +29,10 @@ QString NoteListFault(const QStringList& Notes) {
             return QStringLiteral("The note list names the note picture \"%1\" more than once").arg(n);
         seen.insert(key);
     }
+    if (Notes.size() > kMaxNotes)
+        return QStringLiteral("The note list names %1 notes; at most %2 can be opened")
+            .arg(Notes.size())
+            .arg(kMaxNotes);
     return {};
 }
 

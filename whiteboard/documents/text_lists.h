@@ -21,9 +21,9 @@ QStringList ReadTextList(const QString& FileName);
 
 // The most notes a project or lesson may have (a real one has a few hundred).
 inline constexpr int kMaxNotes = 5000;
-// Why a note list read from a file cannot be used (empty when it can): more than kMaxNotes
-// notes, a name that is not a plain file name, or one picture named twice (without regard to
-// case). The count is checked first, so a hostile list is refused without walking it.
+// Why a note list read from a file cannot be used (empty when it can): a name that is not a
+// plain file name, one picture named twice (without regard to case), or more than kMaxNotes
+// notes. One walk over the list, so a hostile list is refused at once.
 QString NoteListFault(const QStringList& Notes);
 // Reads the note list file ("Notes.inx") and refuses it (std::runtime_error) when NoteListFault
 // finds a fault.

@@ -227,14 +227,18 @@ TEST_F(LessonOpenTest, ANoteListNamingOnePictureOverAndOverIsRefusedAtOnce) {
     QByteArray notes;
     for (int i = 0; i < 100000; ++i)
         notes += "N1.jpg\r\n";
+    QByteArray distinct;
+    for (int i = 0; i < 6000; ++i)
+        distinct += "N" + QByteArray::number(i) + ".jpg\r\n";
     struct Case {
         const char* Name;
         QByteArray Notes;
         const char* Fault;
     } cases[] = {
-        {"many.qwt", notes, "100000 notes"},
+        {"many.qwt", notes, "more than once"},
         {"twice.qwt", "N1.jpg\r\nN2.jpg\r\nn1.JPG\r\n", "more than once"},
         {"outside.qwt", "N1.jpg\r\n../N2.jpg\r\n", "Invalid note name"},
+        {"distinct.qwt", distinct, "6000 notes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

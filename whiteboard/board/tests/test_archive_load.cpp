@@ -557,6 +557,27 @@ TEST_F(LoadTest, EntriesTheProjectDoesNotNeedAreNotExtractedAndBombsAreRefused) 
     ASSERT_TRUE(board->LoadDoc(archive));
     EXPECT_TRUE(Asked.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(WorkFolder + "bomb.bin"));
+    // The same entry stating 2 GiB: still left in the archive, and now named to the user once.
+    {
+        QFile in(archive);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray b = in.readAll();
+        in.close();
+        for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+            const bool central = sig[2] == '\x01';
+            for (qsizetype i = b.indexOf(sig); i >= 0; i = b.indexOf(sig, i + 4)) {
+                const int nameAt = central ? 46 : 30, lenAt = central ? 28 : 26, sizeAt = central ? 24 : 22;
+                const int len = uchar(b[i + lenAt]) | uchar(b[i + lenAt + 1]) << 8;
+                if (b.mid(i + nameAt, len) != "bomb.bin") continue;
+                b[i + sizeAt + 3] = char(0x80);
+            }
+        }
+        hand::WriteBytes(archive, b);
+    }
+    ASSERT_TRUE(board->LoadDoc(archive));
+    ASSERT_EQ(Asked.size(), 1);
+    EXPECT_TRUE(Asked[0].contains("left out") && Asked[0].contains("bomb.bin")) << Asked[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(WorkFolder + "bomb.bin"));
 
     // A record file that states 2 GiB: refused by name before anything is written.
     const QStringList notes = NoteList;
