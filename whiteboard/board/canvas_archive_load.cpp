@@ -127,8 +127,9 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
     p.Strings = ReadTextList(Stage + QStringLiteral("StrData.dat"));
     for (QString& s : p.Strings)
         if (!vx::IsPlainEntryName(s)) s.clear();
-    p.Notes = ReadNoteList(Stage + QStringLiteral("Notes.inx"));
+    p.Notes = ReadTextList(Stage + QStringLiteral("Notes.inx"));
     if (p.Notes.isEmpty()) Fail(QStringLiteral("The project has no notes"));
+    if (const QString fault = NoteListFault(p.Notes); !fault.isEmpty()) Fail(fault);
 
     // The record files are read once here, so that a damaged one refuses the open before the
     // open document is given up. The note cache is filled from what is read here.

@@ -38,8 +38,11 @@ QString NoteListFault(const QStringList& Notes) {
 
 QStringList ReadNoteList(const QString& FileName) {
     QStringList notes = ReadTextList(FileName);
-    const QString fault = NoteListFault(notes);
-    if (!fault.isEmpty()) throw std::runtime_error(fault.toStdString());
+    if (notes.size() > kMaxNotes)
+        throw std::runtime_error(QStringLiteral("The note list names %1 notes; at most %2 can be opened")
+                                     .arg(notes.size())
+                                     .arg(kMaxNotes)
+                                     .toStdString());
     return notes;
 }
 

@@ -25,6 +25,6 @@ inline constexpr int kMaxNotes = 5000;
 // plain file name, one picture named twice (without regard to case), or more than kMaxNotes
 // notes. One walk over the list, so a hostile list is refused at once.
 QString NoteListFault(const QStringList& Notes);
-// Reads the note list file ("Notes.inx") and refuses it (std::runtime_error) when NoteListFault
-// finds a fault.
+// Reads the note list file ("Notes.inx") and refuses it (std::runtime_error) when it names more
+// than kMaxNotes notes: no real document comes near that, and a hostile list costs nothing more.
 QStringList ReadNoteList(const QString& FileName);

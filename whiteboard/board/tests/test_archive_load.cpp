@@ -461,6 +461,25 @@ std::vector<std::pair<QString, QByteArray>> ProjectEntries(const QString& f) {
     }
     return entries;
 }
+// Makes the entry Name of the archive state 2 GiB more than its size, in its local and central
+// headers, as a compression bomb states it.
+void StateTwoGiB(const QString& Archive, const char* Name) {
+    QFile in(Archive);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray b = in.readAll();
+    in.close();
+    for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
+        const bool central = sig[2] == '\x01';
+        for (qsizetype i = b.indexOf(sig); i >= 0; i = b.indexOf(sig, i + 4)) {
+            const int nameAt = central ? 46 : 30, lenAt = central ? 28 : 26, sizeAt = central ? 24 : 22;
+            const int len = uchar(b[i + lenAt]) | uchar(b[i + lenAt + 1]) << 8;
+            if (b.mid(i + nameAt, len) != Name) continue;
+            b[i + sizeAt + 3] = char(0x80);
+        }
+    }
+    hand::WriteBytes(Archive, b);
+}
+
 void Replace(std::vector<std::pair<QString, QByteArray>>& entries, const QString& name,
              const QByteArray& bytes) {
     for (auto& e : entries)
@@ -558,22 +577,7 @@ TEST_F(LoadTest, EntriesTheProjectDoesNotNeedAreNotExtractedAndBombsAreRefused) 
     EXPECT_TRUE(Asked.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(WorkFolder + "bomb.bin"));
     // The same entry stating 2 GiB: still left in the archive, and now named to the user once.
-    {
-        QFile in(archive);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QByteArray b = in.readAll();
-        in.close();
-        for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
-            const bool central = sig[2] == '\x01';
-            for (qsizetype i = b.indexOf(sig); i >= 0; i = b.indexOf(sig, i + 4)) {
-                const int nameAt = central ? 46 : 30, lenAt = central ? 28 : 26, sizeAt = central ? 24 : 22;
-                const int len = uchar(b[i + lenAt]) | uchar(b[i + lenAt + 1]) << 8;
-                if (b.mid(i + nameAt, len) != "bomb.bin") continue;
-                b[i + sizeAt + 3] = char(0x80);
-            }
-        }
-        hand::WriteBytes(archive, b);
-    }
+    StateTwoGiB(archive, "bomb.bin");
     ASSERT_TRUE(board->LoadDoc(archive));
     ASSERT_EQ(Asked.size(), 1);
     EXPECT_TRUE(Asked[0].contains("left out") && Asked[0].contains("bomb.bin")) << Asked[0].toStdString();
@@ -584,24 +588,7 @@ TEST_F(LoadTest, EntriesTheProjectDoesNotNeedAreNotExtractedAndBombsAreRefused) 
     entries = ProjectEntries(f);
     const QString bomb = dir.path() + "/bomb.qwp";
     WriteRawArchive(bomb, entries);
-    {
-        QByteArray b;
-        QFile in(bomb);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        b = in.readAll();
-        in.close();
-        // The stated size of "EM_0.dat" in its local and central headers.
-        for (const char* sig : {"PK\x03\x04", "PK\x01\x02"}) {
-            const bool central = sig[2] == '\x01';
-            for (qsizetype i = b.indexOf(sig); i >= 0; i = b.indexOf(sig, i + 4)) {
-                const int nameAt = central ? 46 : 30, lenAt = central ? 28 : 26, sizeAt = central ? 24 : 22;
-                const int len = uchar(b[i + lenAt]) | uchar(b[i + lenAt + 1]) << 8;
-                if (b.mid(i + nameAt, len) != "EM_0.dat") continue;
-                b[i + sizeAt + 3] = char(0x80);
-            }
-        }
-        hand::WriteBytes(bomb, b);
-    }
+    StateTwoGiB(bomb, "EM_0.dat");
     Asked.clear();
     EXPECT_FALSE(board->LoadDoc(bomb));
     ASSERT_EQ(Asked.size(), 1);

@@ -93,4 +93,12 @@ class TTestContentsServer {
     uint16_t FPort = 0;
 };
 
+// Count subject packets "<i>;Subject <i>", back to back, as a flooding server sends them.
+inline QByteArray SubjectPackets(int Count) {
+    QByteArray block;
+    for (int i = 0; i < Count; ++i)
+        block += EncodePacket(cmdSubject, 0, QStringLiteral("%1;Subject %1").arg(i));
+    return block;
+}
+
 } // namespace contents::testing

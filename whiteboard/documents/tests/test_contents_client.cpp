@@ -221,9 +221,7 @@ TEST_F(Session, AFloodOfSubjectsIsCutAtTheBoundAndAnUnaskedConfirmationIsIgnored
 
     // Two million subjects: the list takes the first kMaxSubjects and says once that it left
     // the rest out; the reader keeps up and the next list is whole again.
-    QByteArray block;
-    for (int i = 0; i < 1000; ++i)
-        block += EncodePacket(cmdSubject, 0, QStringLiteral("%1;Subject %1").arg(i));
+    const QByteArray block = contents::testing::SubjectPackets(1000);
     std::thread writer([&] {
         for (int i = 0; i < 2000; ++i)
             server.Write(block);

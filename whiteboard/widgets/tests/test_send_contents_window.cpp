@@ -144,9 +144,7 @@ TEST_F(SendContents, TwoMillionSubjectsLeaveTheWindowAnsweringAndAnUnaskedDoneSa
     // "Uploading is finished." only for an upload this window made.
     server.WritePacket(cmdTransferDone);
     server.WritePacket(cmdClearSubjects);
-    QByteArray block;
-    for (int i = 0; i < 1000; ++i)
-        block += EncodePacket(cmdSubject, 0, QStringLiteral("%1;Subject %1").arg(i));
+    const QByteArray block = contents::testing::SubjectPackets(1000);
     std::thread writer([&] {
         for (int i = 0; i < 2000; ++i)
             server.Write(block);
