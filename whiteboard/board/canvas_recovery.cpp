@@ -33,9 +33,13 @@ void TfrmCanvas::FollowRecordingJournal() {
         QObject::connect(&fJournal->Timer, &QTimer::timeout, this, [this] { FlushRecordingJournal(); });
     }
     if (!lesson) {
-        // The lesson is being saved or given up; the journal stays until that is done.
+        // At the stop the lesson is being saved; its journal stays until that is done. Any other
+        // state has no lesson of its own to keep.
         fJournal->Timer.stop();
-        FlushRecordingJournal();
+        if (state == rcStop)
+            FlushRecordingJournal();
+        else
+            CloseRecordingJournal();
         return;
     }
     if (!fJournal->Journal) {

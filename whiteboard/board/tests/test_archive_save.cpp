@@ -60,7 +60,7 @@ TEST_F(SaveTest, ProjectArchiveHoldsExactlyItsEntries) {
     ASSERT_GT(Drawn(3), 0);
     const QString file = dir.path() + "/project.qwp";
     ASSERT_TRUE(board->SaveDoc(file, 0));
-    EXPECT_TRUE(Asked.isEmpty());
+    EXPECT_TRUE(Asked.isEmpty()) << Asked.join(" | ").toStdString();
 
     std::map<QString, qint64> entries = Listing(file);
     QStringList expected = {"QWP.dat", "Notes.inx", "StrData.dat", "pic.png"};
