@@ -3,6 +3,7 @@
 // note's cache picture in place) and the archive size.
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/board/tests/plain_strokes.h"
+#include "whiteboard/documents/lesson_journal.h"
 #include "whiteboard/model/doc_state.h"
 #include "whiteboard/model/file_version.h"
 #include "whiteboard/model/note_list.h"
@@ -164,6 +165,50 @@ void BM_OpenProject(benchmark::State& state) {
     state.counters["masters"] = double(p.board->Events().EMLists[0].Count());
 }
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The journal of a lesson recorded on this project (10 000 strokes of 30 points): one flush
+// after a stroke is added, as the board makes one every second while it records. Floor: the
+// project's record bytes copied once in memory, which any journal that looks at every record
+// must at least match.
+void BM_JournalFlushAfterAStroke(benchmark::State& state) {
+    Project& p = TheProject();
+    TEventModel& m = p.board->Events();
+    TLessonJournal journal(SaveFolder + QStringLiteral("$BenchJournal"));
+    TJournalHeader header;
+    header.LessonFileName = p.dir.path() + QStringLiteral("/lesson.qwt");
+    if (!journal.Begin(header) || !journal.Flush(m, NoteList, WorkFolder)) {
+        state.SkipWithError("the journal cannot be written");
+        return;
+    }
+    uint32_t seed = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vx::testing::AddPlainStrokes(m, QStringList{NoteList.last()}, 1, kPoints, QSize(1280, 800),
+                                     QRect(QPoint(50, 50), QPoint(1200, 720)), seed++);
+        state.ResumeTiming();
+        journal.Flush(m, NoteList, WorkFolder);
+    }
+    size_t bytes = 0;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        bytes += size_t(m.FreePtsLists[slot].Count()) * 27 + size_t(m.EMLists[slot].Count()) * 40 +
+                 size_t(m.EDLists[slot].Count()) * 75;
+    std::vector<char> from(bytes, 1), to(bytes);
+    const double floor = vx::bench::MedianMs(5, [&] {
+        memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    });
+    const double flush = vx::bench::MedianMs(5, [&] {
+        vx::testing::AddPlainStrokes(m, QStringList{NoteList.last()}, 1, kPoints, QSize(1280, 800),
+                                     QRect(QPoint(50, 50), QPoint(1200, 720)), seed++);
+        journal.Flush(m, NoteList, WorkFolder);
+    });
+    state.counters["flush_ms"] = flush;
+    state.counters["floor_copy_ms"] = floor;
+    state.counters["ratio"] = floor > 0 ? flush / floor : 0;
+    state.counters["record_MB"] = double(bytes) / 1e6;
+    journal.Discard();
+}
+BENCHMARK(BM_JournalFlushAfterAStroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
