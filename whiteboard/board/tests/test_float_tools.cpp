@@ -194,6 +194,31 @@ TEST_F(FloatTools, MenuRunsTheBoardsItems) {
     EXPECT_TRUE(bar->findChild<QAction*>("mnuVk")->isEnabled());
 }
 
+TEST_F(FloatTools, RoundBarDocksBackToTheEdgeItCameFrom) {
+    auto barItem = [&](const char* Name) { return bar->findChild<QAction*>(Name); };
+    board->mnuFloating->trigger();
+    ASSERT_EQ(board->ToolPosition(), fpFloating);
+    barItem("mnuBottom")->trigger();
+    EXPECT_EQ(board->ToolPosition(), fpBottom);
+    board->mnuFloating->trigger();
+    ASSERT_EQ(board->ToolPosition(), fpFloating);
+    EXPECT_TRUE(bar->isVisible());
+    // Every edge is offered again, the one it came from too, and each docks there.
+    for (const auto& [item, edge] : {std::pair{"mnuBottom", fpBottom}, std::pair{"mnuLeft", fpLeft},
+                                     std::pair{"mnuTop", fpTop}, std::pair{"mnuRight", fpRight}}) {
+        SCOPED_TRACE(item);
+        QAction* a = barItem(item);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(board->ToolPosition(), edge);
+        EXPECT_FALSE(bar->isVisible()) << "the round bar gives way to the docked bar";
+        board->mnuFloating->trigger();
+        ASSERT_EQ(board->ToolPosition(), fpFloating);
+    }
+    EXPECT_FALSE(barItem("mnuFloating")->isEnabled()) << "floating is where the tools are";
+}
+
 TEST_F(FloatTools, SpotlightCoversTheDrawingAreaWithADraggableHole) {
     board->mnuSpotlight->trigger();
     auto* spot = qobject_cast<TfrmSpot*>(FindToolWindow("frmSpot"));
