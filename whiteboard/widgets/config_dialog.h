@@ -6,6 +6,7 @@
 #include "whiteboard/model/settings_record.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
 
 #include <array>
@@ -46,6 +47,7 @@ struct TConfigContext {
     QStringList VideoDevices, AudioDevices; // the board's capture device lists
     bool NewVersionFound = false;
     bool ScreenRecording = false; // the recording folder cannot change meanwhile
+    QSize BoardSize;              // the board window's size, for the note look preview
 };
 
 class TfrmConfig : public QDialog {
@@ -75,6 +77,8 @@ class TfrmConfig : public QDialog {
     void chkToolPosClick();
     void rbDefaultServerClick();
     void chkUseDVAudioClick();
+    void cbVideoDeviceChange();
+    void btnNotePreviewClick();
     void tbSoundChange();
     void tbMicChange();
     void edtDocFolderEnter();
@@ -130,9 +134,13 @@ class TfrmConfig : public QDialog {
     void ApplyTexts();
     void SetUpVolumes();
     bool Fail(int Key, QWidget* Page, QWidget* Field);
+    // Fills the input choice and the DV sound box for the camera chosen in cbVideoDevice.
+    void ShowDeviceInputs();
     TBoardLink& fBoard;
     TConfigContext fContext;
     QStringList fVideoDevices, fAudioDevices;
     bool fLanguageTouched = false;
     int fLoadedLanguage = 0;
+    int fInputType = -1;      // the stored input, selected whenever the camera offers it
+    bool fUseDVAudio = false; // the stored DV sound choice
 };

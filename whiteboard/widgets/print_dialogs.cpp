@@ -135,6 +135,13 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent) {
     Timer1->start();
 }
 
+std::function<int(TfrmPreview&)> TfrmPreview::ModalAnswerer;
+
+int TfrmPreview::RunModal() {
+    if (ModalAnswerer) return ModalAnswerer(*this);
+    return exec();
+}
+
 void TfrmPreview::Timer1Timer() {
     Timer1->stop();
     DrawImage();

@@ -69,4 +69,8 @@ class TfrmPreview : public QDialog {
 
     void Timer1Timer();
     void DrawImage();
+
+    // Shows the window modally (or hands it to the test answerer).
+    int RunModal();
+    static std::function<int(TfrmPreview&)> ModalAnswerer;
 };

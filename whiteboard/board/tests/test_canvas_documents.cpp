@@ -14,6 +14,7 @@
 #include "whiteboard/widgets/print_dialogs.h"
 #include "whiteboard/widgets/save_note_dialog.h"
 #include "whiteboard/widgets/tiff_import.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/winmsg/winmsg.h"
 
@@ -285,6 +286,53 @@ TEST_F(PrintedTiff, FivePagesHandedOverBecomeNotesFourToEight) {
     EXPECT_TRUE(QFileInfo::exists(other.fileName())) << "and nothing else";
     EXPECT_EQ(w->State(), TfrmTiffImport::tsHidden);
     EXPECT_EQ(NoteList.removeDuplicates(), 0);
+}
+
+TEST_F(PrintedTiff, EveryDocumentRoutePreparesTheVirtualPrinterAndClosesTheSpotlight) {
+    // A print system with the virtual printer, which remembers the page defaults it was given.
+    struct Printers : TPrinterSystem {
+        QStringList defaults;
+        QString DefaultPrinter() override { return {}; }
+        QString FindPrinter(const QString& Name) override {
+            return Name == QLatin1String(kVirtualPrinterName) ? QStringLiteral("Scribora_Virtual_Printer")
+                                                              : QString();
+        }
+        bool SetDefaultPrinter(const QString&) override { return true; }
+        bool SetPrinterDefaults(const QString& Queue, bool Portrait) override {
+            defaults << Queue + (Portrait ? ":portrait" : ":landscape");
+            return true;
+        }
+    } printers;
+    SetPrinterSystem(&printers);
+    QString opened;
+    TfrmCanvas::DocumentOpener = [&](const QString& file) { return opened = file, true; };
+    const QString doc = files.path() + "/lesson.docx";
+    QFile(doc).open(QIODevice::WriteOnly);
+    const QString pdf = files.path() + "/lesson.pdf";
+    MakePdf(pdf, 2);
+    for (const QString& chosen : {doc, pdf}) {
+        SCOPED_TRACE(chosen.toStdString());
+        printers.defaults.clear();
+        QFile old(outFolder + "/old.tif"); // an earlier job's pages
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        board->mnuSpotlight->trigger();
+        QWidget* spot = FindToolWindow("frmSpot");
+        ASSERT_NE(spot, nullptr);
+        ASSERT_TRUE(spot->isVisible());
+        if (chosen == pdf) {
+            ImportPdf(pdf, 1, 1);
+        } else {
+            TfrmCanvas::FileDialogAnswerer = [doc](QFileDialog*) { return QStringList{doc}; };
+            board->DocumentPrint();
+            EXPECT_EQ(opened, doc);
+            board->WMActivate(1); // back from the document's own program
+        }
+        EXPECT_EQ(printers.defaults, QStringList{"Scribora_Virtual_Printer:portrait"});
+        EXPECT_TRUE(QDir(outFolder).isEmpty()) << "no earlier job's pages are left to be taken";
+        EXPECT_FALSE(spot->isVisible()) << "the imported pages are not hidden behind the spotlight";
+    }
+    SetPrinterSystem(nullptr);
 }
 
 TEST_F(PrintedTiff, HandOversFromOutsideTheFolderOrAnotherUserAreRefused) {

@@ -13,10 +13,12 @@
 #include "whiteboard/media/video_cap.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 #include "whiteboard/widgets/preview_video.h"
+#include "whiteboard/widgets/send_contents_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QThread>
 
 #include <cstring>
@@ -338,6 +340,23 @@ TEST_F(RecordingFixture, WithAPlayerBesideTheProgramTheLessonIsOfferedForPlaying
     ASSERT_FALSE(Asked.isEmpty());
     EXPECT_EQ(Asked.last(), LangText("Messages", 104));
     EXPECT_EQ(board->x(), 0) << "No leaves the board where it is";
+}
+
+TEST_F(RecordingFixture, UploadContentsAfterALessonOffersThatLesson) {
+    board->btnRecClick();
+    ASSERT_EQ(board->RecState(), rcRecording);
+    Run(300);
+    board->btnStopClick();
+    ASSERT_EQ(board->RecState(), rcStop);
+    ASSERT_TRUE(QFileInfo::exists(LessonFileName));
+    QString shown;
+    TfrmSendContents::ModalAnswerer = [&](TfrmSendContents& w) {
+        shown = w.edtFileName->text();
+        return int(QDialog::Rejected);
+    };
+    board->mnuSendFile->trigger(); // "Upload contents"
+    TfrmSendContents::ModalAnswerer = {};
+    EXPECT_EQ(shown, LessonFileName);
 }
 
 TEST_F(RecordingFixture, ClosingDuringALessonAsksAndAFailedSaveKeepsTheRecording) {
