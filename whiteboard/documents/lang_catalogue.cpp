@@ -74,6 +74,7 @@ constexpr TLangEntry kTable[] = {
     {"Messages", 191,
      "To stop the lecture and save it, select \"Yes\"; to close without it, select \"No\"; to "
      "continue the lecture, select \"Cancel\"."},
+    {"Messages", 192, "No printer is installed. Add a printer in the system's printer settings first."},
 
     // Gallery folder dialog.
     {"Add Gallery", 200, "Add Clipart Folder"},

@@ -3,6 +3,7 @@
 #include "whiteboard/board/tests/notes_fixture.h"
 #include "whiteboard/documents/ghostscript.h"
 #include "whiteboard/documents/imported_pages.h"
+#include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/note_papers.h"
 #include "whiteboard/documents/printers.h"
 #include "whiteboard/documents/tests/test_pdf.h"
@@ -48,6 +49,7 @@ struct Documents : Fixture {
         TfrmImportDlg::ModalRunner = {};
         TfrmPrint::ModalRunner = {};
         TfrmPrint::PrinterFactory = {};
+        TfrmPrint::PrinterList = {};
         TfrmSelSlideSave::ModalRunner = {};
         TfrmCanvas::DocumentOpener = {};
         Fixture::TearDown();
@@ -381,6 +383,7 @@ TEST_F(Documents, NotesTwoToFourOfFivePrintAsThreePagesInTheirOrientation) {
         return int(QDialog::Accepted);
     };
     const QString out = files.path();
+    TfrmPrint::PrinterList = [] { return QStringList{"Test PDF"}; };
     TfrmPrint::PrinterFactory = [out](const QString&, int job) {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
@@ -400,6 +403,18 @@ TEST_F(Documents, NotesTwoToFourOfFivePrintAsThreePagesInTheirOrientation) {
     }
     EXPECT_FALSE(QFileInfo::exists(out + "/job3.pdf"));
     EXPECT_TRUE(Asked.isEmpty()) << Asked.join("|").toStdString();
+}
+
+TEST_F(Documents, PrintingWithoutAPrinterSaysSoBeforeTheDialog) {
+    TfrmPrint::PrinterList = [] { return QStringList{}; };
+    bool opened = false;
+    TfrmPrint::ModalRunner = [&](TfrmPrint&) {
+        opened = true;
+        return int(QDialog::Accepted);
+    };
+    board->mnuPrintNote->trigger();
+    EXPECT_FALSE(opened) << "no dialog with nothing to print on";
+    EXPECT_EQ(Asked, QStringList{LangText("Messages", 192)});
 }
 
 TEST_F(Documents, AllNotesExportAsNumberedPicturesAndAsOnePdf) {
