@@ -27,6 +27,7 @@
 #include <QLibrary>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -340,6 +341,15 @@ TEST_F(Shell, ADisplayChangeKeepsEachNotesPictureAndMovesTheBars) {
     EXPECT_EQ(board->pnlTopBottom->geometry(), QRect(0, 700 - 45, 900, 45));
 }
 
+TEST_F(Shell, ToolHintsComeAfterAShortPause) {
+    Start();
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 300);
+    const QString look = QApplication::style()->name();
+    Start(); // a second board keeps the one look
+    EXPECT_EQ(QApplication::style()->name(), look);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 300);
+}
+
 TEST_F(Shell, ClassStatesSwitchBetweenNotesAndDesktop) {
     Start();
     // The board's desktop tool bar of the current desktop mode.
@@ -443,6 +453,7 @@ TEST_F(Shell, EveryDockedBarEntersDesktopModeByClickAndByItsMenu) {
             ASSERT_NE(bar(), nullptr);
             EXPECT_TRUE(bar()->isVisible());
             EXPECT_EQ(bar()->Tag(), style);
+            EXPECT_EQ(bar()->tmrTopMost.isActive(), style == 1) << "only the window style needs the timer";
             EXPECT_EQ(swap->Tag, style) << "the swap button keeps the chosen style";
             back();
         }
