@@ -406,6 +406,8 @@ void TfrmConfig::ApplyTexts() {
     setWindowTitle(T(300));
     btnOk->setText(LangText("Common", 1));
     btnCancel->setText(LangText("Common", 2));
+    // The note look preview's button carries the preview window's own caption.
+    btnNotePreview->setText(LangText("NotePreview", 1600));
     auto tab = [this](QWidget* Page, int Key) { pc->setTabText(pc->indexOf(Page), T(Key)); };
     auto text = [this](const char* Name, const QString& Text) {
         QWidget* w = findChild<QWidget*>(QLatin1String(Name));

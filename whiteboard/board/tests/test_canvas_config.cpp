@@ -301,6 +301,7 @@ TEST_F(Config, NotePreviewShowsTheLookBeingEdited) {
     };
     Run([&](TfrmConfig& d) {
         EXPECT_TRUE(d.btnNotePreview->isEnabled());
+        EXPECT_EQ(d.btnNotePreview->text(), LangText("NotePreview", 1600));
         d.cbNoteColor->setCurrentIndex(3);
         d.edtLogoFile->setText(logoFile);
         d.edtBGFile->setText(dir.path() + "/gone.png");
