@@ -134,13 +134,10 @@ TfrmSelRecType::TfrmSelRecType(QWidget* Parent) : QDialog(Parent) {
     }
     // Without a sound device every choice stays off: a camera lesson needs the microphone too.
     if (ConfigInfo.VideoDevice >= 0 && rbAudio->isEnabled()) {
-        // No camera counts as a DV camcorder here; the check still refuses a DV-only profile.
-        rbVideo->setEnabled(CheckDVProfile([](int) { return false; },
-                                           [this](int Key, const QString&) {
-                                               vx::ShowMessageBox(this, QStringLiteral("Scribora 4"),
-                                                                  LangText("Messages", Key),
-                                                                  vx::MB_ICONERROR | vx::MB_OK);
-                                           }));
+        rbVideo->setEnabled(CheckDVProfile(IsDVVideoDevice, [this](int Key, const QString&) {
+            vx::ShowMessageBox(this, QStringLiteral("Scribora 4"), LangText("Messages", Key),
+                               vx::MB_ICONERROR | vx::MB_OK);
+        }));
     }
     resize(w, kSmallHeight);
 }
