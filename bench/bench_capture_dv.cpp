@@ -6,6 +6,8 @@
 #include "whiteboard/media/capture_session.h"
 #include "whiteboard/media/dv_test_stream.h"
 
+#include "capture_floor.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -23,17 +25,9 @@ extern "C" {
 
 #include <atomic>
 #include <chrono>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 constexpr int kFrames = 300; // 10 s of NTSC DV
 constexpr double kSeconds = kFrames * 1001.0 / 30000.0;
@@ -99,35 +93,9 @@ double PlainCpuPerSecond(const std::string& dv, const QString& dir) {
     };
     AVCodecContext* vd = decoder(vi);
     AVCodecContext* ad = decoder(ai);
-    const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_WMV2);
-    const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
-    AVCodecContext* ve = avcodec_alloc_context3(vc);
-    ve->width = kW;
-    ve->height = kH;
-    ve->pix_fmt = AV_PIX_FMT_YUV420P;
-    ve->time_base = {1001, 30000};
-    ve->bit_rate = kVideoBitRate;
-    ve->gop_size = 150;
-    avcodec_open2(ve, vc, nullptr);
-    AVCodecContext* ae = avcodec_alloc_context3(ac);
-    ae->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    ae->sample_rate = kRate;
-    av_channel_layout_default(&ae->ch_layout, 2);
-    ae->bit_rate = kAudioBitRate;
-    ae->time_base = {1, kRate};
-    avcodec_open2(ae, ac, nullptr);
-    AVFormatContext* out = nullptr;
-    avformat_alloc_output_context2(&out, nullptr, "asf", path.c_str());
-    AVStream* vs = avformat_new_stream(out, nullptr);
-    avcodec_parameters_from_context(vs->codecpar, ve);
-    vs->time_base = ve->time_base;
-    AVStream* as = avformat_new_stream(out, nullptr);
-    avcodec_parameters_from_context(as->codecpar, ae);
-    as->time_base = ae->time_base;
-    avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (avformat_write_header(out, nullptr) < 0) return -1;
+    TPlainLessonWriter out;
+    if (!out.Open(path, kW, kH, {1001, 30000}, kVideoBitRate, kRate, kAudioBitRate)) return -1;
     AVPacket* pkt = av_packet_alloc();
-    AVPacket* enc = av_packet_alloc();
     AVFrame* raw = av_frame_alloc();
     AVFrame* yuv = av_frame_alloc();
     yuv->format = AV_PIX_FMT_YUV420P;
@@ -139,26 +107,18 @@ double PlainCpuPerSecond(const std::string& dv, const QString& dir) {
     AVAudioFifo* fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, kRate);
     AVFrame* snd = av_frame_alloc();
     snd->format = AV_SAMPLE_FMT_FLTP;
-    snd->nb_samples = ae->frame_size;
+    snd->nb_samples = out.Sound->frame_size;
     snd->sample_rate = kRate;
     av_channel_layout_default(&snd->ch_layout, 2);
     av_frame_get_buffer(snd, 0);
     int64_t vpts = 0, apts = 0;
-    auto drain = [&](AVCodecContext* c, AVStream* st) {
-        while (avcodec_receive_packet(c, enc) == 0) {
-            av_packet_rescale_ts(enc, c->time_base, st->time_base);
-            enc->stream_index = st->index;
-            av_interleaved_write_frame(out, enc);
-        }
-    };
     auto encodeSound = [&](bool flush) {
-        while (av_audio_fifo_size(fifo) >= ae->frame_size || (flush && av_audio_fifo_size(fifo) > 0)) {
+        while (av_audio_fifo_size(fifo) >= out.Sound->frame_size || (flush && av_audio_fifo_size(fifo) > 0)) {
             av_frame_make_writable(snd);
-            av_audio_fifo_read(fifo, reinterpret_cast<void**>(snd->data), ae->frame_size);
+            av_audio_fifo_read(fifo, reinterpret_cast<void**>(snd->data), out.Sound->frame_size);
             snd->pts = apts;
-            apts += ae->frame_size;
-            avcodec_send_frame(ae, snd);
-            drain(ae, as);
+            apts += out.Sound->frame_size;
+            out.Encode(false, snd);
         }
     };
     while (av_read_frame(in, pkt) >= 0) {
@@ -178,8 +138,7 @@ double PlainCpuPerSecond(const std::string& dv, const QString& dir) {
                 av_frame_make_writable(yuv);
                 sws_scale(sws, raw->data, raw->linesize, 0, raw->height, yuv->data, yuv->linesize);
                 yuv->pts = vpts++;
-                avcodec_send_frame(ve, yuv);
-                drain(ve, vs);
+                out.Encode(true, yuv);
             } else {
                 if (!swr) {
                     AVChannelLayout stereo{};
@@ -201,13 +160,7 @@ double PlainCpuPerSecond(const std::string& dv, const QString& dir) {
         }
     }
     encodeSound(true);
-    avcodec_send_frame(ve, nullptr);
-    drain(ve, vs);
-    avcodec_send_frame(ae, nullptr);
-    drain(ae, as);
-    av_write_trailer(out);
-    avio_closep(&out->pb);
-    avformat_free_context(out);
+    out.Finish();
     sws_freeContext(sws);
     swr_free(&swr);
     av_audio_fifo_free(fifo);
@@ -215,11 +168,8 @@ double PlainCpuPerSecond(const std::string& dv, const QString& dir) {
     av_frame_free(&yuv);
     av_frame_free(&snd);
     av_packet_free(&pkt);
-    av_packet_free(&enc);
     avcodec_free_context(&vd);
     avcodec_free_context(&ad);
-    avcodec_free_context(&ve);
-    avcodec_free_context(&ae);
     avformat_close_input(&in);
     return (CpuSeconds() - cpu0) / kSeconds;
 }

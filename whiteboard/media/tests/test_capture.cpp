@@ -70,6 +70,21 @@ class TLevelWindow : public QObject {
     }
 };
 
+// A camera lesson as ffprobe reads it: WMV2 of that picture size and WMA v2 in ASF, of that length
+// within 0.3 s.
+void ExpectCameraLessonFile(const QString& File, QSize Picture, double Seconds) {
+    const TProbedMedia m = ProbeMedia(File);
+    ASSERT_TRUE(m.Ok);
+    EXPECT_EQ(m.Format, "asf");
+    const TProbedStream* v = m.Find("video");
+    const TProbedStream* a = m.Find("audio");
+    ASSERT_TRUE(v && a);
+    EXPECT_EQ(v->Codec, "wmv2");
+    EXPECT_EQ(QSize(v->Width, v->Height), Picture);
+    EXPECT_EQ(a->Codec, "wmav2");
+    EXPECT_NEAR(m.Seconds, Seconds, 0.3);
+}
+
 // Mean luminance of a picture's rectangle.
 double MeanGrey(const QImage& Image, const QRect& Area) {
     double sum = 0;
@@ -185,17 +200,8 @@ TEST_F(CaptureTest, CameraLessonIsWmv2AtTheProfileSizeAndPauseKeepsOneFile) {
     EXPECT_GT(frames, 30) << "preview pictures reach the window thread while recording and paused";
     EXPECT_EQ(frameSize, QSize(640, 480));
 
-    const TProbedMedia m = ProbeMedia(cap.FileName);
-    ASSERT_TRUE(m.Ok);
-    EXPECT_EQ(m.Format, "asf");
-    const TProbedStream* v = m.Find("video");
-    const TProbedStream* a = m.Find("audio");
-    ASSERT_TRUE(v && a);
-    EXPECT_EQ(v->Codec, "wmv2");
-    EXPECT_EQ(v->Width, 320);
-    EXPECT_EQ(v->Height, 240);
-    EXPECT_EQ(a->Codec, "wmav2");
-    EXPECT_NEAR(m.Seconds, 2.0, 0.3) << "the paused second is not in the file";
+    // The paused second is not in the file.
+    ExpectCameraLessonFile(cap.FileName, QSize(320, 240), 2.0);
 }
 
 TEST_F(CaptureTest, FailedStartsLeaveTheStateAndNoFile) {
@@ -326,17 +332,7 @@ TEST_F(CaptureTest, DVLessonsWithCamcorderSoundAndWithTheMicrophone) {
         ASSERT_TRUE(cap.StopCapture());
         EXPECT_EQ(preview, QSize(c.w, c.h)) << "the preview shows the DV decoding size";
 
-        const TProbedMedia m = ProbeMedia(cap.FileName);
-        ASSERT_TRUE(m.Ok);
-        EXPECT_EQ(m.Format, "asf");
-        const TProbedStream* v = m.Find("video");
-        const TProbedStream* a = m.Find("audio");
-        ASSERT_TRUE(v && a);
-        EXPECT_EQ(v->Codec, "wmv2");
-        EXPECT_EQ(v->Width, c.w);
-        EXPECT_EQ(v->Height, c.h);
-        EXPECT_EQ(a->Codec, "wmav2");
-        EXPECT_NEAR(m.Seconds, 3.0, 0.3);
+        ExpectCameraLessonFile(cap.FileName, QSize(c.w, c.h), 3.0);
     }
 }
 
