@@ -13,7 +13,7 @@
 enum class TDeviceCategory { Audio, Video };
 
 // One device as FFmpeg opens it: its input format ("v4l2", "iec61883", "dv", "pulse", "alsa",
-// "lavfi") and address.
+// "lavfi") and address (a camcorder's: its GUID on the IEEE 1394 bus).
 struct TCaptureDevice {
     QString Name;
     QString Format;

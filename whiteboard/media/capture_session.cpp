@@ -211,7 +211,16 @@ bool TCaptureSession::TImpl::OpenSource(const TCaptureSource& Source, AVMediaTyp
         ctx->probesize = 4 * 144000;
         ctx->max_analyze_duration = 200000;
     }
-    int ret = avformat_open_input(&ctx, generated ? "" : Source.Url.c_str(), format, nullptr);
+    // A camcorder is picked by its GUID among the bus's devices; FFmpeg's address is "auto".
+    const bool camcorder = Source.Format == "iec61883";
+    AVDictionary* options = nullptr;
+    if (camcorder) {
+        av_dict_set(&options, "dvguid", Source.Url.c_str(), 0);
+        av_dict_set(&options, "dvtype", "dv", 0);
+    }
+    const char* url = generated ? "" : camcorder ? "auto" : Source.Url.c_str();
+    int ret = avformat_open_input(&ctx, url, format, &options);
+    av_dict_free(&options);
     if (ret < 0) {
         *Error = "cannot open " + Source.Url + ": " + ErrorText(ret);
         return false; // avformat_open_input frees the context on failure

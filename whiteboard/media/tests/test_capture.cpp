@@ -4,6 +4,7 @@
 #include "whiteboard/documents/media_helpers.h"
 #include "whiteboard/documents/media_profile.h"
 #include "whiteboard/media/capture_devices.h"
+#include "whiteboard/media/capture_session.h"
 #include "whiteboard/media/dv_test_stream.h"
 #include "whiteboard/media/mic_test.h"
 #include "whiteboard/media/sound_level.h"
@@ -346,6 +347,17 @@ TEST_F(CaptureTest, DVCamcorderSoundWithoutAMicrophoneIsRefusedOnlyForTheMicroph
     EXPECT_THROW(cap.StartCapture(), std::runtime_error);
     EXPECT_EQ(cap.State(), vcNone);
     EXPECT_FALSE(QFileInfo::exists(cap.FileName));
+}
+
+TEST_F(CaptureTest, ACamcorderThatIsNotOnTheBusFailsToStartAndLeavesNoFile) {
+    TCaptureRequest r;
+    r.HasVideo = r.HasAudio = r.AudioFromVideo = true;
+    r.Video = {"iec61883", "0x0800460000000001", false};
+    r.FileName = Dir.filePath("$Video.wmv").toStdString();
+    std::string error;
+    EXPECT_EQ(TCaptureSession::Start(r, {}, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath("$Video.wmv")));
 }
 
 TEST_F(CaptureTest, DVPreviewSendsSoundLevelsToTheWindowAndGrabsPictures) {
