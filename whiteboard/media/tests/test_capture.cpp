@@ -381,6 +381,20 @@ TEST_F(CaptureTest, DVPreviewSendsSoundLevelsToTheWindowAndGrabsPictures) {
     vx::testing::RunEventsFor(500);
     cap.StopPreview();
     EXPECT_EQ(quiet.Messages, 0);
+
+    // The plain preview with the camcorder's sound heard: where no sound output exists the
+    // pictures still come.
+    cap.RenderAudio = true;
+    cap.DVCapMode = cmInterleaved;
+    QObject host;
+    cap.VideoWindowHandle = &host;
+    int pictures = 0;
+    QObject::connect(&cap, &TVideoCap::FrameReady, &host, [&] { ++pictures; });
+    cap.StartPreview();
+    EXPECT_EQ(cap.State(), vcPreviewing);
+    vx::testing::RunEventsFor(500);
+    cap.StopPreview();
+    EXPECT_GT(pictures, 5);
 }
 
 TEST_F(CaptureTest, SyntheticCameraSettingsAreStoredAndChangeThePicture) {
