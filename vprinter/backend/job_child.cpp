@@ -25,6 +25,13 @@ namespace {
 // Longest piece of one line passed on; a longer line goes on in several pieces.
 constexpr int kMaxLineBytes = 1024;
 
+// Set by the SIGTERM handler; the only thing a signal handler may safely do.
+volatile sig_atomic_t gTerminated = 0;
+
+void OnTerminate(int) {
+    gTerminated = 1;
+}
+
 void PassOn(const QString& Program, QByteArray* Pending, bool Flush) {
     for (;;) {
         qsizetype end = Pending->indexOf('\n');
@@ -88,7 +95,7 @@ int RunJobChild(const QString& Program, const QStringList& Args, int OutputFd, i
     bool timedOut = false;
     for (;;) {
         const qint64 left = WaitMs - clock.elapsed();
-        if (left <= 0) {
+        if (left <= 0 || gTerminated) {
             timedOut = true;
             break;
         }
@@ -111,7 +118,7 @@ int RunJobChild(const QString& Program, const QStringList& Args, int OutputFd, i
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) return -1;
-        if (!timedOut && clock.elapsed() >= WaitMs) {
+        if (!timedOut && (clock.elapsed() >= WaitMs || gTerminated)) {
             timedOut = true;
             kill(pid, SIGKILL);
         }
@@ -119,6 +126,18 @@ int RunJobChild(const QString& Program, const QStringList& Args, int OutputFd, i
     }
     if (timedOut) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void CancelOnTerminate() {
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0; // no restart: a waiting poll() returns at once
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool JobCancelled() {
+    return gTerminated != 0;
 }
 
 } // namespace vx::vprinter

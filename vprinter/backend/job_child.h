@@ -15,4 +15,10 @@ namespace vx::vprinter {
 // not start, was killed or ran out of time.
 int RunJobChild(const QString& Program, const QStringList& Args, int OutputFd, int WaitMs);
 
+// From now on the print server's SIGTERM (a cancelled job, a stopping server) ends the running
+// program of the job at once and makes JobCancelled true, so that the job can still clean up
+// after itself (its temporary folder, a half-written file) before it ends.
+void CancelOnTerminate();
+bool JobCancelled();
+
 } // namespace vx::vprinter

@@ -64,7 +64,7 @@ bool CopyJob(int Fd, const QString& Path) {
         const ssize_t n = read(Fd, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !JobCancelled()) continue;
             return false;
         }
         if (out.write(buf, n) != n) return false;
@@ -99,6 +99,7 @@ struct TOutput {
 int PrintJob(int argc, char** argv) {
     // Nothing the print server left open reaches the job's programs.
     close_range(3, ~0U, 0);
+    CancelOnTerminate();
     // The spooled file may be readable by root only: it is opened before the rights are given up,
     // and that is the only thing done as root.
     int input = STDIN_FILENO;
@@ -164,6 +165,10 @@ int PrintJob(int argc, char** argv) {
     std::fprintf(stderr, "STATE: -rendering\n");
     std::fflush(stderr);
     QFile::remove(copy); // the job's copy is not kept while the board imports
+    if (JobCancelled()) {
+        out.Discard();
+        return CUPS_BACKEND_CANCEL;
+    }
     if (rc != 0) {
         out.Discard();
         Log("ERROR", rc < 0 ? QStringLiteral("Ghostscript could not be run")

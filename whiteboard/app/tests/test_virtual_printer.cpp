@@ -102,9 +102,18 @@ struct VirtualPrinter : ::testing::Test {
         ASSERT_TRUE(teacher.Create("vxpt" + tag, base->path())) << "useradd failed";
         ASSERT_TRUE(other.Create("vxpo" + tag, base->path())) << "useradd failed";
         ASSERT_NO_FATAL_FAILURE(StartCupsd());
-        const ProcessRun added =
-            RunServing(qEnvironmentVariable("VX_SOURCE_DIR") + "/vprinter/scribora-queue", {"add", BinDir()});
-        ASSERT_EQ(added.exitCode, 0);
+        // A print server that has only just come up may still turn a connection away.
+        QByteArray said;
+        bool added = false;
+        for (int attempt = 0; attempt < 10 && !added; ++attempt) {
+            QProcess add;
+            add.setProcessChannelMode(QProcess::MergedChannels);
+            add.start(qEnvironmentVariable("VX_SOURCE_DIR") + "/vprinter/scribora-queue", {"add", BinDir()});
+            added = add.waitForFinished(20000) && add.exitCode() == 0;
+            said = add.readAll();
+            if (!added) QThread::msleep(500);
+        }
+        ASSERT_TRUE(added) << said.toStdString();
         // The teacher's board: windows of the board's classes in a program of the teacher.
         board = std::make_unique<QProcess>();
         AsUser(*board, teacher);
@@ -113,10 +122,15 @@ struct VirtualPrinter : ::testing::Test {
         ASSERT_TRUE(PumpUntil([&] { return received.contains("ready\n"); }, 10000));
     }
     void TearDown() override {
+        // The print server stops its running jobs on SIGTERM, so that no program of a job goes
+        // on as the account removed next.
         for (auto* p : {cupsd.get(), board.get()})
-            if (p) {
-                p->kill();
-                p->waitForFinished(5000);
+            if (p && p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(15000)) {
+                    p->kill();
+                    p->waitForFinished(5000);
+                }
             }
         qunsetenv("CUPS_SERVER");
     }
@@ -258,7 +272,8 @@ TEST_F(VirtualPrinter, APdfPrintedByATeacherArrivesInTheTeachersBoardOnly) {
         EXPECT_EQ(tiff.PageCount(), 3);
     }
     EXPECT_TRUE(other.Printed().isEmpty());
-    // The job's private temporary folder is gone.
+    // When the job has ended, its private temporary folder is gone.
+    ASSERT_TRUE(QueueEmpty());
     for (const QFileInfo& left : QDir("/tmp").entryInfoList({"scribora-job-*"}, QDir::Dirs | QDir::Hidden))
         EXPECT_NE(left.ownerId(), teacher.uid) << left.filePath().toStdString();
 
@@ -369,6 +384,31 @@ TEST_F(VirtualPrinter, AJobCanChangeNeitherThePrinterNorSeeOtherJobsFiles) {
         << log.toStdString();
     EXPECT_FALSE(log.contains("vx-secret")) << log.toStdString();
     EXPECT_EQ(teacher.Printed().size(), 1);
+}
+
+TEST_F(VirtualPrinter, ACancelledJobLeavesNothingBehind) {
+    const QString ps = dir.path() + "/endless.ps";
+    ASSERT_TRUE(WriteText(ps, "%!PS\n{ } loop\n"));
+    ASSERT_EQ(chmod(QFile::encodeName(ps).constData(), 0644), 0);
+    const QString logBefore = ErrorLog();
+    const ProcessRun lp = Lp(&teacher, {"-o", "document-format=application/postscript", ps});
+    ASSERT_EQ(lp.exitCode, 0);
+    // "request id is Scribora_Virtual_Printer-N (1 file(s))"
+    const QString job = lp.out.section(' ', 3, 3);
+    ASSERT_TRUE(job.startsWith(kQueue)) << lp.out.toStdString();
+    ASSERT_TRUE(LogGets(logBefore, "STATE: +rendering")) << JobLog(logBefore).toStdString();
+    // The teacher cancels the job while Ghostscript works on it.
+    QProcess cancel;
+    AsUser(cancel, teacher);
+    cancel.setProcessChannelMode(QProcess::MergedChannels);
+    cancel.start("/usr/bin/cancel", {job});
+    ASSERT_TRUE(cancel.waitForFinished(20000));
+    EXPECT_EQ(cancel.exitCode(), 0) << cancel.readAll().toStdString();
+    ASSERT_TRUE(QueueEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return Cups("lpstat", {"-p", kQueue}).out.contains("idle"); }, 30000));
+    EXPECT_TRUE(teacher.Printed().isEmpty()) << teacher.Printed().join(' ').toStdString();
+    for (const QFileInfo& left : QDir("/tmp").entryInfoList({"scribora-job-*"}, QDir::Dirs | QDir::Hidden))
+        EXPECT_NE(left.ownerId(), teacher.uid) << left.filePath().toStdString();
 }
 
 TEST_F(VirtualPrinter, AnOutputFolderOthersMayChangeIsRefused) {
