@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+#include <QtMath>
 
 namespace vx::testing {
 
@@ -32,9 +33,16 @@ inline QStringList textsThatDoNotFit(const QWidget* root) {
     for (const QWidget* w : widgets) {
         if (w != root && !w->isVisibleTo(root)) continue;
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
-            if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText) continue;
-            const QSize need(label->fontMetrics().horizontalAdvance(label->text()),
-                             label->fontMetrics().height());
+            if (label->text().isEmpty() || label->wordWrap()) continue;
+            QSize need(label->fontMetrics().horizontalAdvance(label->text()), label->fontMetrics().height());
+            if (label->textFormat() == Qt::RichText ||
+                (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+                QTextDocument doc;
+                doc.setDefaultFont(label->font());
+                doc.setDocumentMargin(0);
+                doc.setHtml(label->text());
+                need.setWidth(qCeil(doc.idealWidth()));
+            }
             const QSize have = label->contentsRect().size();
             if (need.width() > have.width() || need.height() > have.height() + 2)
                 report(w, label->text(), need, have);

@@ -212,4 +212,19 @@ TEST_F(ProgramWithUnit, TheFailureBoxClosesWhenTheTraysManualCalibrationStarts) 
     dlg->callClose();
 }
 
+TEST_F(Program, AMissingOnScreenKeyboardIsReported) {
+    auto dlg = make();
+    dlg->startUp();
+    QFile ini(rig.dir.path() + "/config.ini");
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\r\n[Configuration]\r\nKeyboard=no-such-keyboard-here\r\n");
+    ini.close();
+    ASSERT_EQ(dlg->keyboardProgram(), "no-such-keyboard-here");
+    rig.boxes.texts.clear();
+    dlg->tray()->action(7)->trigger(); // the tray's on-screen keyboard
+    ASSERT_EQ(rig.boxes.texts.size(), 1);
+    EXPECT_TRUE(rig.boxes.texts[0].contains("no-such-keyboard-here"));
+    dlg->callClose();
+}
+
 } // namespace
