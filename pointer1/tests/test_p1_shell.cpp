@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/text_fit.h"
 #include "pointer1/app/lucetra_dlg.h"
 #include "pointer1/shell/language.h"
 #include "pointer1/tests/http_test_server.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -465,6 +467,40 @@ TEST_F(Shell, EachEditionsSplashNamesItsOwnProgram) {
         EXPECT_EQ(shown, p1Picture(pic::Splash, QLatin1String(e->name)).toImage()) << e->name;
         const char* other = e == &Edition::lucetra() ? "Orbelle" : "Lucetra";
         EXPECT_NE(shown, p1Picture(pic::Splash, QLatin1String(other)).toImage()) << e->name;
+        dlg.reset();
+    }
+}
+
+TEST_F(Shell, TheWizardPagesReadWholeWithTheShippedEnglishTexts) {
+    addCameras(1);
+    for (const Edition* e : {&Edition::lucetra(), &Edition::orbelle()}) {
+        const QString name = QLatin1String(e->name);
+        const QString shipped =
+            qEnvironmentVariable("VX_SOURCE_DIR") + "/assets/Language/" + name + "/ENU.lng";
+        const QString here = dir.filePath("Language/" + name + "/ENU.lng");
+        QFile::remove(here);
+        ASSERT_TRUE(QFile::copy(shipped, here)) << shipped.toStdString();
+        auto dlg = make(*e);
+        ASSERT_TRUE(dlg->OnInitDialog());
+        QPointer<CStartWizardDlg> w = dlg->wizard();
+        ASSERT_NE(w, nullptr);
+        w->show();
+        for (int page = 0; page < 4; ++page) {
+            ASSERT_FALSE(w.isNull()) << page;
+            const QStringList cut = vx::testing::textsThatDoNotFit(w);
+            EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " page " << page + 1 << ":\n"
+                                       << cut.join('\n').toStdString();
+            if (page < 3) w->OnNext();
+        }
+        ASSERT_FALSE(w.isNull());
+        // The alignment page's title (the vision edition has no such page) keeps its place.
+        if (w->alignmentPage()) {
+            auto* title = w->alignmentPage()->findChild<QLabel*>();
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->x(), 215);
+            EXPECT_TRUE(title->text().startsWith("Aim the camera")) << title->text().toStdString();
+        }
+        w->OnCancel();
         dlg.reset();
     }
 }
