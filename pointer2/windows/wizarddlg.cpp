@@ -264,8 +264,11 @@ void WizardDlg::fitTexts() {
             if (qobject_cast<QPushButton*>(w)) {
                 const int grow = needed - r.width();
                 r.adjust(-(grow / 2), 0, grow - grow / 2, 0);
+                // Near the parent's edge it grows inwards only, keeping the form's edge.
+                const QRect form = formPlaces_.value(w);
+                if (r.left() < form.left() && r.left() < 0) r.moveLeft(form.left());
+                if (r.right() > form.right() && r.right() >= limit) r.moveRight(form.right());
                 if (r.left() < 0) r.moveLeft(0);
-                if (r.right() >= limit) r.moveRight(limit - 1);
             } else {
                 r.setWidth(std::min(needed, limit - r.left()));
             }
