@@ -1,7 +1,7 @@
 // Manual and automatic calibration flows, end to end against the simulated unit.
 #include "pointer2/engine/tests/engine_rig.h"
 
-#include "pointer2/lang/language_tables.h"
+#include "pointer2/windows/tests/lang_fixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -144,26 +144,9 @@ TEST(EngineCalibration, AutomaticCalibrationOnALitScene) {
     EXPECT_LT(cv::norm(t - cv::Point2d(640, 400)), 15.0) << t;
 }
 
-// The shipped texts the failure box uses, under marks the test can tell apart.
-struct FailureTexts {
-    FailureTexts() {
-        QDir(dir.path()).mkpath("Language/Lucetra2");
-        QFile f(dir.filePath("Language/Lucetra2/ENU.lng"));
-        f.open(QIODevice::WriteOnly);
-        f.write("[CONFIGURATION]\r\nC13=Cancel\r\nC14=OK, calibrate\r\nC15=Manual\r\n"
-                "[MESSAGEBOX]\r\nM13=thirteen\r\nM14=Calibrate by hand\r\nM15=fifteen\r\n");
-        f.close();
-        old = qgetenv("VANTORIX_HOME");
-        qputenv("VANTORIX_HOME", dir.path().toLocal8Bit());
-        LanguageTables::load(7);
-    }
-    ~FailureTexts() {
-        qputenv("VANTORIX_HOME", old);
-        LanguageTables::load(7);
-    }
-    QTemporaryDir dir;
-    QByteArray old;
-};
+// The texts the failure box uses, under marks the test can tell apart.
+const QByteArray kFailureTexts = "[CONFIGURATION]\r\nC13=Cancel\r\nC14=OK, calibrate\r\nC15=Manual\r\n"
+                                 "[MESSAGEBOX]\r\nM13=thirteen\r\nM14=Calibrate by hand\r\nM15=fifteen\r\n";
 
 // The box as the user sees it: caption, text and the one button.
 void expectFailureBox(QMessageBox* box) {
@@ -177,7 +160,7 @@ void expectFailureBox(QMessageBox* box) {
 }
 
 TEST(EngineCalibration, AutomaticCalibrationWithTheProjectorOffFailsFiveTimes) {
-    FailureTexts texts;
+    p2test::LanguageFolder texts(kFailureTexts);
     EngineRig rig;
     startUncalibrated(rig);
     rig.screen.setProjectorOn(false);
@@ -196,7 +179,7 @@ TEST(EngineCalibration, AutomaticCalibrationWithTheProjectorOffFailsFiveTimes) {
 }
 
 TEST(EngineCalibration, ACalibrationStartedElsewhereClosesTheFailureBox) {
-    FailureTexts texts;
+    p2test::LanguageFolder texts(kFailureTexts);
     EngineRig rig;
     startUncalibrated(rig);
     std::atomic<int> closed{0};

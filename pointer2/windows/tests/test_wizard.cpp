@@ -155,28 +155,9 @@ TEST_F(Wizard, CancelEndsTheProgramOnlyOnTheFirstSetUp) {
 
 namespace {
 
-// The shipped English texts in a program folder of the test's own.
-struct ShippedTexts {
-    ShippedTexts() {
-        const QString from = qEnvironmentVariable("VX_SOURCE_DIR") + "/assets/Language/Lucetra2";
-        QDir().mkpath(dir.filePath("Language/Lucetra2"));
-        for (const QString& name : QDir(from).entryList(QDir::Files))
-            QFile::copy(from + "/" + name, dir.filePath("Language/Lucetra2/" + name));
-        old = qgetenv("VANTORIX_HOME");
-        qputenv("VANTORIX_HOME", dir.path().toLocal8Bit());
-        LanguageTables::load(7);
-    }
-    ~ShippedTexts() {
-        qputenv("VANTORIX_HOME", old);
-        LanguageTables::load(7);
-    }
-    QTemporaryDir dir;
-    QByteArray old;
-};
-
 TEST(WizardTexts, EveryPageReadsWholeAndInOrderWithTheShippedEnglishTexts) {
     vx::testing::TestApp();
-    ShippedTexts texts;
+    p2test::LanguageFolder texts(p2test::LanguageFolder::shippedEnglish());
     ASSERT_FALSE(LanguageTables::configText(14).isEmpty()); // C15, from the shipped file
     QTemporaryDir dir;
     PointerConfig config{dir.path()};
