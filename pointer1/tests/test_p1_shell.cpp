@@ -505,6 +505,20 @@ TEST_F(Shell, TheWizardPagesReadWholeWithTheShippedEnglishTexts) {
     }
 }
 
+TEST_F(Shell, AMissingOnScreenKeyboardIsReported) {
+    auto dlg = make(Edition::lucetra());
+    ASSERT_TRUE(dlg->OnInitDialog());
+    asked.clear();
+    // A search path without the keyboard program.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()));
+    dlg->OnCommand(command::keyboard(Edition::lucetra()));
+    qputenv("PATH", path);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("on-screen keyboard"));
+    EXPECT_TRUE(started.empty());
+}
+
 TEST(P1About, TextsOfBothEditions) {
     vx::testing::TestApp();
     EXPECT_EQ(aboutProductText(Edition::lucetra(), false), "Lucetra Version: 1.2.7.43");
