@@ -22,8 +22,6 @@
 #include <QObject>
 #include <QRect>
 
-class QMessageBox;
-
 #include <array>
 #include <atomic>
 #include <deque>
@@ -31,6 +29,8 @@ class QMessageBox;
 #include <memory>
 #include <mutex>
 #include <thread>
+
+class QMessageBox;
 
 namespace vx::p2 {
 

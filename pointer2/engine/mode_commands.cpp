@@ -2,7 +2,6 @@
 // the end of the calibrations (saving, retries, the failure box).
 #include "pointer2/engine/lucetra2maincontrol.h"
 
-#include "platform/msgbox.h"
 #include "pointer2/calib/calib_points.h"
 #include "pointer2/lang/language_tables.h"
 
