@@ -348,11 +348,9 @@ void TfrmCanvas::AskRecordingKind() {
 }
 
 bool TfrmCanvas::CheckCameraProfile() {
-    // No camera counts as a DV camcorder here; the check still refuses a DV-only profile.
-    return CheckDVProfile([](int) { return false; },
-                          [this](int Key, const QString&) {
-                              DisplayMsg(LangText("Messages", Key), vx::MB_ICONERROR, vx::MB_OK);
-                          });
+    return CheckDVProfile(IsDVVideoDevice, [this](int Key, const QString&) {
+        DisplayMsg(LangText("Messages", Key), vx::MB_ICONERROR, vx::MB_OK);
+    });
 }
 
 void TfrmCanvas::btnStopClick() {

@@ -3,8 +3,8 @@
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/language.h"
 #include "whiteboard/documents/update_check.h"
+#include "whiteboard/media/cmixer.h"
 #include "whiteboard/media/video_cap.h"
-#include "whiteboard/media/volume.h"
 #include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/widgets/board_link.h"
@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 const std::array<TConfigLanguage, 25> ConfigLanguages = {{
     {"한국어", 1042},   {"English", 1033},   {"日本語", 1041},    {"français", 1036}, {"Deutsch", 1031},
@@ -135,9 +137,7 @@ TfrmConfig::TfrmConfig(TBoardLink& Board, const TConfigContext& Context, QWidget
     setFixedSize(428, 463);
 }
 
-TfrmConfig::~TfrmConfig() {
-    ReleaseVolumeControls();
-}
+TfrmConfig::~TfrmConfig() = default;
 
 void TfrmConfig::CreateControls() {
     auto* top = new QVBoxLayout(this);
@@ -495,19 +495,19 @@ void TfrmConfig::ApplyTexts() {
 }
 
 void TfrmConfig::SetUpVolumes() {
-    // The volumes are percentages of the system mixer's master controls.
-    struct Line {
-        QSlider* Bar;
-        int (*Get)();
-        int FailKey;
-    };
-    for (const Line& line : {Line{tbSound, &GetSpeakerVolume, 147}, Line{tbMic, &GetMicrophoneVolume, 148}}) {
-        line.Bar->setRange(0, 100);
-        try {
-            line.Bar->setValue(line.Get());
-        } catch (const std::exception&) {
-            line.Bar->setEnabled(false);
-            fBoard.DisplayMsg(LangText("Messages", line.FailKey), vx::MB_ICONERROR, vx::MB_OK);
+    // The bars hold the mixer lines' own values (0..65535): the microphone line of a sound card,
+    // else of the on-board device, and the wave playback line.
+    CMixerRec = std::make_unique<TCMixer>(MixerLineMicrophone, dkPCICard);
+    if (!CMixerRec->IsFound) CMixerRec = std::make_unique<TCMixer>(MixerLineMicrophone, dkOnBoard);
+    CMixerPlay = std::make_unique<TCMixer>(MixerLineWaveOut, dkWaveOut);
+    for (const auto& [bar, mixer, failKey] :
+         {std::tuple{tbSound, CMixerPlay.get(), 147}, std::tuple{tbMic, CMixerRec.get(), 148}}) {
+        bar->setRange(0, 65535);
+        bar->setValue(int(mixer->GetVolume()));
+        // A line that cannot be found would only pretend to work: its bar is off and the teacher told.
+        if (!mixer->m_bOK || !mixer->IsFound) {
+            bar->setEnabled(false);
+            fBoard.DisplayMsg(LangText("Messages", failKey), vx::MB_ICONERROR, vx::MB_OK);
         }
     }
 }
@@ -750,13 +750,11 @@ void TfrmConfig::chkUseDVAudioClick() {
 }
 
 void TfrmConfig::tbSoundChange() {
-    if (tbSound->isEnabled() && SpeakerVolumeControl)
-        SpeakerVolumeControl->SetMasterVolumeLevelScalar(tbSound->value() / 100.0);
+    if (tbSound->isEnabled() && CMixerPlay) CMixerPlay->SetVolume(uint32_t(tbSound->value()));
 }
 
 void TfrmConfig::tbMicChange() {
-    if (tbMic->isEnabled() && MicVolumeControl)
-        MicVolumeControl->SetMasterVolumeLevelScalar(tbMic->value() / 100.0);
+    if (tbMic->isEnabled() && CMixerRec) CMixerRec->SetVolume(uint32_t(tbMic->value()));
 }
 
 void TfrmConfig::edtDocFolderEnter() {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,7 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TBoardLink;
+class TCMixer;
 
 // The languages the dialog offers: caption and language identifier, in list order.
 struct TConfigLanguage {
@@ -114,6 +116,8 @@ class TfrmConfig : public QDialog {
     QToolButton* SpeedButton2 = nullptr;
     QLineEdit *edtServerIP = nullptr, *edtServerPort = nullptr;
     QSlider *tbSound = nullptr, *tbMic = nullptr;
+    // The sound card's mixer lines behind the two volume bars.
+    std::unique_ptr<TCMixer> CMixerPlay, CMixerRec;
     QCheckBox *chkConfirmEraser = nullptr, *chkShowCursor = nullptr, *chkToolPos = nullptr,
               *chkShowImportMsg = nullptr;
     QRadioButton *rbTop = nullptr, *rbBottom = nullptr, *rbLeft = nullptr, *rbRight = nullptr,

@@ -205,12 +205,11 @@ namespace {
 // The board with a message host, so that another process can hand the printed file over.
 struct PrintedTiff : Documents {
     void SetUp() override {
-        dataDirs.reset(new QTemporaryDir);
-        qputenv("XDG_DATA_DIRS", dataDirs->path().toLocal8Bit());
-        outFolder = VirtualPrinterOutputFolder();
-        ASSERT_TRUE(outFolder.startsWith(dataDirs->path())) << outFolder.toStdString();
-        ASSERT_TRUE(QDir().mkpath(outFolder));
         ProcessFolder();
+        outFolder = VirtualPrinterOutputFolder();
+        ASSERT_TRUE(outFolder.startsWith(ProcessFolder())) << outFolder.toStdString();
+        QDir(outFolder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outFolder));
         vx::testing::TestApp(); // the host serves on the application's thread
         host = std::make_unique<vx::msg::MessageHost>();
         Documents::SetUp();
@@ -218,7 +217,6 @@ struct PrintedTiff : Documents {
     void TearDown() override {
         Documents::TearDown();
         host.reset();
-        qunsetenv("XDG_DATA_DIRS");
     }
     // Five printed pages of PageSize.
     QString PrintedFile(const QString& folder, QSize pageSize) {
@@ -249,7 +247,6 @@ struct PrintedTiff : Documents {
         d.data = vx::msg::PackCopyDataString("/ignored/Imported");
         board->WndProc(vx::msg::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&d));
     }
-    std::unique_ptr<QTemporaryDir> dataDirs;
     std::unique_ptr<vx::msg::MessageHost> host;
     QString outFolder;
 };
