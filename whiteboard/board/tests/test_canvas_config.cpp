@@ -275,6 +275,32 @@ TEST_F(ConfigWithCamera, TheCameraInputChoiceIsOfferedAndKeptThroughOk) {
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(ConfigInfo.InputType, 1);
+
+    // The DV camcorder has no inputs to route; its own sound can stand for the microphone.
+    ConfigInfo.UseDVAudio = true;
+    Run([&](TfrmConfig& d) -> int {
+        EXPECT_GE(d.cbVideoDevice->count(), 2);
+        if (d.cbVideoDevice->count() < 2) return int(QDialog::Rejected);
+        d.cbVideoDevice->setCurrentIndex(1);
+        emit d.cbVideoDevice->activated(1);
+        EXPECT_FALSE(d.cbInputType->isEnabled());
+        EXPECT_EQ(d.cbInputType->count(), 0);
+        EXPECT_TRUE(d.chkUseDVAudio->isEnabled());
+        EXPECT_TRUE(d.chkUseDVAudio->isChecked());
+        EXPECT_FALSE(d.cbAudioDevice->isEnabled()) << "the camcorder's sound is taken";
+        d.chkUseDVAudio->click();
+        EXPECT_TRUE(d.cbAudioDevice->isEnabled());
+        // Back to the capture card: its inputs again, no DV sound.
+        d.cbVideoDevice->setCurrentIndex(0);
+        emit d.cbVideoDevice->activated(0);
+        EXPECT_EQ(Items(d.cbInputType), inputs);
+        EXPECT_FALSE(d.chkUseDVAudio->isEnabled());
+        d.cbVideoDevice->setCurrentIndex(1);
+        emit d.cbVideoDevice->activated(1);
+        return Ok(d);
+    });
+    EXPECT_EQ(ConfigInfo.VideoDevice, 1);
+    EXPECT_EQ(ConfigInfo.InputType, 1) << "a camera without inputs leaves the stored choice";
 }
 
 TEST_F(Config, NotePreviewShowsTheLookBeingEdited) {
