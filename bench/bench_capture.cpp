@@ -6,6 +6,8 @@
 #include "whiteboard/media/capture_session.h"
 #include "whiteboard/media/media_clock.h"
 
+#include "capture_floor.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
@@ -21,17 +23,9 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
-
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 constexpr int kSeconds = 4;
 
@@ -80,35 +74,9 @@ double PlainCpuPerSecond() {
     const AVInputFormat* lavfi = av_find_input_format("lavfi");
     avformat_open_input(&vin, "testsrc2=size=640x480:rate=30", lavfi, nullptr);
     avformat_open_input(&ain, "sine=frequency=440:sample_rate=44100:samples_per_frame=1024", lavfi, nullptr);
-    const AVCodec* vc = avcodec_find_encoder(AV_CODEC_ID_WMV2);
-    const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
-    AVCodecContext* ve = avcodec_alloc_context3(vc);
-    ve->width = 640;
-    ve->height = 480;
-    ve->pix_fmt = AV_PIX_FMT_YUV420P;
-    ve->time_base = {1, 30};
-    ve->bit_rate = 736000;
-    ve->gop_size = 150;
-    avcodec_open2(ve, vc, nullptr);
-    AVCodecContext* ae = avcodec_alloc_context3(ac);
-    ae->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    ae->sample_rate = 44100;
-    av_channel_layout_default(&ae->ch_layout, 2);
-    ae->bit_rate = 64000;
-    ae->time_base = {1, 44100};
-    avcodec_open2(ae, ac, nullptr);
-    AVFormatContext* out = nullptr;
-    avformat_alloc_output_context2(&out, nullptr, "asf", path.c_str());
-    AVStream* vs = avformat_new_stream(out, nullptr);
-    avcodec_parameters_from_context(vs->codecpar, ve);
-    vs->time_base = ve->time_base;
-    AVStream* as = avformat_new_stream(out, nullptr);
-    avcodec_parameters_from_context(as->codecpar, ae);
-    as->time_base = ae->time_base;
-    avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-    if (avformat_write_header(out, nullptr) < 0) return -1;
+    TPlainLessonWriter out;
+    if (!out.Open(path, 640, 480, {1, 30}, 736000, 44100, 64000)) return -1;
     AVPacket* pkt = av_packet_alloc();
-    AVPacket* enc = av_packet_alloc();
     AVFrame* yuv = av_frame_alloc();
     yuv->format = AV_PIX_FMT_YUV420P;
     yuv->width = 640;
@@ -116,16 +84,9 @@ double PlainCpuPerSecond() {
     av_frame_get_buffer(yuv, 0);
     AVFrame* snd = av_frame_alloc();
     snd->format = AV_SAMPLE_FMT_FLTP;
-    snd->nb_samples = ae->frame_size;
+    snd->nb_samples = out.Sound->frame_size;
     av_channel_layout_default(&snd->ch_layout, 2);
     av_frame_get_buffer(snd, 0);
-    auto drain = [&](AVCodecContext* c, AVStream* st) {
-        while (avcodec_receive_packet(c, enc) == 0) {
-            av_packet_rescale_ts(enc, c->time_base, st->time_base);
-            enc->stream_index = st->index;
-            av_interleaved_write_frame(out, enc);
-        }
-    };
     // Pictures: the source gives raw RGB, converted once per frame as the engine does.
     const AVCodecParameters* vp = vin->streams[0]->codecpar;
     SwsContext* sws = sws_getContext(vp->width, vp->height, AVPixelFormat(vp->format), 640, 480,
@@ -142,8 +103,7 @@ double PlainCpuPerSecond() {
             av_frame_make_writable(yuv);
             sws_scale(sws, raw->data, raw->linesize, 0, raw->height, yuv->data, yuv->linesize);
             yuv->pts = i;
-            avcodec_send_frame(ve, yuv);
-            drain(ve, vs);
+            out.Encode(true, yuv);
         }
     }
     // Sound: a sine of the same length straight into the encoder.
@@ -157,25 +117,15 @@ double PlainCpuPerSecond() {
         }
         snd->pts = pts;
         pts += snd->nb_samples;
-        avcodec_send_frame(ae, snd);
-        drain(ae, as);
+        out.Encode(false, snd);
     }
-    avcodec_send_frame(ve, nullptr);
-    drain(ve, vs);
-    avcodec_send_frame(ae, nullptr);
-    drain(ae, as);
-    av_write_trailer(out);
-    avio_closep(&out->pb);
-    avformat_free_context(out);
+    out.Finish();
     sws_freeContext(sws);
     av_frame_free(&raw);
     av_frame_free(&yuv);
     av_frame_free(&snd);
     av_packet_free(&pkt);
-    av_packet_free(&enc);
     avcodec_free_context(&vd);
-    avcodec_free_context(&ve);
-    avcodec_free_context(&ae);
     avformat_close_input(&vin);
     avformat_close_input(&ain);
     return (CpuSeconds() - cpu0) / kSeconds;

@@ -118,6 +118,9 @@ set(CPACK_COMPONENTS_ALL scribora lucetra)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
+# The packages ship stripped programs and libraries; the debug information goes into a
+# -dbgsym package (.ddeb) beside each, as Debian's own packages have it.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_SCRIBORA_PACKAGE_NAME vantorix-scribora)
 set(CPACK_DEBIAN_LUCETRA_PACKAGE_NAME vantorix-lucetra)
 set(CPACK_COMPONENT_SCRIBORA_DESCRIPTION
@@ -143,6 +146,9 @@ foreach(list SCRIBORA LUCETRA)
 endforeach()
 set(CPACK_DEBIAN_SCRIBORA_PACKAGE_DEPENDS "${VX_RUNTIME_SCRIBORA}")
 set(CPACK_DEBIAN_LUCETRA_PACKAGE_DEPENDS "${VX_RUNTIME_LUCETRA}")
+# The on-screen keyboard that the programs start by default (a setting can name another).
+set(CPACK_DEBIAN_SCRIBORA_PACKAGE_RECOMMENDS onboard)
+set(CPACK_DEBIAN_LUCETRA_PACKAGE_RECOMMENDS onboard)
 # The queue of the virtual printer comes and goes with the package.
 set(CPACK_DEBIAN_SCRIBORA_PACKAGE_CONTROL_EXTRA ${VX_PKG_DIR}/scribora/postinst ${VX_PKG_DIR}/scribora/prerm)
 set(CPACK_DEBIAN_SCRIBORA_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLocale>
@@ -85,8 +86,16 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QWidget(parent) {
     for (const auto& l : labels) {
         auto* label = new QLabel(QString::fromLatin1(l.caption), this);
         label->setObjectName(QStringLiteral("Label%1").arg(++n));
-        label->setGeometry(l.left, l.top, l.width, 25);
         label->setFont(font);
+        // The places were measured for a font this system may not have: a caption wider than
+        // its box grows it to the left, so the right edges stay in line (and a taller line
+        // grows it downwards).
+        QRect box(l.left, l.top, l.width, 25);
+        const QFontMetrics metrics(font);
+        const int needed = metrics.horizontalAdvance(label->text()) + 2;
+        if (needed > box.width()) box.setLeft(box.right() + 1 - needed);
+        if (metrics.height() > box.height()) box.setHeight(metrics.height());
+        label->setGeometry(box);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setStyleSheet(QStringLiteral("color: gray"));
         label->setCursor(Qt::PointingHandCursor);

@@ -17,6 +17,15 @@ namespace vx::inject {
 DesktopSink::DesktopSink(int screenWidth, int screenHeight, const QString& uinputPath) {
     touch_ = create(describeTouchDevice(screenWidth, screenHeight), uinputPath, "touch", &touchFd_);
     if (touch_) mouse_ = create(describeMouseDevice(), uinputPath, "mouse", &mouseFd_);
+    {
+        // The keyboard is a device of its own: without it only the projector's key is missing.
+        const QString pointerError = error_;
+        keyboard_ = create(describeKeyboardDevice(), uinputPath, "keyboard", &keyboardFd_);
+        if (!keyboard_)
+            keyboardError_ = QString(error_).replace(QLatin1String("Pen input cannot be injected"),
+                                                     QLatin1String("Keys cannot be pressed"));
+        error_ = pointerError;
+    }
     if (!mouse_ && touch_) {
         libevdev_uinput_destroy(touch_);
         ::close(touchFd_);
@@ -28,6 +37,8 @@ DesktopSink::DesktopSink(int screenWidth, int screenHeight, const QString& uinpu
 DesktopSink::~DesktopSink() {
     if (touch_) libevdev_uinput_destroy(touch_);
     if (mouse_) libevdev_uinput_destroy(mouse_);
+    if (keyboard_) libevdev_uinput_destroy(keyboard_);
+    if (keyboardFd_ >= 0) ::close(keyboardFd_);
     if (touchFd_ >= 0) ::close(touchFd_);
     if (mouseFd_ >= 0) ::close(mouseFd_);
 }
@@ -70,6 +81,12 @@ void DesktopSink::injectTouch(std::span<const TouchContact> contacts) {
 void DesktopSink::sendMouse(int dx, int dy, uint32_t flags, uint64_t /*extraInfo*/) {
     // The tag travels as the device's identity; the desktop cannot carry it per event.
     if (mouse_) write(mouse_, mouseInputEvents(dx, dy, flags));
+}
+
+bool DesktopSink::sendKey(int key, bool pressed) {
+    if (!keyboard_) return false;
+    write(keyboard_, keyEvents(key, pressed));
+    return true;
 }
 
 bool DesktopSink::postPenMessage(uint32_t window, uint32_t message, uint64_t wParam, int64_t lParam) {

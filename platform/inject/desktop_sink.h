@@ -25,6 +25,8 @@ class DesktopSink : public InputSink {
 
     // Empty when both devices were created.
     const QString& error() const { return error_; }
+    // Empty when the keyboard device was created.
+    const QString& keyboardError() const { return keyboardError_; }
 
     bool touchAvailable() const override { return touch_ != nullptr; }
     void injectTouch(std::span<const TouchContact> contacts) override;
@@ -33,12 +35,15 @@ class DesktopSink : public InputSink {
     bool windowVisible(uint32_t window) override;
     // The desktop offers no per-window press-and-hold setting: never disabled.
     bool pressAndHoldDisabledAtCursor(uint32_t* window) override;
+    bool sendKey(int key, bool pressed) override;
 
   private:
     libevdev_uinput* create(libevdev* description, const QString& path, const char* what, int* fd);
     static void write(libevdev_uinput* device, const std::vector<EvdevEvent>& events);
 
-    QString error_;
+    QString error_, keyboardError_;
+    libevdev_uinput* keyboard_ = nullptr;
+    int keyboardFd_ = -1;
     libevdev_uinput* touch_ = nullptr;
     libevdev_uinput* mouse_ = nullptr;
     int touchFd_ = -1, mouseFd_ = -1; // the devices' descriptors, closed after them

@@ -27,6 +27,10 @@ inline constexpr uint32_t kTouchUp = 0x00040000;
 inline constexpr uint32_t kTouchInRange = 0x0002;
 inline constexpr uint32_t kTouchInContact = 0x0004;
 
+// Keys the pointer programs can press (evdev key codes): Caps Lock tells a projector the
+// calibration's result.
+inline constexpr int kKeyCapsLock = 58;
+
 // One contact of an injected touch frame: its id (0..3), screen position in pixels and flags.
 struct TouchContact {
     int id = 0;
@@ -53,6 +57,13 @@ class InputSink {
     // Whether the window under the mouse cursor switched the press-and-hold gesture off; `window`
     // receives that window (0 when none is known).
     virtual bool pressAndHoldDisabledAtCursor(uint32_t* window) = 0;
+    // Presses (or releases) a key of the keyboard device; false where there is none (a sink
+    // that delivers no keyboard input).
+    virtual bool sendKey(int key, bool pressed) {
+        (void)key;
+        (void)pressed;
+        return false;
+    }
 };
 
 } // namespace vx::inject

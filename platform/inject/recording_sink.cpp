@@ -20,6 +20,15 @@ void RecordingSink::injectTouch(std::span<const TouchContact> contacts) {
     add(std::move(r));
 }
 
+bool RecordingSink::sendKey(int key, bool pressed) {
+    InputRecord r;
+    r.kind = InputRecord::Key;
+    r.key = key;
+    r.pressed = pressed;
+    add(std::move(r));
+    return true;
+}
+
 void RecordingSink::sendMouse(int dx, int dy, uint32_t flags, uint64_t extraInfo) {
     InputRecord r;
     r.kind = InputRecord::Mouse;

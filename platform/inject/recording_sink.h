@@ -14,7 +14,7 @@ namespace vx::inject {
 
 // One delivered input, in the order of delivery.
 struct InputRecord {
-    enum Kind { Touch, Mouse, Pen } kind = Mouse;
+    enum Kind { Touch, Mouse, Pen, Key } kind = Mouse;
     std::vector<TouchContact> contacts; // Touch
     int dx = 0, dy = 0;                 // Mouse
     uint32_t flags = 0;
@@ -22,6 +22,8 @@ struct InputRecord {
     uint32_t window = 0, message = 0; // Pen
     uint64_t wParam = 0;
     int64_t lParam = 0;
+    int key = 0; // Key
+    bool pressed = false;
 };
 
 class RecordingSink : public InputSink {
@@ -34,6 +36,7 @@ class RecordingSink : public InputSink {
     bool postPenMessage(uint32_t window, uint32_t message, uint64_t wParam, int64_t lParam) override;
     bool windowVisible(uint32_t window) override;
     bool pressAndHoldDisabledAtCursor(uint32_t* window) override;
+    bool sendKey(int key, bool pressed) override;
 
     // Test controls: windows reported as shown, and the window under the cursor.
     void setVisibleWindow(uint32_t window, bool visible);

@@ -55,6 +55,18 @@ libevdev* describeMouseDevice() {
     return dev;
 }
 
+libevdev* describeKeyboardDevice() {
+    libevdev* dev = libevdev_new();
+    tag(dev, kKeyboardDeviceName);
+    libevdev_enable_event_type(dev, EV_KEY);
+    libevdev_enable_event_code(dev, EV_KEY, static_cast<unsigned>(kKeyCapsLock), nullptr);
+    return dev;
+}
+
+std::vector<EvdevEvent> keyEvents(int key, bool pressed) {
+    return {{EV_KEY, static_cast<uint16_t>(key), pressed ? 1 : 0}, {EV_SYN, SYN_REPORT, 0}};
+}
+
 std::vector<EvdevEvent> touchFrameEvents(std::span<const TouchContact> contacts, TouchTrackState& state) {
     std::vector<EvdevEvent> out;
     auto emit = [&out](uint16_t type, uint16_t code, int32_t value) { out.push_back({type, code, value}); };

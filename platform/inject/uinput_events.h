@@ -21,6 +21,7 @@ inline constexpr uint16_t kDeviceVendor = 0x1D6B; // a virtual device, not a USB
 // Names under which the desktop sees the injected input (the tag is part of the name as well).
 inline constexpr const char* kTouchDeviceName = "Vantorix pointer touch (tag FFFE)";
 inline constexpr const char* kMouseDeviceName = "Vantorix pointer mouse (tag FFFE)";
+inline constexpr const char* kKeyboardDeviceName = "Vantorix pointer keys (tag FFFE)";
 
 struct EvdevEvent {
     uint16_t type = 0;
@@ -39,6 +40,8 @@ struct TouchTrackState {
 // input tag as their product id.
 libevdev* describeTouchDevice(int screenWidth, int screenHeight);
 libevdev* describeMouseDevice();
+// A keyboard with the keys the programs press (Caps Lock).
+libevdev* describeKeyboardDevice();
 
 // The events of one touch frame: per contact its slot, a new tracking id on a down, the
 // position while in contact, tracking id -1 on an up (a hovering contact sends nothing); then
@@ -48,5 +51,8 @@ std::vector<EvdevEvent> touchFrameEvents(std::span<const TouchContact> contacts,
 // The events of one mouse input: the position when it moves, then each button change with its
 // own report, so a press and a release in one input arrive as two separate reports.
 std::vector<EvdevEvent> mouseInputEvents(int dx, int dy, uint32_t flags);
+
+// The events of one key press or release, with its report.
+std::vector<EvdevEvent> keyEvents(int key, bool pressed);
 
 } // namespace vx::inject

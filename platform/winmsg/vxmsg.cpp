@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -10,6 +11,9 @@ namespace {
 
 void Usage() {
     std::fputs("usage: vxmsg --list\n"
+               "       vxmsg --receive CLASS[,CLASS...] MS\n"
+               "             (windows of these classes that print each WM_COPYDATA they get as\n"
+               "             \"CLASS DWDATA TEXT\" lines, for MS milliseconds)\n"
                "       vxmsg [--class NAME] [--title TEXT] [--hwnd H] [--visible] [--timeout MS]\n"
                "             (--post MSG WPARAM LPARAM | --send MSG WPARAM LPARAM | --copydata DWDATA TEXT)\n"
                "numbers may be decimal or 0x-hexadecimal; exit code 0 done, 1 no such window,\n"
@@ -39,6 +43,30 @@ int main(int argc, char** argv) {
     uint64_t hwnd = 0, message = 0, wParam = 0, dwData = 0, timeout = kDefaultSendTimeoutMs;
     int64_t lParam = 0;
     bool visibleOnly = false, list = false;
+    if (args.size() == 3 && args[0] == "--receive") {
+        // Stands in for the windows of a program that is not running, e.g. to see what another
+        // user's programs send.
+        bool ok = false;
+        const int ms = args[2].toInt(&ok);
+        if (!ok || ms <= 0) {
+            Usage();
+            return 64;
+        }
+        MessageHost host;
+        for (const QString& cls : args[1].split(',', Qt::SkipEmptyParts))
+            host.RegisterWindow(cls, QString(), true, [cls](const Message& m) -> LRESULT {
+                if (m.message != WM_COPYDATA || !m.copyData) return 0;
+                std::printf("%s %llu %s\n", qPrintable(cls),
+                            static_cast<unsigned long long>(m.copyData->dwData),
+                            qPrintable(UnpackCopyDataPath(m.copyData->data)));
+                std::fflush(stdout);
+                return 1;
+            });
+        std::printf("ready\n");
+        std::fflush(stdout);
+        QTimer::singleShot(ms, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto need = [&](int n) { return i + n < args.size(); };

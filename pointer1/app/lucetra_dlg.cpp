@@ -115,12 +115,14 @@ bool CLucetraDlg::OnInitDialog() {
     tray_ =
         std::make_unique<CTrayIcon>(edition_, t, language_ == kFarsiIndex, [this](int id) { OnCommand(id); });
 
+    bridges_ = listBridges();
     if (!engine_->OpenCameras()) {
         startUpFailed();
         return false;
     }
     splash_ = std::make_unique<CSplashScreen>();
-    splash_->SetBitmap(language_ == kPolishIndex && !vision ? pic::SplashTessamir : pic::Splash);
+    splash_->SetBitmap(language_ == kPolishIndex && !vision ? pic::SplashTessamir : pic::Splash,
+                       QLatin1String(edition_.name));
     splash_->SetTransparentColor(0);
     splash_->Show();
     if (!engine_->ReadFirmwareVersions()) {

@@ -115,6 +115,8 @@ class CLucetraDlg : public QWidget, public MainDialogLink, private EngineHost {
     QString builtInUpdateFolder() const;
     bool updateCheckDone() const { return updateDone_; }
     bool settingsRead() const { return settingsRead_; }
+    CSplashScreen* splash() const { return splash_.get(); }
+    CPenOutput& pens() { return *pens_; }
 
   private:
     // EngineHost (the reader threads call some of these).
@@ -134,6 +136,7 @@ class CLucetraDlg : public QWidget, public MainDialogLink, private EngineHost {
     void loadCalibrationForCameras();
     bool keepsSettingsInCamera() const;
     void trayAgain();
+    std::vector<uint32_t> listBridges();
     void closeWindows();
     void OnDestroy();
     void OnStartScribora();
@@ -156,6 +159,8 @@ class CLucetraDlg : public QWidget, public MainDialogLink, private EngineHost {
     int wizardSource_ = wizardsource::None;
     bool newVersion_ = false;
     int arrivals_ = 0, prevCameraCount_ = 0;
+    // The camera bridges present at the last notice (their locations, sorted).
+    std::vector<uint32_t> bridges_;
     bool settingsRead_ = false, cursorHidden_ = false, updateDone_ = false, destroyed_ = false;
     bool tessamirTitle_ = false;
     int serverCount_ = 0;

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace vx::p1 {
 
 void CLucetraDlg::RunStartWizard(std::function<void()> then) {
@@ -145,6 +147,8 @@ void CLucetraDlg::OnKeyboard() {
     const QString keyboard = QStandardPaths::findExecutable(QStringLiteral("onboard"));
     if (keyboard.isEmpty()) {
         qInfo("%s: no on-screen keyboard (onboard) on this system", edition_.name);
+        ask(QStringLiteral("The on-screen keyboard (onboard) is not installed on this computer."),
+            MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (env_.startProgram)
@@ -158,13 +162,28 @@ void CLucetraDlg::trayAgain() {
     tray_->Notify(true, engine_->GetCameraCount());
 }
 
-void CLucetraDlg::OnDeviceChange() {
+std::vector<uint32_t> CLucetraDlg::listBridges() {
     std::vector<uint32_t> locations;
     engine_->link().ListDevices(&locations);
-    if (locations.empty())
+    std::sort(locations.begin(), locations.end());
+    return locations;
+}
+
+void CLucetraDlg::OnDeviceChange() {
+    // Every USB device that comes or goes is announced (a memory stick, a mouse); only a change
+    // in the list of camera bridges is a camera arriving or leaving.
+    std::vector<uint32_t> now = listBridges();
+    if (now == bridges_) return;
+    const bool arrived = std::any_of(now.begin(), now.end(), [this](uint32_t l) {
+        return !std::binary_search(bridges_.begin(), bridges_.end(), l);
+    });
+    bridges_ = std::move(now);
+    if (bridges_.empty())
         OnDeviceRemoveComplete();
-    else
+    else if (arrived)
         OnDeviceArrival();
+    else
+        arrivals_ = 0; // a camera left while another stays: nothing changes for the one in use
 }
 
 void CLucetraDlg::OnDeviceArrival() {
@@ -200,12 +219,15 @@ void CLucetraDlg::OnDeviceRemoveComplete() {
 }
 
 void CLucetraDlg::OnDisplayChange() {
+    // Mouse input is scaled to the screen: the pen must land on the new size's pixels.
+    const QSize size = screenSize();
+    pens_->setScreenSize(size.width(), size.height());
     if (engine_->HasOpenFailed()) {
         tray_->OnCommand(command::Exit);
         return;
     }
     const int cameras = engine_->GetCameraCount();
-    const QSize s = screenSize();
+    const QSize s = size;
     const SettingsFile file(edition_, configPath_);
     if (edition_.visionShell) {
         const bool found = file.hasLensSection(cameras, s.width(), s.height());

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/text_fit.h"
 #include "pointer1/app/lucetra_dlg.h"
 #include "pointer1/shell/language.h"
 #include "pointer1/tests/http_test_server.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -405,6 +407,116 @@ TEST_F(Shell, TheCameraLeavingClosesItsWindowsAndItsReturnTracksAgain) {
     EXPECT_EQ(dlg->tray()->icon().toolTip(), "M14");
     dlg->OnDeviceChange(); // a second arrival notice is not acted on
     EXPECT_EQ(dlg->runState(), runstate::Tracking);
+}
+
+TEST_F(Shell, AnotherUsbDeviceComingOrGoingLeavesTheCameraAlone) {
+    // A camera without a saved calibration: the start wizard opens once, at start-up.
+    addCameras(2);
+    auto dlg = make(Edition::lucetra());
+    ASSERT_TRUE(dlg->OnInitDialog());
+    ASSERT_NE(dlg->wizard(), nullptr);
+    dlg->wizard()->OnCancel();
+    ASSERT_EQ(dlg->wizard(), nullptr);
+    const QString tip = dlg->tray()->icon().toolTip();
+    // A memory stick plugged in and pulled out: the bridges are the same, nothing reopens.
+    for (int i = 0; i < 2; ++i) {
+        dlg->OnDeviceChange();
+        EXPECT_EQ(dlg->wizard(), nullptr) << i;
+        EXPECT_EQ(dlg->tray()->icon().toolTip(), tip) << i;
+    }
+    // One of two cameras leaves: a removal while a camera stays changes nothing either.
+    units[1]->faults.unplugged = true;
+    dlg->OnDeviceChange();
+    EXPECT_EQ(dlg->wizard(), nullptr);
+    EXPECT_NE(dlg->runState(), runstate::DeviceRemoved);
+    // It comes back: that is a camera arriving, and without a calibration the wizard opens.
+    units[1]->faults.unplugged = false;
+    dlg->OnDeviceChange();
+    EXPECT_NE(dlg->wizard(), nullptr);
+}
+
+TEST_F(Shell, AfterAResolutionChangeThePenLandsOnTheNewScreensPixel) {
+    addCameras(1);
+    writeConfig("[State]\r\nSave=1\r\n");
+    units[0]->setRegister(0, 4, 1);
+    auto dlg = make(Edition::lucetra());
+    ASSERT_TRUE(dlg->OnInitDialog());
+    ASSERT_EQ(dlg->runState(), runstate::Tracking);
+    screen = QSize(1920, 1080);
+    monitors = {{{0, 0, 1920, 1080}, true, "ONE"}};
+    dlg->OnDisplayChange();
+    sink.clear();
+    CPenOutput& pens = dlg->pens();
+    pens.SetScreenRect({0, 0, 1920, 1080});
+    pens.MovePen(0, 960, 540);
+    pens.ReleasePen(0);
+    const auto records = sink.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].kind, vx::inject::InputRecord::Mouse);
+    EXPECT_EQ(records[0].dx, 32767); // the middle of 1920, not 960 of the old 1280
+    EXPECT_EQ(records[0].dy, 32767);
+}
+
+TEST_F(Shell, EachEditionsSplashNamesItsOwnProgram) {
+    addCameras(1);
+    for (const Edition* e : {&Edition::lucetra(), &Edition::orbelle()}) {
+        auto dlg = make(*e);
+        ASSERT_TRUE(dlg->OnInitDialog());
+        ASSERT_NE(dlg->splash(), nullptr);
+        const QImage shown = dlg->splash()->bitmap().toImage();
+        EXPECT_EQ(shown, p1Picture(pic::Splash, QLatin1String(e->name)).toImage()) << e->name;
+        const char* other = e == &Edition::lucetra() ? "Orbelle" : "Lucetra";
+        EXPECT_NE(shown, p1Picture(pic::Splash, QLatin1String(other)).toImage()) << e->name;
+        dlg.reset();
+    }
+}
+
+TEST_F(Shell, TheWizardPagesReadWholeWithTheShippedEnglishTexts) {
+    addCameras(1);
+    for (const Edition* e : {&Edition::lucetra(), &Edition::orbelle()}) {
+        const QString name = QLatin1String(e->name);
+        const QString shipped =
+            qEnvironmentVariable("VX_SOURCE_DIR") + "/assets/Language/" + name + "/ENU.lng";
+        const QString here = dir.filePath("Language/" + name + "/ENU.lng");
+        QFile::remove(here);
+        ASSERT_TRUE(QFile::copy(shipped, here)) << shipped.toStdString();
+        auto dlg = make(*e);
+        ASSERT_TRUE(dlg->OnInitDialog());
+        QPointer<CStartWizardDlg> w = dlg->wizard();
+        ASSERT_NE(w, nullptr);
+        w->show();
+        for (int page = 0; page < 4; ++page) {
+            ASSERT_FALSE(w.isNull()) << page;
+            const QStringList cut = vx::testing::textsThatDoNotFit(w);
+            EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << " page " << page + 1 << ":\n"
+                                       << cut.join('\n').toStdString();
+            if (page < 3) w->OnNext();
+        }
+        ASSERT_FALSE(w.isNull());
+        // The alignment page's title (the vision edition has no such page) keeps its place.
+        if (w->alignmentPage()) {
+            auto* title = w->alignmentPage()->findChild<QLabel*>();
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->x(), 215);
+            EXPECT_TRUE(title->text().startsWith("Aim the camera")) << title->text().toStdString();
+        }
+        w->OnCancel();
+        dlg.reset();
+    }
+}
+
+TEST_F(Shell, AMissingOnScreenKeyboardIsReported) {
+    auto dlg = make(Edition::lucetra());
+    ASSERT_TRUE(dlg->OnInitDialog());
+    asked.clear();
+    // A search path without the keyboard program.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()));
+    dlg->OnCommand(command::keyboard(Edition::lucetra()));
+    qputenv("PATH", path);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("on-screen keyboard"));
+    EXPECT_TRUE(started.empty());
 }
 
 TEST(P1About, TextsOfBothEditions) {

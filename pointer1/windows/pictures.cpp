@@ -157,6 +157,11 @@ int targetPictureId(int model, int index) {
     return index >= 0 && index < 16 ? sixteen[index] : 0;
 }
 
+QPixmap p1Picture(int id, const QString& product) {
+    if (id == pic::Splash) return splash(product);
+    return p1Picture(id);
+}
+
 QPixmap p1Picture(int id) {
     const QColor wizard(60, 120, 190), tessamir(150, 40, 60);
     switch (id) {

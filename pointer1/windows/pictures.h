@@ -15,6 +15,8 @@ constexpr int OkNormal = 188, OkPressed = 185;
 
 // The picture of a resource number; a null pixmap for a number the programs have no picture of.
 QPixmap p1Picture(int id);
+// The same, with the splash (189) naming the program that starts: both editions share the number.
+QPixmap p1Picture(int id, const QString& product);
 
 // The target picture of target `index` of a grid (model 1: 3 x 3, model 0: 4 x 4); 0 outside it.
 int targetPictureId(int model, int index);

@@ -44,8 +44,8 @@ CSplashScreen::~CSplashScreen() {
     Close();
 }
 
-bool CSplashScreen::SetBitmap(int id) {
-    bitmap_ = p1Picture(id);
+bool CSplashScreen::SetBitmap(int id, const QString& product) {
+    bitmap_ = p1Picture(id, product);
     return !bitmap_.isNull();
 }
 

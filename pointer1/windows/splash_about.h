@@ -20,7 +20,8 @@ class CSplashScreen {
     CSplashScreen(const CSplashScreen&) = delete;
     CSplashScreen& operator=(const CSplashScreen&) = delete;
 
-    bool SetBitmap(int id);
+    // `product`: the program's name, which the shared splash picture shows.
+    bool SetBitmap(int id, const QString& product = QStringLiteral("Lucetra"));
     // The program passes 0: the splash is an opaque rectangle.
     void SetTransparentColor(QRgb key) { key_ = key; }
     void Show();
@@ -28,6 +29,7 @@ class CSplashScreen {
     // Where the splash is placed on a screen of that size.
     static QPoint placement(QSize screen, QSize picture);
     QWidget* window() const { return window_; }
+    const QPixmap& bitmap() const { return bitmap_; }
 
   private:
     QPixmap bitmap_;

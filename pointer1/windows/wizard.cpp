@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace vx::p1 {
 
 namespace {
@@ -23,12 +25,25 @@ bool farsi(const MainDialogLink& link) {
 }
 
 // Places a control at its spot, or with Farsi at its right-to-left spot.
+// A label whose text is wider than its place (another language, or a font of other metrics
+// than the one the places were measured for) grows away from its aligned edge, up to the page's
+// edge, so its text is never cut.
 void place(QWidget* w, const MainDialogLink& link, QRect normal, QRect rtl) {
-    w->setGeometry(farsi(link) ? rtl : normal);
-    if (auto* label = qobject_cast<QLabel*>(w))
+    QRect r = farsi(link) ? rtl : normal;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setAlignment((farsi(link) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    else if (farsi(link))
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+        const int page = w->parentWidget() ? w->parentWidget()->width() : 500;
+        if (needed > r.width()) {
+            if (farsi(link))
+                r.setLeft(std::max(0, r.right() + 1 - needed));
+            else
+                r.setWidth(std::min(needed, page - r.left()));
+        }
+    } else if (farsi(link)) {
         w->setLayoutDirection(Qt::RightToLeft);
+    }
+    w->setGeometry(r);
 }
 
 QLabel* label(QWidget* parent, const QString& text, int languageIndex, bool small) {

@@ -94,12 +94,19 @@ void Lucetra2::createControl(bool create) {
     e.sink = env_.sink;
     e.calibWindow = calib_.get();
     e.sleep = env_.sleep;
+    e.mainTitle = [this] { return windowTitle(); };
     control_ = std::make_unique<lucetra2maincontrol>(*config_, e);
     connect(calib_.get(), &CalibDlg::calDlgWorkingDone, control_.get(),
             &lucetra2maincontrol::calDlgWorkingDone);
     connect(control_.get(), &lucetra2maincontrol::resultKeySendToPJStart, this,
             &Lucetra2::resultKeySendToPJStart);
     connect(control_.get(), &lucetra2maincontrol::updateAlignImage, this, &Lucetra2::updateAlignImage);
+    connect(control_.get(), &lucetra2maincontrol::failureBoxClosed, this, [this] {
+        // The main window goes out of the way, unless it is where the tray's items are offered.
+        if (!trayShown_) return;
+        setWindowState(windowState() | Qt::WindowMinimized);
+        hide();
+    });
     if (env_.calibWindowMade) env_.calibWindowMade(*calib_);
 }
 

@@ -144,6 +144,7 @@ class Lucetra2 : public QDialog {
     vx::msg::HWND hwnd_ = 0;
     bool trayShown_ = false;
     bool closed_ = false;
+    bool keyWarned_ = false; // the missing keyboard device was reported once
 };
 
 } // namespace vx::p2

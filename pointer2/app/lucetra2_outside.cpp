@@ -3,6 +3,7 @@
 #include "pointer2/app/lucetra2.h"
 
 #include "platform/inifile.h"
+#include "platform/msgbox.h"
 #include "platform/programfolder.h"
 #include "platform/winmsg/windowregistry.h"
 #include "platform/winmsg/winmsg.h"
@@ -80,6 +81,10 @@ void Lucetra2::StartSIPF() {
     const QString program = QFileInfo(name).isAbsolute() ? name : QStandardPaths::findExecutable(name);
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         qInfo() << "Lucetra2: no on-screen keyboard" << name << "on this system";
+        vx::ShowMessageBox(
+            nullptr, QLatin1String(kName),
+            QStringLiteral("The on-screen keyboard (%1) is not installed on this computer.").arg(name),
+            vx::MB_OK | vx::MB_ICONINFORMATION);
         return;
     }
     if (!QProcess::startDetached(program, QStringList())) qInfo() << "Lucetra2: could not start" << program;

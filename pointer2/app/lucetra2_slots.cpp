@@ -9,6 +9,7 @@
 #include "pointer2/windows/lucetra2tray.h"
 #include "pointer2/windows/wizarddlg.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QMenu>
@@ -182,9 +183,20 @@ void Lucetra2::resultKeySendToPJStart(bool bWait) {
 }
 
 void Lucetra2::resultKeySendToPJExecute() {
-    // The projector learns the calibration's result from two Caps Lock presses a second apart;
-    // the pointer program injects no keyboard input on this system, so it is only logged.
-    qInfo() << "Lucetra2: calibration result for the projector (no keyboard output on this system)";
+    // The projector learns the calibration's result from two Caps Lock presses a second apart,
+    // each followed by one pass of the event loop.
+    auto press = [this] {
+        const bool sent = env_.sink->sendKey(vx::inject::kKeyCapsLock, true) &&
+                          env_.sink->sendKey(vx::inject::kKeyCapsLock, false);
+        if (!sent && !keyWarned_) {
+            keyWarned_ = true;
+            qInfo() << "Lucetra2: the projector cannot be told the calibration's result (no keyboard device)";
+        }
+        QCoreApplication::processEvents();
+    };
+    press();
+    sleepMs(1000);
+    press();
 }
 
 void Lucetra2::keyActionReception(uint nKeyActionNo) {

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     const QSize size = screen ? screen->geometry().size() : QSize(1280, 800);
     vx::inject::DesktopSink sink(size.width(), size.height());
     if (!sink.error().isEmpty()) qInfo() << "Lucetra2:" << sink.error();
+    if (!sink.keyboardError().isEmpty()) qInfo() << "Lucetra2:" << sink.keyboardError();
 
     Lucetra2Environment env;
     env.bus = sim ? sim->bus() : static_cast<vx::FtdiBus*>(&ftdi);

@@ -30,6 +30,8 @@
 #include <mutex>
 #include <thread>
 
+class QMessageBox;
+
 namespace vx::p2 {
 
 // Reader modes.
@@ -49,6 +51,7 @@ class lucetra2maincontrol : public QObject {
         std::function<QList<QRect>()> screens; // the desktop's screens (default: the toolkit's)
         std::function<void(int ms)> sleep;     // the engine's own waits (default: real)
         int touchScreenWidth = 0, touchScreenHeight = 0;
+        std::function<QString()> mainTitle; // the main window's title (the failure box's caption)
     };
 
     lucetra2maincontrol(PointerConfig& config, Environment env, QObject* parent = nullptr);
@@ -73,7 +76,9 @@ class lucetra2maincontrol : public QObject {
     void readFirmwareVersions();
     bool writeCalibrationHeader();
     void closeUnits();
+    // Deletes the engine's open message box (the failure box of the automatic calibration).
     void closeMessageBox();
+    QMessageBox* messageBox() const { return messageBox_; }
     void stopReader();
 
     int readerMode() const { return readerMode_; }
@@ -153,6 +158,8 @@ class lucetra2maincontrol : public QObject {
     // Reader.
     void startReader(int unit, int mode);
     void readerLoop();
+    // Takes over a stream type the alignment view asked for; true when it changed.
+    bool takeRequestedStreamType();
     void imagePass(int mode);
     void alignmentRunPass();
     void trackingPass();
@@ -189,6 +196,7 @@ class lucetra2maincontrol : public QObject {
 
     PointerConfig& config_;
     Environment env_;
+    QMessageBox* messageBox_ = nullptr; // window thread only
     std::mutex windowCallsMutex_;
     std::deque<std::function<void(CalibWindow&)>> windowCalls_;
     std::unique_ptr<DeviceLink> link_;

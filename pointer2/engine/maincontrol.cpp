@@ -5,6 +5,7 @@
 #include "pointer2/screen/screen_geometry.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QThread>
 
@@ -38,6 +39,7 @@ lucetra2maincontrol::lucetra2maincontrol(PointerConfig& config, Environment env,
 }
 
 lucetra2maincontrol::~lucetra2maincontrol() {
+    delete messageBox_;
     disconnect(this, nullptr, this, nullptr);
     runFlag_ = false;
     // The reader uses the units and the output: it ends before they go.

@@ -2,11 +2,12 @@
 // the end of the calibrations (saving, retries, the failure box).
 #include "pointer2/engine/lucetra2maincontrol.h"
 
-#include "platform/msgbox.h"
 #include "pointer2/calib/calib_points.h"
 #include "pointer2/lang/language_tables.h"
 
 #include <QDebug>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace vx::p2 {
 
@@ -373,14 +374,36 @@ void lucetra2maincontrol::failAutoCalibration(int unit) {
 }
 
 void lucetra2maincontrol::closeMessageBox() {
-    // The box is modal and answered before the engine goes on; nothing stays open.
+    // A calibration started from the tray or by a key takes the place of the box: it goes
+    // without its answer being acted on.
+    QMessageBox* box = messageBox_;
+    messageBox_ = nullptr;
+    if (!box) return;
+    box->disconnect(this);
+    box->hide();
+    box->deleteLater();
 }
 
 void lucetra2maincontrol::showFailureBox(int unit) {
-    const int answer = vx::ShowMessageBox(nullptr, QStringLiteral("Lucetra 2"),
-                                          LanguageTables::messageText(14), vx::MB_OK | vx::MB_ICONWARNING);
-    emit failureBoxClosed();
-    if (answer == vx::IDOK) modeCommand(9, unit);
+    closeMessageBox();
+    // Not modal: the tray's calibration items and the key actions stay usable, and start by
+    // closing it (mode commands 9 and 10).
+    auto* box = new QMessageBox(QMessageBox::Warning, env_.mainTitle ? env_.mainTitle() : QString(),
+                                LanguageTables::messageText(13), QMessageBox::NoButton);
+    box->setObjectName(QStringLiteral("failureBox"));
+    QPushButton* ok = box->addButton(LanguageTables::configText(13), QMessageBox::AcceptRole);
+    box->setDefaultButton(ok);
+    box->setWindowModality(Qt::NonModal);
+    messageBox_ = box;
+    connect(box, &QMessageBox::finished, this, [this, box, ok, unit] {
+        if (messageBox_ != box) return;
+        messageBox_ = nullptr;
+        const bool accepted = box->clickedButton() == ok;
+        box->deleteLater();
+        emit failureBoxClosed();
+        if (accepted) modeCommand(9, unit);
+    });
+    box->show();
 }
 
 void lucetra2maincontrol::FirmwareSave_Param() {

@@ -61,6 +61,7 @@ void lucetra2maincontrol::readerLoop() {
         }
         switch (readerMode_.load()) {
         case readermode::Alignment:
+            if (takeRequestedStreamType()) break;
             if (alignmentStream_.current == 1)
                 alignmentRunPass();
             else
@@ -85,21 +86,23 @@ void lucetra2maincontrol::readerLoop() {
     running_ = false;
 }
 
+bool lucetra2maincontrol::takeRequestedStreamType() {
+    // The engineer mode asks for another stream type between two passes, in either direction:
+    // camera images to run records and back.
+    const int requested = alignmentStream_.requested;
+    if (requested == alignmentStream_.current || alignmentStream_.changeInProgress) return false;
+    UnitState& u = units_[static_cast<size_t>(readerUnit_.load())];
+    if (requested == 1)
+        u.runParser.reset();
+    else
+        u.frames.reset();
+    u.warmup = 0;
+    alignmentStream_.current = requested;
+    return true;
+}
+
 void lucetra2maincontrol::imagePass(int mode) {
     const int unit = readerUnit_;
-    if (mode == readermode::Alignment) {
-        // The engineer mode asks for another stream type between two passes.
-        const int requested = alignmentStream_.requested;
-        if (requested != alignmentStream_.current && !alignmentStream_.changeInProgress) {
-            if (requested == 1)
-                units_[static_cast<size_t>(unit)].runParser.reset();
-            else
-                units_[static_cast<size_t>(unit)].frames.reset();
-            units_[static_cast<size_t>(unit)].warmup = 0;
-            alignmentStream_.current = requested;
-            return;
-        }
-    }
     FtdiHandle* h = handle(unit);
     UnitState& u = units_[static_cast<size_t>(unit)];
     for (int i = 0; i < 100 && runFlag_; ++i) {

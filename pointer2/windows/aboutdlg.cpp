@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace vx::p2 {
 
 const char* const AboutDlg::kCopyright = "Copyright (C) Vantorix. All rights reserved.";
@@ -32,7 +34,9 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     ui_.IconLabel->setFrameShape(QFrame::NoFrame);
     ui_.IconLabel->setScaledContents(true);
     ui_.labelAppName = label("labelAppName", 140, 20, 230, 16);
-    ui_.labelAppName->setStyleSheet(QStringLiteral("font: 87 16pt \"Arial Black\";"));
+    // The heaviest weight: the toolkit counts weights as CSS does (900), so the old scale's 87
+    // would now draw the name thin.
+    ui_.labelAppName->setStyleSheet(QStringLiteral("font: 900 16pt \"Arial Black\";"));
     ui_.labelSoftVer = label("labelSoftVer", 140, 50, 230, 16);
     ui_.labelSoftVer->setEnabled(false);
     ui_.labelHardVer = label("labelHardVer", 140, 75, 230, 16);
@@ -48,6 +52,12 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ui_.labelAppName->setText(QStringLiteral("Lucetra2"));
+    // The name's line is taller than its box with the fonts a desktop has: it grows downwards,
+    // into the room above the version line.
+    ui_.labelAppName->ensurePolished();
+    const int nameHeight = ui_.labelAppName->fontMetrics().height();
+    if (nameHeight > ui_.labelAppName->height())
+        ui_.labelAppName->resize(ui_.labelAppName->width(), std::min(nameHeight, 30));
     ui_.labelSoftVer->setText(QStringLiteral("Driver Version : ") + QApplication::applicationVersion());
     ui_.labelHardVer->setText(QStringLiteral("Firmware Version : "));
     ui_.labelCopyright->setText(QLatin1String(kCopyright));

@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace vx::p2 {
 
 namespace {
@@ -242,6 +244,39 @@ void WizardDlg::setTexts() {
     f.pushManualCalib->setText(c(15));
 }
 
+void WizardDlg::fitTexts() {
+    // The places were measured for a font this system may not have: a push button that needs
+    // more room grows evenly on both sides (it stays centred where the form puts it), a label,
+    // check box or radio button grows to the right; none grows past its parent's edge.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        auto* label = qobject_cast<QLabel*>(w);
+        if ((!button && !label) || !w->parentWidget() || w == ui_.label) continue;
+        if (!formPlaces_.contains(w)) formPlaces_.insert(w, w->geometry());
+        QRect r = formPlaces_.value(w);
+        const int limit = w->parentWidget()->width();
+        int needed = 0;
+        if (button)
+            needed = button->text().isEmpty() ? 0 : button->sizeHint().width();
+        else if (!label->text().isEmpty() && label->pixmap().isNull())
+            needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 2;
+        if (needed > r.width()) {
+            if (qobject_cast<QPushButton*>(w)) {
+                const int grow = needed - r.width();
+                r.adjust(-(grow / 2), 0, grow - grow / 2, 0);
+                // Near the parent's edge it grows inwards only, keeping the form's edge.
+                const QRect form = formPlaces_.value(w);
+                if (r.left() < form.left() && r.left() < 0) r.moveLeft(form.left());
+                if (r.right() > form.right() && r.right() >= limit) r.moveRight(form.right());
+                if (r.left() < 0) r.moveLeft(0);
+            } else {
+                r.setWidth(std::min(needed, limit - r.left()));
+            }
+        }
+        w->setGeometry(r);
+    }
+}
+
 void WizardDlg::showPageTitle() {
     setWindowTitle(LanguageTables::configText(page_));
     ui_.pushPre->setEnabled(page_ != 0);
@@ -261,6 +296,7 @@ void WizardDlg::prepare(bool setup, int deviceCount, const QString& firmware) {
     }
     f.comboLanguage->clear();
     setTexts();
+    fitTexts();
     const PointerSettings& s = config_.settings();
     switch (s.LensSelect) {
     case 0:

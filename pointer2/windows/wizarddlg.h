@@ -5,6 +5,7 @@
 #include "pointer2/config/pointer_config.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QCheckBox;
 class QComboBox;
@@ -92,8 +93,11 @@ class WizardDlg : public QDialog {
     void changeServerList(int) {}
 
   private:
+    QHash<QWidget*, QRect> formPlaces_;
     void setupForm();
     void setTexts();
+    // Grows the boxes whose texts the fonts at hand cannot show whole (from the form's places).
+    void fitTexts();
     void showPageTitle();
     static void fillReadOnly(QTextEdit* edit, const QString& text);
 

@@ -4,6 +4,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +125,25 @@ TEST_F(Menu, MissingInstallersAndManualsAreSaidAndExitAsksFirst) {
     Click(menu.Label6);
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(asked.last(), "Do you want to exit setup?");
+}
+
+TEST(SetupMenu, EveryCaptionReadsWholeInOrderWithItsRightEdgeInLine) {
+    vx::testing::TestApp();
+    TfrmSetup menu;
+    menu.show();
+    const QStringList cut = vx::testing::textsThatDoNotFit(&menu);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    const QStringList order = {"Install Lucetra 2",      "Install Scribora 4",     "Read Lucetra 2 Manual",
+                               "Read Scribora 4 Manual", "Install Acrobat Reader", "EXIT"};
+    int lastBottom = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        auto* label = menu.findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), order[i]);
+        EXPECT_EQ(label->geometry().right(), 585) << i;      // the right edge the menu's picture lines up
+        EXPECT_GE(label->geometry().top(), lastBottom) << i; // top to bottom, no overlap
+        EXPECT_GE(label->geometry().left(), 320) << i;       // clear of the picture's band
+        lastBottom = label->geometry().bottom() + 1;
+    }
+    menu.hide();
 }

@@ -19,8 +19,17 @@ struct TJobUser {
 // The local account of Name; empty when there is none (a name sent from elsewhere, a typo).
 std::optional<TJobUser> LookUpJobUser(const QString& Name);
 
+// The first uid of the system's regular accounts: UID_MIN of the login definitions LoginDefs,
+// 1000 when the file or the key is missing or unreadable.
+uid_t FirstRegularUid(const QString& LoginDefs = QStringLiteral("/etc/login.defs"));
+
+// Whether jobs may run as User: never as root or as a system account (uid below FirstRegular),
+// whose rights reach far beyond one teacher's board. False with Why otherwise.
+bool MayPrintAs(const TJobUser& User, uid_t FirstRegular, QString* Why);
+
 // Makes the process run as User for good (groups, gid, uid), so no file it creates or program it
-// starts has more rights than the user. A process that is not root may only go on as itself.
+// starts has more rights than the user, and no program it starts can gain rights (set-user-id
+// files included). A process that is not root may only go on as itself; root is never taken on.
 // False (with Error) when the switch did not take.
 bool DropToUser(const TJobUser& User, QString* Error);
 
@@ -28,5 +37,10 @@ bool DropToUser(const TJobUser& User, QString* Error);
 // runtime folder of the user's session (the kept XDG_RUNTIME_DIR when it is the user's own,
 // else /run/user/<uid> when that is, else none) so that the helpers reach the user's board.
 void SetUserEnvironment(const TJobUser& User);
+
+// A new folder of the job, readable by the user only ("scribora-job-XXXXXX" in /tmp), made the
+// programs' TMPDIR so that no job sees another job's or the print server's temporary files. Its
+// path; empty with Error when it cannot be made.
+QString MakePrivateTempFolder(QString* Error);
 
 } // namespace vx::vprinter

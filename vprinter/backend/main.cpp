@@ -1,10 +1,12 @@
 // scribora: the CUPS backend of the virtual printer "Scribora Virtual Printer". For each job it
 // becomes the job's user, tells the user's board that a job begins (Quenfold), renders the job
 // into a multi-page TIFF file in the user's import folder with Ghostscript and hands that file to
-// the board (Dorsalin).
+// the board (Dorsalin). Jobs of root and of system accounts are refused; whatever the job's
+// programs write reaches the print server only as log lines.
 //
 // CUPS runs it as root (the installed file is readable and executable by root only) with
 // arguments: job-id user title copies options [file]; without a file the job comes on stdin.
+#include "vprinter/backend/job_child.h"
 #include "vprinter/backend/job_user.h"
 #include "vprinter/backend/print_job.h"
 
@@ -12,9 +14,9 @@
 #include "platform/virtual_printer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryFile>
+#include <QStandardPaths>
 
 #include <cups/backend.h>
 
@@ -33,8 +35,12 @@ constexpr int kHelperWaitMs = 40000;
 // How long one job may take to render (a long document at the printer's resolution).
 constexpr int kRenderWaitMs = 10 * 60 * 1000;
 
+// A message of the backend itself to the print server (one line, nothing of the job's content
+// but the names it is about).
 void Log(const char* level, const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", level, qPrintable(text));
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::fprintf(stderr, "%s: %s\n", level, line.toUtf8().constData());
     std::fflush(stderr);
 }
 
@@ -45,41 +51,20 @@ void RunHelper(const QString& name, const QStringList& args) {
         Log("WARNING", QStringLiteral("the helper %1 is missing").arg(name));
         return;
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    if (!p.waitForStarted(5000) || !p.waitForFinished(kHelperWaitMs)) {
-        p.kill();
-        p.waitForFinished(1000);
+    if (RunJobChild(program, args, -1, kHelperWaitMs) != 0)
         Log("WARNING", QStringLiteral("the helper %1 did not finish").arg(name));
-    }
-}
-
-// Renders the job Input into Output; Ghostscript's exit code, -1 when it did not run to its end.
-int RunGhostscript(const QString& Input, const QString& Output) {
-    QProcess gs;
-    gs.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    gs.setStandardOutputFile(QProcess::nullDevice());
-    gs.start(QStringLiteral("gs"), TiffArgs(Input, Output));
-    if (!gs.waitForStarted(10000)) return -1;
-    if (!gs.waitForFinished(kRenderWaitMs)) {
-        gs.kill();
-        gs.waitForFinished(2000);
-        return -1;
-    }
-    return gs.exitStatus() == QProcess::NormalExit ? gs.exitCode() : -1;
 }
 
 // Copies the job from Fd into the new file Path.
 bool CopyJob(int Fd, const QString& Path) {
     QFile out(Path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
     char buf[65536];
     for (;;) {
         const ssize_t n = read(Fd, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !JobCancelled()) continue;
             return false;
         }
         if (out.write(buf, n) != n) return false;
@@ -87,7 +72,34 @@ bool CopyJob(int Fd, const QString& Path) {
     return out.flush();
 }
 
+// The job's private temporary folder, removed with everything in it when the job ends.
+struct TPrivateTemp {
+    QString path;
+    ~TPrivateTemp() {
+        if (!path.isEmpty()) QDir(path).removeRecursively();
+    }
+};
+
+// The held output folder and the printed file in it, both closed when the job ends.
+struct TOutput {
+    int folder = -1;
+    int file = -1;
+    QString name;
+    ~TOutput() {
+        if (file >= 0) close(file);
+        if (folder >= 0) close(folder);
+    }
+    // Removes the printed file that will not be handed over.
+    void Discard() {
+        if (folder >= 0 && !name.isEmpty()) unlinkat(folder, QFile::encodeName(name).constData(), 0);
+        name.clear();
+    }
+};
+
 int PrintJob(int argc, char** argv) {
+    // Nothing the print server left open reaches the job's programs.
+    close_range(3, ~0U, 0);
+    CancelOnTerminate();
     // The spooled file may be readable by root only: it is opened before the rights are given up,
     // and that is the only thing done as root.
     int input = STDIN_FILENO;
@@ -106,47 +118,70 @@ int PrintJob(int argc, char** argv) {
         return CUPS_BACKEND_CANCEL;
     }
     QString error;
-    if (!DropToUser(*user, &error)) {
+    if (!MayPrintAs(*user, FirstRegularUid(), &error) || !DropToUser(*user, &error)) {
         Log("ERROR", error);
         return CUPS_BACKEND_CANCEL;
     }
     SetUserEnvironment(*user);
     umask(077);
+    TPrivateTemp temp;
+    temp.path = MakePrivateTempFolder(&error);
+    if (temp.path.isEmpty()) {
+        Log("ERROR", error);
+        return CUPS_BACKEND_CANCEL;
+    }
 
     int qtArgc = 1;
     QCoreApplication app(qtArgc, argv);
-    RunHelper(QStringLiteral("Quenfold"), {});
-
-    const QString folder = vx::VirtualPrinterOutputFolder();
-    if (!PrepareOutputFolder(folder, user->uid, &error)) {
+    // The user's own folder under the home of the password database, the one the board reads;
+    // the board is told of the job only when the job can reach it.
+    const QString folder = vx::VirtualPrinterOutputFolder(user->home);
+    TOutput out;
+    out.folder = OpenOutputFolder(user->home, folder, user->uid, &error);
+    if (out.folder < 0) {
         Log("ERROR", error);
         return CUPS_BACKEND_CANCEL;
     }
+    RunHelper(QStringLiteral("Quenfold"), {});
     const int jobId = QByteArray(argv[1]).toInt();
     const QString stem = JobFileStem(QString::fromLocal8Bit(argv[3]), jobId);
     // The job's own copy: Ghostscript needs a file it can seek in, and reads it with the user's
-    // rights only.
-    QTemporaryFile copy(folder + QStringLiteral("/.job-XXXXXX"));
-    if (!copy.open() || !CopyJob(input, copy.fileName())) {
-        Log("ERROR", QStringLiteral("the job could not be copied into \"%1\"").arg(folder));
+    // rights only, from the job's private folder.
+    const QString copy = temp.path + QStringLiteral("/job");
+    if (!CopyJob(input, copy)) {
+        Log("ERROR", QStringLiteral("the job could not be copied into its temporary folder"));
         return CUPS_BACKEND_CANCEL;
     }
     if (input != STDIN_FILENO) close(input);
-    const QString tiff = CreateExclusiveFile(folder, stem, QStringLiteral(".tif"), &error);
-    if (tiff.isEmpty()) {
-        Log("ERROR", error);
+    out.file = CreateExclusiveFile(out.folder, stem, QStringLiteral(".tif"), &out.name, &error);
+    if (out.file < 0) {
+        Log("ERROR", QStringLiteral("%1 in \"%2\"").arg(error, folder));
         return CUPS_BACKEND_CANCEL;
     }
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     std::fprintf(stderr, "STATE: +rendering\n");
-    const int rc = RunGhostscript(copy.fileName(), tiff);
+    std::fflush(stderr);
+    const int rc = gs.isEmpty() ? -1 : RunJobChild(gs, TiffArgs(copy), out.file, kRenderWaitMs);
     std::fprintf(stderr, "STATE: -rendering\n");
-    copy.remove(); // the job's copy is not left beside the printed file
+    std::fflush(stderr);
+    QFile::remove(copy); // the job's copy is not kept while the board imports
+    if (JobCancelled()) {
+        out.Discard();
+        return CUPS_BACKEND_CANCEL;
+    }
     if (rc != 0) {
-        QFile::remove(tiff);
+        out.Discard();
         Log("ERROR", rc < 0 ? QStringLiteral("Ghostscript could not be run")
                             : QStringLiteral("Ghostscript could not render the job (exit code %1)").arg(rc));
         return CUPS_BACKEND_CANCEL;
     }
+    // A run that ended well but wrote no pages hands nothing to the board.
+    if (!IsNonEmptyTiff(out.file)) {
+        out.Discard();
+        Log("ERROR", QStringLiteral("Ghostscript wrote no pages; the job is not printed"));
+        return CUPS_BACKEND_CANCEL;
+    }
+    const QString tiff = folder + QLatin1Char('/') + out.name;
     Log("INFO", QStringLiteral("printed into \"%1\"").arg(tiff));
     RunHelper(QStringLiteral("Dorsalin"), {tiff});
     return CUPS_BACKEND_OK;

@@ -410,8 +410,10 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     void WMCloseRequest();
 
     // ---- Update check ---------------------------------------------------------------------------
-    // Starts a check as the settings say, unless one is running already.
+    // Starts a check as the settings say; while one runs, it starts once that one has ended.
     void StartUpdateCheck();
+    // A check's thread has ended: a check asked for meanwhile starts now.
+    void UpdateCheckEnded();
     // True while a check (its list run or its full run) is under way.
     bool UpdateCheckRunning() const;
     // Ends a running check at its next step and waits for it (the board is going away).
@@ -1124,6 +1126,8 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
         std::unique_ptr<TUpdateOwner> Owner;
         bool NewVersionFound = false;
         QString ActiveUpdateServer;
+        // A check asked for while another ran: it starts when that one has ended.
+        bool CheckPending = false;
     } fUpdate;
 
     // Lesson recording and the lesson player.

@@ -198,6 +198,10 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
     try {
         QString converted;
         fDocument.FConvertedCopy.clear();
+        // A name handed over by another program or a list may point at nothing any more.
+        if (!QFileInfo(FileName).isFile())
+            Fail(
+                QStringLiteral("The project \"%1\" does not exist.").arg(QDir::toNativeSeparators(FileName)));
         if (CheckDocVersion(FileName, converted)) {
             const bool early = converted == QStringLiteral("1");
             const QString archive = converted.isEmpty() || early ? FileName : converted;

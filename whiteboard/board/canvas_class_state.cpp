@@ -57,7 +57,7 @@ void TfrmCanvas::SetClassState(TClassState Value) {
             bar->setWindowFlag(Qt::WindowStaysOnTopHint, true);
             bar->setGeometry(0, 0, dual ? s->virtualGeometry().width() : screen.width(), screen.height());
             CallToolWindow(kDesktopBar, "FormSetting");
-            if (auto* t = bar->findChild<QTimer*>(QStringLiteral("tmrTopMost"))) t->start();
+            CallToolWindow(kDesktopBar, "StartKeepOnTop");
             bar->show();
         }
         if (fShell.DriverHandle)

@@ -36,6 +36,7 @@ void TfrmCanvas::mnuConfigClick() {
     context.AudioDevices = AudioDeviceList;
     context.ScreenRecording = fRecording.FRecState == rcScreenRecording;
     context.NewVersionFound = NewVersionFound();
+    context.BoardSize = size();
     TfrmConfig dlg(*this, context, this);
     dlg.LoadSettings(ConfigInfo);
     // The list shows the first server when none was chosen yet; the setting follows it.

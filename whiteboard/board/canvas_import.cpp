@@ -72,16 +72,16 @@ void TfrmCanvas::DocumentPrint() {
         if (!chosen.isEmpty()) {
             const QString file = chosen.first();
             CloseFloatingPalettes();
+            // Whatever the route, the pages may come back through the virtual printer (a document's
+            // own program prints on it too): its page defaults, and no old printed files that are
+            // not this job's.
+            const QString queue = CupsPrinters().FindPrinter(QString::fromLatin1(kVirtualPrinterName));
+            if (!queue.isEmpty()) CupsPrinters().SetPrinterDefaults(queue, true);
+            const QString out = VirtualPrinterOutputFolder();
+            if (QFileInfo(out).isDir()) DeleteFolderFiles(out);
             TWaitCursor wait;
             const QString ext = QLatin1Char('.') + QFileInfo(file).suffix().toUpper();
             if (IsPrintedPictureExtension(ext)) {
-                const QString queue = CupsPrinters().FindPrinter(QString::fromLatin1(kVirtualPrinterName));
-                if (!queue.isEmpty()) {
-                    CupsPrinters().SetPrinterDefaults(queue, true);
-                    // Old printed files of the printer's folder are not this job's.
-                    const QString out = VirtualPrinterOutputFolder();
-                    if (QFileInfo(out).isDir()) DeleteFolderFiles(out);
-                }
                 PictureImport = true;
                 wait.Pause();
                 PrintPictureToVirtualPrinter(file);
@@ -142,6 +142,8 @@ void TfrmCanvas::DocumentPrint() {
                     vx::MB_ICONERROR, vx::MB_OK);
             }
         }
+        // A spotlight or curtain left open would hide the imported pages.
+        CloseSpotAndWarp();
         // The figure tool's face and cursor come back after the document's windows.
         btnFigureClick();
     }

@@ -1,6 +1,7 @@
 // Printing of notes: the print command (each chosen note as a job of one page) and the virtual
 // printer as the default printer while the board runs.
 #include "whiteboard/board/canvas.h"
+#include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/printers.h"
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/widgets/note_canvas_helpers.h"
@@ -18,6 +19,11 @@ void TfrmCanvas::mnuPrintNoteClick() {
         MemBmpToCache(fNotes.FCurrNote);
     } catch (const std::exception& e) {
         ShowOperationError(e);
+        return;
+    }
+    // Without a printer the dialog could offer nothing to print on: say so before it opens.
+    if (TfrmPrint::AvailablePrinters().isEmpty()) {
+        DisplayMsg(LangText("Messages", 192), vx::MB_ICONINFORMATION, vx::MB_OK);
         return;
     }
     TfrmPrint dlg(this);

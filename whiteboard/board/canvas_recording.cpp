@@ -349,11 +349,9 @@ void TfrmCanvas::AskRecordingKind() {
 }
 
 bool TfrmCanvas::CheckCameraProfile() {
-    // No camera counts as a DV camcorder here; the check still refuses a DV-only profile.
-    return CheckDVProfile([](int) { return false; },
-                          [this](int Key, const QString&) {
-                              DisplayMsg(LangText("Messages", Key), vx::MB_ICONERROR, vx::MB_OK);
-                          });
+    return CheckDVProfile(IsDVVideoDevice, [this](int Key, const QString&) {
+        DisplayMsg(LangText("Messages", Key), vx::MB_ICONERROR, vx::MB_OK);
+    });
 }
 
 void TfrmCanvas::btnStopClick() {
@@ -630,26 +628,21 @@ void TfrmCanvas::StopLessonRecording(bool OfferToPlay) {
     CloseRecordingJournal();
     if (!saved) KeepLessonMedia();
     if (!saved || !OfferToPlay) return;
+    // The question is only worth asking when there is a player to open the lesson with.
+    const QString player = vx::FindPathNoCase(vx::ProgramFolder(), QString::fromLatin1(PlayerProgramName));
+    if (!IsPlayerInstalled() || player.isEmpty()) return;
     SetFormFloat();
-    if (DisplayMsg(LangText("Messages", 104), vx::MB_ICONQUESTION, vx::MB_YESNO) == vx::IDYES) {
-        const QString player =
-            vx::FindPathNoCase(vx::ProgramFolder(), QString::fromLatin1(PlayerProgramName));
-        if (!IsPlayerInstalled() || player.isEmpty()) {
-            DisplayMsg(QStringLiteral("The lesson player is not installed beside this program, so the lesson "
-                                      "cannot be played from here.\n\nThe lesson was saved as:\n%1")
-                           .arg(QDir::toNativeSeparators(LessonFileName)),
-                       vx::MB_ICONINFORMATION, vx::MB_OK);
-        } else if (StartChildProgram(player, {LessonFileName}) != 0) {
-            move(kParkedForPlayer, y());
-            ParkedForPlayer = true;
-            if (fToolBars.FToolPosition == fpFloating) {
-                if (QWidget* palette = frmFloatMain()) {
-                    ParkedFloatMainLeft = palette->x();
-                    palette->move(kParkedForPlayer, palette->y());
-                }
+    if (DisplayMsg(LangText("Messages", 104), vx::MB_ICONQUESTION, vx::MB_YESNO) == vx::IDYES &&
+        StartChildProgram(player, {LessonFileName}) != 0) {
+        move(kParkedForPlayer, y());
+        ParkedForPlayer = true;
+        if (fToolBars.FToolPosition == fpFloating) {
+            if (QWidget* palette = frmFloatMain()) {
+                ParkedFloatMainLeft = palette->x();
+                palette->move(kParkedForPlayer, palette->y());
             }
-            tmrPlayer1->start();
         }
+        tmrPlayer1->start();
     }
     UnSetFormFloat();
 }
@@ -706,10 +699,8 @@ bool TfrmCanvas::RecordingCloseQuery() {
     }
     if (fRecording.FRecState != rcRecording && fRecording.FRecState != rcPauseRecording) return true;
     // A stray click must not cost a teacher the lesson: ask before giving it up.
-    switch (DisplayMsg(
-        QStringLiteral("A lesson is being recorded.\n\nYes: end the recording and save the lesson.\n"
-                       "No: close without the lesson.\nCancel: go on recording."),
-        vx::MB_ICONQUESTION, vx::MB_YESNOCANCEL)) {
+    switch (DisplayMsg(LangText("Messages", 190) + QStringLiteral("\r\n\r\n") + LangText("Messages", 191),
+                       vx::MB_ICONQUESTION, vx::MB_YESNOCANCEL)) {
     case vx::IDYES:
         StopLessonRecording(false);
         return true;

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
 
@@ -35,6 +36,25 @@
 #include <ctime>
 
 namespace {
+
+// The program's look with its own hint pause: a tool button's hint comes 300 ms after the pointer
+// rests on it, soon enough for a teacher looking for a tool in front of the class.
+constexpr int kHintPause = 300;
+
+class THintPauseStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* Return) const override {
+        if (Hint == SH_ToolTip_WakeUpDelay) return kHintPause;
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+};
+
+void SetHintPause() {
+    if (dynamic_cast<THintPauseStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new THintPauseStyle(QApplication::style()->name()));
+}
 
 void SetTopMost(QWidget* w, bool on) {
     if (!w) return;
@@ -87,6 +107,7 @@ void TfrmCanvas::FormCreate() {
     setWindowTitle(QStringLiteral("Scribora"));
     fShell.FirstShow = true;
     fShell.CloseForUpdate = false;
+    SetHintPause();
     tmrGesture->setInterval(200);
     fTool.FPenColor = PenColorOfIndex(ConfigInfo.PenColor);
     LoadPngResource(img1, QStringLiteral("Logo1"));

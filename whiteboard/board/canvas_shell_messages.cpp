@@ -75,16 +75,22 @@ intptr_t TfrmCanvas::WMCopyData(uintptr_t WParam, intptr_t LParam) {
         raise();
         activateWindow();
         const QString handed = vx::msg::UnpackCopyDataString(data->data);
-        // Only an existing project file is opened, under its resolved name on disk.
+        if (handed.isEmpty()) return 0;
+        // An existing file is opened under its resolved name on disk; a project name that is not
+        // there still goes to the open, which tells the teacher why nothing opened.
         const QFileInfo info(handed);
-        if (handed.isEmpty() || !info.exists() || !info.isFile()) return 0;
-        const QString path = info.canonicalFilePath();
+        const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
         if (QFileInfo(path).suffix().toUpper() != QLatin1String("QWP")) return 0;
         // Answered at once: the sender must not wait for the question about unsaved work.
         QTimer::singleShot(0, this, [this, path] { HandOverProject(path); });
         return 1;
     }
     case kCopyDataPrintJob:
+        // The printed pages become notes: the teacher must see the board they land on.
+        if (fShell.FClassState == csWinMode) {
+            show();
+            SetClassState(csNoteDraw);
+        }
         move(0, y());
         raise();
         activateWindow();
@@ -258,6 +264,8 @@ void TfrmCanvas::RescaleToDisplay() {
 void TfrmCanvas::WMPlayerClosed() {
     if (!ParkedForPlayer) return;
     ParkedForPlayer = false;
+    // The recording palette opened the player; it is not left over the board that comes back.
+    if (QWidget* rec = FindToolWindow(QStringLiteral("frmFloatRec"))) rec->close();
     move(0, y());
     show();
     switch (fToolBars.FToolPosition) {

@@ -109,6 +109,9 @@ void TfrmCanvas::SetToolPosition(TToolPosition Value) {
                 ConfigInfo.FloatingY > screenH - f->height() ? screenH - f->height() : ConfigInfo.FloatingY;
             f->move(x, y);
             PlaceToolBars();
+            // The round bar's position items run the board's own ones, which must follow too.
+            for (QAction* a : {mnuLeft, mnuRight, mnuTop, mnuBottom, mnuFloating})
+                a->setEnabled(a->data().toInt() != Value);
             for (const char* item : {"mnuBottom", "mnuTop", "mnuRight", "mnuLeft"})
                 SetToolWindowItemEnabled(QStringLiteral("frmFloatMain"), QLatin1String(item), true);
             SetToolWindowItemEnabled(QStringLiteral("frmFloatMain"), QStringLiteral("mnuFloating"), false);

@@ -77,10 +77,13 @@ void TfrmCanvas::InitTools() {
     EnableUndoButtons(false);
     for (TPngImageButton* b : {btnRedo, btnRedoLR})
         b->SetEnabled(false);
-    // The desktop mode comes with its own feature; until then its buttons are shown greyed.
     // The stop button waits for a recording.
-    for (TPngImageButton* b : {btnStop, btnStopLR, btnSwapMode, btnSwapModeLR, btnSwapModeUpLR})
+    for (TPngImageButton* b : {btnStop, btnStopLR})
         b->SetEnabled(false);
+    // Drawing over the desktop needs a session that lets the tool bar over other programs.
+    const bool desktop = PopoutChoiceAvailable(mkWinMode, 1);
+    for (TPngImageButton* b : {btnSwapMode, btnSwapModeUp, btnSwapModeLR, btnSwapModeUpLR})
+        b->SetEnabled(desktop);
 
     fToolBars.OnCloseUserMenu = [this](int User) { CloseUserMenu(User); };
     fToolBars.OnMenuPress = [this](const QString& Cls, const QPoint& Pt) { PointerPenMenuPress(Cls, Pt); };
@@ -393,6 +396,8 @@ void TfrmCanvas::btnPaperMouseUp(TPngImageButton* Sender, Qt::MouseButton Button
         btnSelectClick(Sender);
     else if (name == QLatin1String("btnZoom"))
         btnZoomClick(Sender);
+    else if (name == QLatin1String("btnSwapMode"))
+        btnSwapModeClick();
     // btnColor: a short click does nothing.
 }
 
@@ -612,6 +617,8 @@ void TfrmCanvas::PopoutMenuChosen(int MenuKind, int Tag) {
         SetZoom(t);
     } else if (kind == mkSelect) {
         SetSelect(t);
+    } else if (kind == mkWinMode) {
+        if (t == 1 || t == 2) SetWindowMode(t);
     } else if (kind >= mkUserColors && kind < mkUserColors + 4) {
         if (t >= 1 && t <= 16) SetUserPenColor(kind - mkUserColors + 1, PenColorTable[t - 1]);
     } else if (kind >= mkUserWidths && kind < mkUserWidths + 4) {

@@ -75,13 +75,20 @@ void TfrmCanvas::RunUpdateThread(bool ListOnly, const QString& Server) {
     thread->UpdateServer = Server;
     thread->LanguageID = LanguageID;
     GetFileVersionText(QString(), thread->OwnVersion);
+    connect(
+        thread.get(), &QThread::finished, this, [this] { UpdateCheckEnded(); }, Qt::QueuedConnection);
     thread->start();
     fUpdate.Threads.push_back(std::move(thread));
 }
 
 void TfrmCanvas::StartUpdateCheck() {
-    // One check at a time: a second request while one runs would only race it for the list.
-    if (UpdateCheckRunning()) return;
+    // One check at a time: a second one would only race the first for the list. The one asked
+    // for now (the options dialog's Update during the start-up check) runs once that has ended,
+    // so the teacher still gets an answer.
+    if (UpdateCheckRunning()) {
+        fUpdate.CheckPending = true;
+        return;
+    }
     const QString builtIn = ConfigInfo.BuiltInUpdateServer;
     if (!IsUpdateServerAddress(builtIn)) return;
     if (ConfigInfo.UseDefaultUpdateServer) {
@@ -104,7 +111,16 @@ void TfrmCanvas::WMServerListReady() {
     RunUpdateThread(false, server);
 }
 
+void TfrmCanvas::UpdateCheckEnded() {
+    // A list-only run has started its full check before it ends: that one is still running.
+    if (!fUpdate.CheckPending || UpdateCheckRunning()) return;
+    if (fUpdate.Owner && static_cast<TBoardUpdateOwner*>(fUpdate.Owner.get())->Closing) return;
+    fUpdate.CheckPending = false;
+    StartUpdateCheck();
+}
+
 void TfrmCanvas::StopUpdateCheck() {
+    fUpdate.CheckPending = false;
     if (fUpdate.Owner) static_cast<TBoardUpdateOwner*>(fUpdate.Owner.get())->Closing = true;
     for (auto& t : fUpdate.Threads)
         t->Cancel();

@@ -69,6 +69,12 @@ constexpr TLangEntry kTable[] = {
     {"Messages", 169, "If you continue lecture, select \"Yes\", if you finish it, select \"No\"."},
     {"Messages", 170, "It is under transmitting the contents, Will you do  cancel?"},
     {"Messages", 171, "Designating profile was wrong, it cannot be recorded."},
+    // Asked when the board closes during a lesson recording.
+    {"Messages", 190, "A lecture is being recorded."},
+    {"Messages", 191,
+     "To stop the lecture and save it, select \"Yes\"; to close without it, select \"No\"; to "
+     "continue the lecture, select \"Cancel\"."},
+    {"Messages", 192, "No printer is installed. Add a printer in the system's printer settings first."},
 
     // Gallery folder dialog.
     {"Add Gallery", 200, "Add Clipart Folder"},

@@ -1,6 +1,7 @@
 #include "capture_devices.h"
 
 #include <QDir>
+#include <QFile>
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -13,7 +14,9 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -69,6 +72,44 @@ std::vector<TCaptureDevice> V4L2Cameras() {
     return out;
 }
 
+QString SysfsText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+// The DV camcorders on the IEEE 1394 bus: the nodes with an AV/C unit (specifier 0x00a02d), named
+// by their vendor and model, addressed by their GUID as FFmpeg's iec61883 input takes it. Only
+// offered when this FFmpeg has that input.
+std::vector<TCaptureDevice> DVCamcorders() {
+    std::vector<TCaptureDevice> out;
+    if (!av_find_input_format("iec61883")) return out;
+    const QDir bus(QStringLiteral("/sys/bus/firewire/devices"));
+    const QStringList entries =
+        bus.entryList({QStringLiteral("fw*")}, QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& node : entries) {
+        if (node.contains(QLatin1Char('.'))) continue; // a unit, looked at with its node
+        bool avc = false;
+        for (const QString& unit :
+             bus.entryList({node + QStringLiteral(".*")}, QDir::Dirs | QDir::System | QDir::NoDotAndDotDot))
+            if (SysfsText(bus.filePath(unit + QStringLiteral("/specifier_id"))).toUInt(nullptr, 0) ==
+                0x00a02d)
+                avc = true;
+        const QString guid = SysfsText(bus.filePath(node + QStringLiteral("/guid")));
+        if (!avc || guid.isEmpty()) continue;
+        TCaptureDevice d;
+        d.Name = (SysfsText(bus.filePath(node + QStringLiteral("/vendor_name"))) + QLatin1Char(' ') +
+                  SysfsText(bus.filePath(node + QStringLiteral("/model_name"))))
+                     .trimmed();
+        if (d.Name.isEmpty()) d.Name = QStringLiteral("DV Camcorder ") + guid;
+        d.Format = QStringLiteral("iec61883");
+        d.Url = guid;
+        d.DV = true;
+        out.push_back(d);
+    }
+    return out;
+}
+
 // The sound sources of one FFmpeg input device kind ("pulse" or "alsa"); monitors of outputs are
 // not microphones and are left out.
 std::vector<TCaptureDevice> SoundSources(const char* format) {
@@ -118,15 +159,26 @@ std::vector<TCaptureDevice> ListCaptureDevices(TDeviceCategory Category) {
         if (Category == TDeviceCategory::Video) {
             d.Name = QLatin1String(TestCameraName);
             d.Url = QStringLiteral("testsrc2=size=640x480:rate=30");
+            out.push_back(d);
+            // A camcorder's stream made here, read by the same demuxer as a real one's.
+            TCaptureDevice dv;
+            dv.Name = QLatin1String(TestDVCameraName);
+            dv.Format = QStringLiteral("dv");
+            dv.Url = QLatin1String(TestDVStreamUrl);
+            dv.Synthetic = true;
+            dv.DV = true;
+            out.push_back(dv);
         } else {
             d.Name = QLatin1String(TestMicrophoneName);
             // 10 ms blocks keep the sound clock fine-grained.
             d.Url = QStringLiteral("sine=frequency=440:sample_rate=44100:samples_per_frame=441");
+            out.push_back(d);
         }
-        out.push_back(d);
     }
     if (Category == TDeviceCategory::Video) {
         for (TCaptureDevice& d : V4L2Cameras())
+            out.push_back(std::move(d));
+        for (TCaptureDevice& d : DVCamcorders())
             out.push_back(std::move(d));
     } else {
         // The sound server's sources when one runs; ALSA's devices otherwise.
@@ -225,6 +277,7 @@ bool SelectCameraInput(const TCaptureDevice& Device, int Index) {
 }
 
 QStringList CameraFrameSizes(const TCaptureDevice& Device) {
+    if (Device.DV) return {};
     if (Device.Synthetic) return {QStringLiteral("RGB24 640 X 480")};
     if (Device.Format != QLatin1String("v4l2")) return {};
     TVideoNode dev(Device.Url);
@@ -256,4 +309,127 @@ QStringList CameraFrameSizes(const TCaptureDevice& Device) {
         }
     }
     return out;
+}
+
+// ---- Picture controls ----------------------------------------------------------------------------
+
+namespace {
+
+// The synthetic cameras' brightness and contrast (-100..100), as long as the program runs; the
+// generated DV stream reads them while it runs.
+struct TSyntheticPicture {
+    std::atomic<int> Brightness{0};
+    std::atomic<int> Contrast{0};
+};
+TSyntheticPicture TestCameraPicture, TestDVCameraPicture;
+
+TSyntheticPicture* SyntheticPictureOf(const TCaptureDevice& Device) {
+    if (!Device.Synthetic) return nullptr;
+    if (Device.Name == QLatin1String(TestCameraName)) return &TestCameraPicture;
+    if (Device.Name == QLatin1String(TestDVCameraName)) return &TestDVCameraPicture;
+    return nullptr;
+}
+
+std::vector<TCameraControl> SyntheticControls(const TSyntheticPicture& p) {
+    TCameraControl b;
+    b.Id = V4L2_CID_BRIGHTNESS;
+    b.Name = QStringLiteral("Brightness");
+    b.Minimum = -100;
+    b.Maximum = 100;
+    b.Value = p.Brightness;
+    TCameraControl c = b;
+    c.Id = V4L2_CID_CONTRAST;
+    c.Name = QStringLiteral("Contrast");
+    c.Value = p.Contrast;
+    return {b, c};
+}
+
+} // namespace
+
+std::vector<TCameraControl> CameraControls(const TCaptureDevice& Device) {
+    if (const TSyntheticPicture* p = SyntheticPictureOf(Device)) return SyntheticControls(*p);
+    if (Device.Format != QLatin1String("v4l2")) return {};
+    TVideoNode dev(Device.Url);
+    if (!dev.Ok()) return {};
+    std::vector<TCameraControl> out;
+    v4l2_queryctrl q{};
+    q.id = V4L2_CTRL_FLAG_NEXT_CTRL;
+    while (out.size() < 256 && dev.Ask(VIDIOC_QUERYCTRL, &q)) {
+        const uint32_t id = q.id;
+        q.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
+        if (q.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE))
+            continue;
+        TCameraControl c;
+        switch (q.type) {
+        case V4L2_CTRL_TYPE_INTEGER:
+            c.Kind = TCameraControl::Integer;
+            break;
+        case V4L2_CTRL_TYPE_BOOLEAN:
+            c.Kind = TCameraControl::Boolean;
+            break;
+        case V4L2_CTRL_TYPE_MENU:
+            c.Kind = TCameraControl::Menu;
+            break;
+        default:
+            continue; // buttons, strings and compound controls have no place in the dialog
+        }
+        c.Id = id;
+        c.Name = QString::fromUtf8(reinterpret_cast<const char*>(q.name),
+                                   int(strnlen(reinterpret_cast<const char*>(q.name), sizeof q.name)));
+        c.Minimum = q.minimum;
+        c.Maximum = q.maximum;
+        c.Step = std::max(1, q.step);
+        c.Default = q.default_value;
+        v4l2_control value{};
+        value.id = id;
+        c.Value = dev.Ask(VIDIOC_G_CTRL, &value) ? value.value : q.default_value;
+        if (c.Kind == TCameraControl::Menu) {
+            for (int i = q.minimum; i <= q.maximum && i - q.minimum < 64; ++i) {
+                v4l2_querymenu m{};
+                m.id = id;
+                m.index = uint32_t(i);
+                c.MenuItems.append(dev.Ask(VIDIOC_QUERYMENU, &m)
+                                       ? QString::fromUtf8(reinterpret_cast<const char*>(m.name))
+                                       : QString());
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool SetCameraControl(const TCaptureDevice& Device, uint32_t Id, int Value) {
+    if (TSyntheticPicture* p = SyntheticPictureOf(Device)) {
+        const int v = std::clamp(Value, -100, 100);
+        if (Id == V4L2_CID_BRIGHTNESS)
+            p->Brightness = v;
+        else if (Id == V4L2_CID_CONTRAST)
+            p->Contrast = v;
+        else
+            return false;
+        return true;
+    }
+    if (Device.Format != QLatin1String("v4l2")) return false;
+    TVideoNode dev(Device.Url);
+    v4l2_control c{};
+    c.id = Id;
+    c.value = Value;
+    return dev.Ok() && dev.Ask(VIDIOC_S_CTRL, &c);
+}
+
+QString CaptureSourceUrl(const TCaptureDevice& Device) {
+    if (Device.Synthetic && Device.Name == QLatin1String(TestCameraName)) {
+        const int b = TestCameraPicture.Brightness, c = TestCameraPicture.Contrast;
+        if (b == 0 && c == 0) return Device.Url;
+        // The eq filter's brightness runs -1..1 and its contrast multiplies: 0..2 here.
+        return Device.Url + QStringLiteral(",eq=brightness=%1:contrast=%2")
+                                .arg(b / 100.0, 0, 'f', 2)
+                                .arg(1.0 + c / 100.0, 0, 'f', 2);
+    }
+    return Device.Url;
+}
+
+void TestDVPictureSettings(int& Brightness, int& Contrast) {
+    Brightness = TestDVCameraPicture.Brightness;
+    Contrast = TestDVCameraPicture.Contrast;
 }

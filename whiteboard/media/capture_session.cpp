@@ -1,5 +1,8 @@
 #include "capture_session.h"
 
+#include "whiteboard/media/capture_devices.h"
+#include "whiteboard/media/dv_test_stream.h"
+
 #include "platform/av_handles.h"
 
 extern "C" {
@@ -34,15 +37,68 @@ using vx::av::TPacket;
 using vx::av::TSwr;
 using vx::av::TSws;
 
-// One opened source: its input, the stream read and the decoder of that stream.
+// One opened source: its input, the stream read and the decoder of that stream; a camera that
+// interleaves its sound also has that stream and its decoder.
 struct TSourceReader {
+    std::shared_ptr<void> Feed; // a generated stream's reader; outlives Input
     TInput Input;
     int StreamIndex = -1;
     TCodec Decoder;
+    int SoundStreamIndex = -1;
+    TCodec SoundDecoder;
     bool Synthetic = false;
     // Pacing of a synthetic source: the wall time its first packet stands for.
     int64_t FirstPts = AV_NOPTS_VALUE;
     int64_t BaseNs = 0;
+};
+
+// The sound heard while a session runs: FFmpeg's PulseAudio output, else ALSA's default device.
+// Any failure leaves the session silent, never stopped.
+class TSoundOut {
+  public:
+    ~TSoundOut() { Close(); }
+    void Open(int Rate, int Channels) {
+        for (const char* name : {"pulse", "alsa"}) {
+            if (avformat_alloc_output_context2(&Out, nullptr, name, "default") < 0 || !Out) {
+                Out = nullptr;
+                continue;
+            }
+            AVStream* st = avformat_new_stream(Out, nullptr);
+            if (st) {
+                st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+                st->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
+                st->codecpar->sample_rate = Rate;
+                av_channel_layout_default(&st->codecpar->ch_layout, Channels);
+                st->time_base = AVRational{1, Rate};
+            }
+            if (st && avformat_write_header(Out, nullptr) >= 0) {
+                FrameBytes = 2 * Channels;
+                return;
+            }
+            avformat_free_context(Out);
+            Out = nullptr;
+        }
+    }
+    void Write(const QByteArray& Samples) {
+        if (!Out || Samples.isEmpty()) return;
+        TPacket p(av_packet_alloc());
+        if (!p || av_new_packet(p.get(), int(Samples.size())) < 0) return;
+        memcpy(p->data, Samples.constData(), size_t(Samples.size()));
+        p->pts = p->dts = Pts;
+        Pts += Samples.size() / FrameBytes;
+        if (av_write_frame(Out, p.get()) < 0) Close();
+    }
+    void Close() {
+        if (!Out) return;
+        av_write_trailer(Out);
+        avformat_free_context(Out);
+        Out = nullptr;
+    }
+
+  private:
+    AVFormatContext* Out = nullptr;
+    int64_t Pts = 0;
+    int FrameBytes = 4;
 };
 
 } // namespace
@@ -69,7 +125,8 @@ struct TCaptureSession::TImpl {
     std::atomic<bool> FileFailed{false};
 
     // Video state (video thread only).
-    TSws ToEncoder, ToPreview;
+    TSws ToEncoder, ToPreview, ToGrab;
+    int ToGrabSrcW = 0, ToGrabSrcH = 0, ToGrabFmt = -1;
     int ToEncoderSrcW = 0, ToEncoderSrcH = 0, ToEncoderFmt = -1;
     int ToPreviewSrcW = 0, ToPreviewSrcH = 0, ToPreviewFmt = -1;
     int64_t LastVideoPts = -1;
@@ -81,12 +138,13 @@ struct TCaptureSession::TImpl {
     TFifo Fifo;
     int64_t AudioPts = 0;
     int64_t SamplesToFile = 0;
+    TSoundOut Speaker;
 
     explicit TImpl(TMediaClock::TNowSource Now) : Clock(std::move(Now)) {}
     ~TImpl() { Discard(); }
 
-    bool OpenSource(const TCaptureSource& Source, AVMediaType Type, TSourceReader& Reader,
-                    std::string* Error);
+    bool OpenSource(const TCaptureSource& Source, AVMediaType Type, TSourceReader& Reader, std::string* Error,
+                    bool WithSound = false);
     bool OpenFile(std::string* Error);
     void Discard();
 
@@ -109,8 +167,20 @@ int InterruptRequested(void* opaque) {
 
 } // namespace
 
+namespace {
+
+bool OpenDecoder(AVFormatContext* Ctx, int Index, TCodec& Decoder) {
+    const AVCodecParameters* par = Ctx->streams[Index]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+    Decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    return Decoder && avcodec_parameters_to_context(Decoder.get(), par) >= 0 &&
+           avcodec_open2(Decoder.get(), codec, nullptr) >= 0;
+}
+
+} // namespace
+
 bool TCaptureSession::TImpl::OpenSource(const TCaptureSource& Source, AVMediaType Type, TSourceReader& Reader,
-                                        std::string* Error) {
+                                        std::string* Error, bool WithSound) {
     static const bool registered = [] {
         avdevice_register_all();
         return true;
@@ -129,7 +199,28 @@ bool TCaptureSession::TImpl::OpenSource(const TCaptureSource& Source, AVMediaTyp
     // A blocked device read gives up as soon as the session stops.
     ctx->interrupt_callback.callback = InterruptRequested;
     ctx->interrupt_callback.opaque = &Stopping;
-    int ret = avformat_open_input(&ctx, Source.Url.c_str(), format, nullptr);
+    // The generated DV camera's frames come from memory through the same demuxer as a file's.
+    const bool generated = Source.Format == "dv" && Source.Url == TestDVStreamUrl;
+    if (generated && !(Reader.Feed = AttachDVTestStream(ctx, Error))) {
+        avformat_free_context(ctx);
+        return false;
+    }
+    if (Source.Format == "dv" || Source.Format == "iec61883") {
+        // Every DV frame describes the whole stream: a few are enough to learn it, and a longer
+        // look would hold the pictures back.
+        ctx->probesize = 4 * 144000;
+        ctx->max_analyze_duration = 200000;
+    }
+    // A camcorder is picked by its GUID among the bus's devices; FFmpeg's address is "auto".
+    const bool camcorder = Source.Format == "iec61883";
+    AVDictionary* options = nullptr;
+    if (camcorder) {
+        av_dict_set(&options, "dvguid", Source.Url.c_str(), 0);
+        av_dict_set(&options, "dvtype", "dv", 0);
+    }
+    const char* url = generated ? "" : camcorder ? "auto" : Source.Url.c_str();
+    int ret = avformat_open_input(&ctx, url, format, &options);
+    av_dict_free(&options);
     if (ret < 0) {
         *Error = "cannot open " + Source.Url + ": " + ErrorText(ret);
         return false; // avformat_open_input frees the context on failure
@@ -140,13 +231,22 @@ bool TCaptureSession::TImpl::OpenSource(const TCaptureSource& Source, AVMediaTyp
         *Error = "no stream in " + Source.Url;
         return false;
     }
-    const AVCodecParameters* par = ctx->streams[Reader.StreamIndex]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    Reader.Decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
-    if (!Reader.Decoder || avcodec_parameters_to_context(Reader.Decoder.get(), par) < 0 ||
-        avcodec_open2(Reader.Decoder.get(), codec, nullptr) < 0) {
+    // A DV stream tells its picture size with its first frames.
+    if (Type == AVMEDIA_TYPE_VIDEO && ctx->streams[Reader.StreamIndex]->codecpar->width <= 0)
+        avformat_find_stream_info(ctx, nullptr);
+    if (!OpenDecoder(ctx, Reader.StreamIndex, Reader.Decoder)) {
         *Error = "cannot decode " + Source.Url;
         return false;
+    }
+    if (WithSound) {
+        // A DV stream announces its sound with the first frames that carry it.
+        if (av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) < 0)
+            avformat_find_stream_info(ctx, nullptr);
+        Reader.SoundStreamIndex = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (Reader.SoundStreamIndex < 0 || !OpenDecoder(ctx, Reader.SoundStreamIndex, Reader.SoundDecoder)) {
+            *Error = "no sound in " + Source.Url;
+            return false;
+        }
     }
     Reader.Synthetic = Source.Synthetic;
     return true;
@@ -268,18 +368,22 @@ void TCaptureSession::TImpl::ReadLoop(TSourceReader& Reader, bool Video) {
                 Fault(std::string(Video ? "camera" : "sound input") + " stopped: " + ErrorText(ret));
             return;
         }
-        if (packet->stream_index != Reader.StreamIndex) {
+        // A camera's interleaved sound travels in the same stream of packets as its pictures.
+        const bool main = packet->stream_index == Reader.StreamIndex;
+        const bool sound = !main && packet->stream_index == Reader.SoundStreamIndex;
+        if (!main && !sound) {
             av_packet_unref(packet.get());
             continue;
         }
-        Pace(Reader, packet.get());
-        if (avcodec_send_packet(Reader.Decoder.get(), packet.get()) < 0) {
+        if (main) Pace(Reader, packet.get());
+        AVCodecContext* decoder = main ? Reader.Decoder.get() : Reader.SoundDecoder.get();
+        if (avcodec_send_packet(decoder, packet.get()) < 0) {
             av_packet_unref(packet.get());
             continue;
         }
         av_packet_unref(packet.get());
-        while (avcodec_receive_frame(Reader.Decoder.get(), frame.get()) == 0) {
-            if (Video)
+        while (avcodec_receive_frame(decoder, frame.get()) == 0) {
+            if (Video && main)
                 OnVideoFrame(frame.get());
             else
                 OnAudioFrame(frame.get());
@@ -291,6 +395,24 @@ void TCaptureSession::TImpl::ReadLoop(TSourceReader& Reader, bool Video) {
 void TCaptureSession::TImpl::OnVideoFrame(AVFrame* Frame) {
     NativeW = Frame->width;
     NativeH = Frame->height;
+    if (Sinks.Grab && Frame->width > 0 && Frame->height > 0) {
+        if (!ToGrab || ToGrabSrcW != Frame->width || ToGrabSrcH != Frame->height ||
+            ToGrabFmt != Frame->format) {
+            ToGrab.reset(sws_getContext(Frame->width, Frame->height, AVPixelFormat(Frame->format),
+                                        Frame->width, Frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+                                        nullptr, nullptr));
+            ToGrabSrcW = Frame->width;
+            ToGrabSrcH = Frame->height;
+            ToGrabFmt = Frame->format;
+        }
+        if (ToGrab) {
+            QImage image(Frame->width, Frame->height, QImage::Format_RGB32);
+            uint8_t* dst[1] = {image.bits()};
+            const int stride[1] = {int(image.bytesPerLine())};
+            sws_scale(ToGrab.get(), Frame->data, Frame->linesize, 0, Frame->height, dst, stride);
+            Sinks.Grab(image);
+        }
+    }
     if (Sinks.Frame && Request.PreviewWidth > 0 && Request.PreviewHeight > 0 && Frame->width > 0 &&
         Frame->height > 0) {
         // The preview keeps the camera's aspect inside the requested box.
@@ -373,7 +495,7 @@ void TCaptureSession::TImpl::OnAudioFrame(AVFrame* Frame) {
                                 const_cast<const uint8_t**>(Frame->extended_data), Frame->nb_samples);
     if (got <= 0) return;
 
-    if (Sinks.Sound) {
+    if (Sinks.Sound || Request.PlaySound) {
         // The level meters get 16-bit interleaved samples, whatever the file holds.
         QByteArray block(got * channels * 2, Qt::Uninitialized);
         auto* dst = reinterpret_cast<int16_t*>(block.data());
@@ -386,7 +508,8 @@ void TCaptureSession::TImpl::OnAudioFrame(AVFrame* Frame) {
                     dst[i * channels + c] = int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
                 }
         }
-        Sinks.Sound(block);
+        Speaker.Write(block);
+        if (Sinks.Sound) Sinks.Sound(block);
     }
     if (!AudioEnc || PausedFlag || FileFailed) return;
     if (Request.MaxSeconds > 0 && SamplesToFile >= int64_t(Request.MaxSeconds) * Request.SampleRate) return;
@@ -469,8 +592,26 @@ std::unique_ptr<TCaptureSession> TCaptureSession::Start(const TCaptureRequest& R
     if (r.FrameRate <= 0) r.FrameRate = 15;
     if (r.SampleRate <= 0) r.SampleRate = 44100;
     r.Channels = std::clamp(r.Channels, 1, 2);
-    if (r.HasVideo && !impl->OpenSource(r.Video, AVMEDIA_TYPE_VIDEO, impl->VideoIn, Error)) return nullptr;
-    if (r.HasAudio && !impl->OpenSource(r.Audio, AVMEDIA_TYPE_AUDIO, impl->AudioIn, Error)) return nullptr;
+    if (r.AudioFromVideo && !r.HasVideo) {
+        *Error = "no camera to take the sound from";
+        return nullptr;
+    }
+    const bool soundFromCamera = r.HasAudio && r.AudioFromVideo;
+    if (r.HasVideo && !impl->OpenSource(r.Video, AVMEDIA_TYPE_VIDEO, impl->VideoIn, Error, soundFromCamera))
+        return nullptr;
+    if (r.HasAudio && !soundFromCamera &&
+        !impl->OpenSource(r.Audio, AVMEDIA_TYPE_AUDIO, impl->AudioIn, Error))
+        return nullptr;
+    if (r.HasVideo && r.ScaleDivisor > 0) {
+        // The camera's own size decides the picture, as a DV decoder's resolution does.
+        const AVCodecParameters* par = impl->VideoIn.Input->streams[impl->VideoIn.StreamIndex]->codecpar;
+        r.Width = std::max(2, (par->width / r.ScaleDivisor) & ~1);
+        r.Height = std::max(2, (par->height / r.ScaleDivisor) & ~1);
+        if (r.PreviewWidth > 0 && r.PreviewHeight > 0) {
+            r.PreviewWidth = r.Width;
+            r.PreviewHeight = r.Height;
+        }
+    }
     if (!r.FileName.empty() && !impl->OpenFile(Error)) {
         const bool created = impl->FileCreated;
         impl->Discard();
@@ -478,10 +619,11 @@ std::unique_ptr<TCaptureSession> TCaptureSession::Start(const TCaptureRequest& R
         if (created && lstat(r.FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(r.FileName.c_str());
         return nullptr;
     }
+    if (r.HasAudio && r.PlaySound) impl->Speaker.Open(r.SampleRate, r.Channels);
     impl->Clock.Start(impl->AudioEnc != nullptr, r.SampleRate);
     TImpl* p = impl.get();
     if (r.HasVideo) p->VideoThread = std::thread([p] { p->ReadLoop(p->VideoIn, true); });
-    if (r.HasAudio) p->AudioThread = std::thread([p] { p->ReadLoop(p->AudioIn, false); });
+    if (r.HasAudio && !soundFromCamera) p->AudioThread = std::thread([p] { p->ReadLoop(p->AudioIn, false); });
     return std::unique_ptr<TCaptureSession>(new TCaptureSession(std::move(impl)));
 }
 
@@ -509,6 +651,8 @@ bool TCaptureSession::Stop() {
     // The sources close before the file is completed: the devices are free again at once.
     s.VideoIn.Input.reset();
     s.AudioIn.Input.reset();
+    s.VideoIn.Feed.reset();
+    s.Speaker.Close();
     bool ok = true;
     if (s.File) {
         if (!s.FileFailed) {
@@ -529,6 +673,10 @@ bool TCaptureSession::Stop() {
 
 int64_t TCaptureSession::Position() const {
     return impl_->Clock.Position();
+}
+
+const TCaptureRequest& TCaptureSession::Request() const {
+    return impl_->Request;
 }
 
 int TCaptureSession::NativeWidth() const {

@@ -15,8 +15,8 @@
 
 // A source as FFmpeg opens it.
 struct TCaptureSource {
-    std::string Format; // "v4l2", "pulse", "alsa", "lavfi"
-    std::string Url;
+    std::string Format;     // "v4l2", "iec61883", "dv", "pulse", "alsa", "lavfi"
+    std::string Url;        // for "dv": a file, or the generated stream (TestDVStreamUrl)
     bool Synthetic = false; // generated as fast as it is read: paced to real time here
 };
 
@@ -27,6 +27,9 @@ struct TCaptureRequest {
     TCaptureSource Video;
     bool HasAudio = false;
     TCaptureSource Audio;
+    // The sound is the one the camera interleaves with its pictures (a DV camcorder's), read from
+    // the camera's own stream; Audio is not opened.
+    bool AudioFromVideo = false;
     // The media file; empty for a preview that writes nothing.
     std::string FileName;
     TCaptureContainer Container = TCaptureContainer::Asf;
@@ -41,6 +44,11 @@ struct TCaptureRequest {
     // Largest preview picture (0 x 0: no preview pictures); the camera's aspect is kept.
     int PreviewWidth = 0;
     int PreviewHeight = 0;
+    // Above 0: the file's and the preview's picture is the camera's own size divided by this (as a
+    // DV decoder's resolution is chosen); Width, Height and the preview box are then ignored.
+    int ScaleDivisor = 0;
+    // The sound is also played on the default output while the session runs (when there is one).
+    bool PlaySound = false;
     // The file stops growing after this many seconds of sound (0: no limit).
     int MaxSeconds = 0;
 };
@@ -49,6 +57,7 @@ struct TCaptureRequest {
 // own copy of the data.
 struct TCaptureSinks {
     std::function<void(const QImage&)> Frame;      // preview picture (RGB32)
+    std::function<void(const QImage&)> Grab;       // every camera picture at its own size (RGB32)
     std::function<void(const QByteArray&)> Sound;  // 16-bit interleaved PCM of one sound block
     std::function<void(const std::string&)> Fault; // a source or the file failed while running
 };
@@ -75,6 +84,8 @@ class TCaptureSession {
 
     // Media time in 100-ns units (the sound's sample count where there is sound).
     int64_t Position() const;
+    // What the session runs with (sizes and rates as settled at the start).
+    const TCaptureRequest& Request() const;
     // Size of the camera's own pictures (0 without a camera).
     int NativeWidth() const;
     int NativeHeight() const;

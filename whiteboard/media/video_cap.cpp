@@ -4,20 +4,39 @@
 #include "whiteboard/media/capture_session.h"
 #include "whiteboard/media/media_clock.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPainter>
+#include <QSaveFile>
 #include <QTime>
 
+#include "platform/av_handles.h"
+
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
 TCaptureSource SourceOf(const TCaptureDevice& d) {
-    return TCaptureSource{d.Format.toStdString(), d.Url.toStdString(), d.Synthetic};
+    return TCaptureSource{d.Format.toStdString(), CaptureSourceUrl(d).toStdString(), d.Synthetic};
 }
+
+// The video sample grabber's picture, shared by every engine of the program.
+std::mutex GrabMutex;
+QImage GrabPicture;
+
+void StoreGrab(const QImage& Picture) {
+    std::lock_guard lock(GrabMutex);
+    GrabPicture = Picture;
+}
+
+TCaptureDialogShow DialogShow = nullptr;
 
 // The preview pictures fit this box (the preview window's picture at most).
 constexpr int kPreviewBoxW = 640, kPreviewBoxH = 480;
@@ -30,6 +49,40 @@ QTime TimeOfDay(int64_t units) {
 
 } // namespace
 
+void SetCaptureDialogShow(TCaptureDialogShow Show) {
+    DialogShow = Show;
+}
+
+QImage GrabFrameBmp() {
+    std::lock_guard lock(GrabMutex);
+    return GrabPicture;
+}
+
+QStringList DVVideoSizes() {
+    return {QStringLiteral("default"), QStringLiteral("dc (88 * 60)"), QStringLiteral("quarter (180 * 120)"),
+            QStringLiteral("half (320 * 240)"), QStringLiteral("full (720 * 480)")};
+}
+
+int DVScaleDivisor(int PreviewSize) {
+    switch (PreviewSize) {
+    case 0:
+    case 3:
+        return 2;
+    case 1:
+        return 8;
+    case 2:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+bool IsDVVideoDevice(int VideoDevice) {
+    TVideoCap cap;
+    cap.SetVideoDeviceIndex(VideoDevice);
+    return cap.IsDV();
+}
+
 QRect VideoPlacement(QSize Host, QSize Video, bool LockRatio) {
     if (!LockRatio || Video.width() <= 0 || Video.height() <= 0) return QRect(QPoint(0, 0), Host);
     const double s = std::min(double(Host.width()) / Video.width(), double(Host.height()) / Video.height());
@@ -37,7 +90,9 @@ QRect VideoPlacement(QSize Host, QSize Video, bool LockRatio) {
     return QRect((Host.width() - w) / 2, (Host.height() - h) / 2, w, h);
 }
 
-TVideoCap::TVideoCap(QObject* Owner) : QObject(Owner) {}
+TVideoCap::TVideoCap(QObject* Owner) : QObject(Owner) {
+    StoreGrab(QImage()); // every engine starts with a new grabber picture
+}
 
 TVideoCap::~TVideoCap() {
     FSession.reset();
@@ -53,12 +108,12 @@ void TVideoCap::SetVideoDeviceIndex(int Index) {
     if (Index < 0 || Index >= int(devices.size())) return; // the index is kept, no device bound
     FVideoDevice = devices[size_t(Index)];
     FVideoBound = true;
-    // DV camcorders (IEEE 1394) have no counterpart here: no camera counts as one.
-    FIsDV = false;
+    // A camcorder's name is its description (vendor and model); a camera's its card name.
+    FIsDV = FVideoDevice.DV;
     FVideoDeviceName = FVideoDevice.Name;
     FInputList = CameraInputNames(FVideoDevice, &FRoutedIndex);
     FIsCrossBar = !FInputList.isEmpty();
-    FVideoSizes = CameraFrameSizes(FVideoDevice);
+    FVideoSizes = FIsDV ? DVVideoSizes() : CameraFrameSizes(FVideoDevice);
     FIsVidCapFilter = true;
 }
 
@@ -88,8 +143,8 @@ bool TVideoCap::ChangeVideoInput(int iVideoIndex, int iVideoInput) {
 
 // ---- Recording and preview ---------------------------------------------------------------------
 
-void TVideoCap::RunSession(bool Video, bool Audio, const QString& File, bool PreviewPictures,
-                           TVideoCapState Running) {
+TCaptureRequest TVideoCap::MakeRequest(bool Video, bool Audio, const QString& File,
+                                       bool PreviewPictures) const {
     if (Video && !FVideoBound) throw std::runtime_error("No video capture device is bound");
     if (Audio && !FAudioBound) throw std::runtime_error("No audio capture device is bound");
     TCaptureRequest r;
@@ -122,15 +177,58 @@ void TVideoCap::RunSession(bool Video, bool Audio, const QString& File, bool Pre
         r.PreviewWidth = kPreviewBoxW;
         r.PreviewHeight = kPreviewBoxH;
     }
+    return r;
+}
+
+void TVideoCap::Launch(const TCaptureRequest& Request, QObject* LevelTarget) {
     TCaptureSinks sinks;
     sinks.Frame = [this](const QImage& img) { emit FrameReady(img); };
-    sinks.Sound = [this](const QByteArray& b) { emit SoundBlock(b); };
+    sinks.Sound = [this, LevelTarget](const QByteArray& b) {
+        emit SoundBlock(b);
+        if (LevelTarget) QCoreApplication::postEvent(LevelTarget, new TAudioLevelEvent(b));
+    };
     sinks.Fault = [this](const std::string& why) { emit CaptureFault(QString::fromStdString(why)); };
+    if (UseVideoGrab) sinks.Grab = StoreGrab;
     FSession.reset();
     std::string error;
-    FSession = TCaptureSession::Start(r, std::move(sinks), &error);
+    FSession = TCaptureSession::Start(Request, std::move(sinks), &error);
     if (!FSession) throw std::runtime_error(error);
+}
+
+void TVideoCap::RunSession(bool Video, bool Audio, const QString& File, bool PreviewPictures,
+                           TVideoCapState Running) {
+    Launch(MakeRequest(Video, Audio, File, PreviewPictures), nullptr);
     VideoCapState = Running;
+}
+
+void TVideoCap::StartDVCapture() {
+    // The picture comes at the DV decoding size; the sound is the camcorder's own or the
+    // microphone's.
+    const bool microphone = DVCapMode == cmOnlyVideo;
+    TCaptureRequest r = MakeRequest(true, microphone, FileName, VideoWindowHandle != nullptr);
+    r.HasAudio = true;
+    r.AudioFromVideo = !microphone;
+    r.ScaleDivisor = DVScaleDivisor(PreviewSize);
+    Launch(r, nullptr);
+    VideoCapState = vcCapturing;
+}
+
+void TVideoCap::StartDVPreview(bool SoundHeard, QObject* LevelTarget) {
+    TCaptureRequest r = MakeRequest(true, false, QString(), true);
+    r.ScaleDivisor = DVScaleDivisor(PreviewSize);
+    if (LevelTarget) {
+        // Measured, not heard.
+        r.HasAudio = true;
+        r.AudioFromVideo = true;
+    } else if (SoundHeard) {
+        // The camcorder's sound, or the microphone's (without a bound microphone the preview goes
+        // without sound).
+        r.AudioFromVideo = DVCapMode == cmInterleaved;
+        r.HasAudio = r.AudioFromVideo || FAudioBound;
+        if (!r.AudioFromVideo && FAudioBound) r.Audio = SourceOf(FAudioDevice);
+        r.PlaySound = true;
+    }
+    Launch(r, LevelTarget);
 }
 
 void TVideoCap::StartCapture() {
@@ -139,8 +237,10 @@ void TVideoCap::StartCapture() {
         AudioStartCapture();
         return;
     case rtBoss:
-        if (FIsDV) throw ECaptureUnavailable("DV camcorders are not available on this system");
-        RunSession(true, true, FileName, VideoWindowHandle != nullptr, vcCapturing);
+        if (FIsDV)
+            StartDVCapture();
+        else
+            RunSession(true, true, FileName, VideoWindowHandle != nullptr, vcCapturing);
         SetVideoWindow();
         return;
     default:
@@ -177,13 +277,22 @@ void TVideoCap::ResumeCapture() {
 }
 
 void TVideoCap::StartPreview() {
-    if (FIsDV) throw ECaptureUnavailable("DV camcorders are not available on this system");
-    RunSession(true, false, QString(), true, vcPreviewing);
+    if (FIsDV) {
+        StartDVPreview(RenderAudio, nullptr);
+        VideoCapState = vcPreviewing;
+    } else {
+        RunSession(true, false, QString(), true, vcPreviewing);
+    }
     SetVideoWindow();
 }
 
-void TVideoCap::StartPreview_DV(QObject*, bool) {
-    throw ECaptureUnavailable("DV camcorders are not available on this system");
+void TVideoCap::StartPreview_DV(QObject* H, bool isAudioGrab) {
+    // Another camera has no interleaved sound to measure: its picture alone.
+    if (FIsDV)
+        StartDVPreview(false, isAudioGrab ? H : nullptr);
+    else
+        Launch(MakeRequest(true, false, QString(), true), nullptr);
+    SetVideoWindow();
 }
 
 void TVideoCap::StartPreviewWithFlip() {
@@ -314,22 +423,144 @@ void TVideoCap::SetCurrentPosition(int64_t pPos, int64_t pStop) {
     FPlayStartNs = TMediaClock::SteadyNowNs();
 }
 
-// ---- What has no counterpart here -------------------------------------------------------------
+QImage TVideoCap::GetFrame(double Pos, int& FrameWidth, int& FrameHeight) {
+    FrameWidth = FrameHeight = 0;
+    FFrameBmp = QImage();
+    if (FOpenedFile.isEmpty()) return FFrameBmp;
+    vx::av::TInputContext input;
+    {
+        AVFormatContext* ctx = nullptr;
+        if (avformat_open_input(&ctx, QFile::encodeName(FOpenedFile).constData(), nullptr, nullptr) != 0)
+            return FFrameBmp;
+        input.reset(ctx);
+    }
+    if (avformat_find_stream_info(input.get(), nullptr) < 0) return FFrameBmp;
+    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) return FFrameBmp;
+    const AVStream* stream = input->streams[index];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    vx::av::TCodecContext decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return FFrameBmp;
+    // From the key picture before Pos, decoding on to the first picture shown at or after it.
+    const int64_t target =
+        av_rescale_q(int64_t(std::max(0.0, Pos) * AV_TIME_BASE), AV_TIME_BASE_Q, stream->time_base);
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    av_seek_frame(input.get(), index, start + target, AVSEEK_FLAG_BACKWARD);
+    vx::av::TPacket packet(av_packet_alloc());
+    vx::av::TFrame frame(av_frame_alloc()), last(av_frame_alloc());
+    if (!packet || !frame || !last) return FFrameBmp;
+    bool have = false, done = false, draining = false;
+    while (!done) {
+        if (!draining) {
+            const int ret = av_read_frame(input.get(), packet.get());
+            if (ret < 0) {
+                draining = true;
+                avcodec_send_packet(decoder.get(), nullptr);
+            } else {
+                if (packet->stream_index == index) avcodec_send_packet(decoder.get(), packet.get());
+                av_packet_unref(packet.get());
+            }
+        }
+        for (;;) {
+            const int ret = avcodec_receive_frame(decoder.get(), frame.get());
+            if (ret == AVERROR_EOF) done = true;
+            if (ret < 0) break;
+            av_frame_unref(last.get());
+            av_frame_move_ref(last.get(), frame.get());
+            have = true;
+            const int64_t ts = last->best_effort_timestamp;
+            if (ts != AV_NOPTS_VALUE && ts - start >= target) {
+                done = true;
+                break;
+            }
+        }
+    }
+    if (!have || last->width <= 0 || last->height <= 0) return FFrameBmp;
+    vx::av::TSws sws(sws_getContext(last->width, last->height, AVPixelFormat(last->format), last->width,
+                                    last->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws) return FFrameBmp;
+    QImage image(last->width, last->height, QImage::Format_RGB32);
+    uint8_t* dst[1] = {image.bits()};
+    const int stride[1] = {int(image.bytesPerLine())};
+    sws_scale(sws.get(), last->data, last->linesize, 0, last->height, dst, stride);
+    FFrameBmp = image;
+    FrameWidth = image.width();
+    FrameHeight = image.height();
+    return FFrameBmp;
+}
+
+void TVideoCap::DrawFrameBmp(QPaintDevice* H) {
+    if (!H || FFrameBmp.isNull()) return;
+    QPainter p(H);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, H->width(), H->height()), FFrameBmp);
+}
+
+// ---- Device dialogs and the running recording ------------------------------------------------------
 
 void TVideoCap::EnableCrossBarDlg() {
-    throw ECaptureUnavailable("Device property pages are not available on this system");
+    if (!FVideoBound || !FIsCrossBar) return;
+    if (!DialogShow) throw ECaptureUnavailable("No window can show the camera's inputs");
+    DialogShow(TCaptureDialogKind::CrossBar, parent(), FVideoDevice);
+    int current = FRoutedIndex;
+    if (!CameraInputNames(FVideoDevice, &current).isEmpty()) FRoutedIndex = current;
 }
 
 void TVideoCap::EnableVidCapFilterDlg() {
-    throw ECaptureUnavailable("Device property pages are not available on this system");
+    if (!FVideoBound) return;
+    if (!DialogShow) throw ECaptureUnavailable("No window can show the camera's settings");
+    DialogShow(TCaptureDialogKind::VideoSettings, parent(), FVideoDevice);
 }
 
 void TVideoCap::EnableFlipDlg() {
-    throw ECaptureUnavailable("필터가 설치되지 않았습니다.");
+    if (!DialogShow) throw ECaptureUnavailable(FlipFilterMissingText);
+    DialogShow(TCaptureDialogKind::FlipFilterMissing, DlgOwner, FVideoDevice);
 }
 
-void TVideoCap::SaveGraph(const QString&) {
-    throw ECaptureUnavailable("Capture graphs cannot be saved on this system");
+void TVideoCap::FilterPause() {
+    if (FSession) FSession->Pause();
+}
+
+void TVideoCap::FilterPlay() {
+    if (FSession) FSession->Resume();
+}
+
+int TVideoCap::SaveGraph(const QString& FileName) {
+    if (!FSession) return -1;
+    const TCaptureRequest& r = FSession->Request();
+    QString text;
+    auto source = [](const TCaptureSource& s) {
+        return QString::fromStdString(s.Format) + QStringLiteral(" \"") + QString::fromStdString(s.Url) +
+               QStringLiteral("\"");
+    };
+    if (r.HasVideo) text += QStringLiteral("Video Capture: %1 (%2)\n").arg(FVideoDeviceName, source(r.Video));
+    if (r.HasAudio)
+        text += r.AudioFromVideo
+                    ? QStringLiteral("Audio Capture: the camera's interleaved sound\n")
+                    : QStringLiteral("Audio Capture: %1 (%2)\n").arg(FAudioDeviceName, source(r.Audio));
+    if (r.PreviewWidth > 0)
+        text += QStringLiteral("Preview: %1 x %2\n").arg(r.PreviewWidth).arg(r.PreviewHeight);
+    if (r.PlaySound) text += QStringLiteral("Sound output: default device\n");
+    if (!r.FileName.empty()) {
+        text +=
+            QStringLiteral("Asf Writer: %1\n").arg(QFile::decodeName(QByteArray::fromStdString(r.FileName)));
+        if (r.HasVideo)
+            text += QStringLiteral("  WMV2 %1 x %2, %3 frames/s, %4 bit/s\n")
+                        .arg(r.Width)
+                        .arg(r.Height)
+                        .arg(r.FrameRate)
+                        .arg(r.VideoBitRate);
+        if (r.HasAudio)
+            text += QStringLiteral("  WMA v2 %1 Hz, %2 channels, %3 bit/s\n")
+                        .arg(r.SampleRate)
+                        .arg(r.Channels)
+                        .arg(r.AudioBitRate);
+    }
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) return -1;
+    return 0;
 }
 
 bool TVideoCap::GetEvent(long&, intptr_t&, intptr_t&, int) {

@@ -1,12 +1,15 @@
-// TVideoCap: the board's media engine. Lists and binds a camera and a microphone, shows a camera
-// preview, records a camera lesson ($Video.wmv: WMV2 and WMA v2 in ASF at the profile's size and
-// bit rates) or a sound lesson ($Audio.wma), pauses and resumes into the same file, tells the media
-// time, and opens a recorded file to learn its length and picture size.
+// TVideoCap: the board's media engine. Lists and binds a camera (a V4L2 camera or capture card, or
+// a DV camcorder) and a microphone, shows a camera preview, records a camera lesson ($Video.wmv:
+// WMV2 and WMA v2 in ASF at the profile's size and bit rates; a DV camcorder's picture at the DV
+// decoding size with its own sound or the microphone's) or a sound lesson ($Audio.wma), pauses and
+// resumes into the same file, tells the media time, hands sound levels of a DV camcorder to a
+// window, and opens a media file to learn its length and picture size or take a picture from it.
 #pragma once
 
 #include "whiteboard/media/capture_devices.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -16,7 +19,9 @@
 #include <memory>
 #include <stdexcept>
 
+class QPaintDevice;
 class TCaptureSession;
+struct TCaptureRequest;
 
 enum TVideoCapState {
     vcNone,
@@ -37,7 +42,7 @@ struct TVideoInfo {
     int32_t Height = 0;
 };
 
-// What this system cannot do (DV camcorders, the rotation filter, property pages, graph files).
+// What this system cannot do (the rotation filter; device dialogs without a window layer).
 class ECaptureUnavailable : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -50,6 +55,39 @@ struct TLessonSoundFormat {
     int64_t BitRate;
 };
 inline constexpr TLessonSoundFormat LessonSoundFormat{44100, 2, 64000};
+
+// A block of a DV camcorder's sound for a level meter (WM_AUDIO_LEVEL), posted to the window given
+// to StartPreview_DV. It carries its own copy of the 16-bit interleaved stereo samples, so the
+// capture thread never waits for the window.
+inline constexpr int WM_AUDIO_LEVEL = 1138;
+class TAudioLevelEvent : public QEvent {
+  public:
+    static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 114);
+    explicit TAudioLevelEvent(QByteArray Block) : QEvent(Kind), Samples(std::move(Block)) {}
+    QByteArray Samples;
+};
+
+// The dialogs of a capture device: the choice of its input (the crossbar), its picture controls
+// (the capture filter's page) and the box for the missing rotation filter. The window layer
+// registers the function that shows them; Owner is the engine's owner window.
+enum class TCaptureDialogKind { CrossBar, VideoSettings, FlipFilterMissing };
+using TCaptureDialogShow = void (*)(TCaptureDialogKind Kind, QObject* Owner, const TCaptureDevice& Device);
+void SetCaptureDialogShow(TCaptureDialogShow Show);
+
+// The picture the video sample grabber took last (a copy; null before the first one).
+QImage GrabFrameBmp();
+
+// The text of the rotation filter's error box.
+inline constexpr const char* FlipFilterMissingText = "필터가 설치되지 않았습니다.";
+
+// The five DV decoding sizes, at the position of their PreviewSize value.
+QStringList DVVideoSizes();
+// What a DV picture's sides are divided by for a PreviewSize: 0 and 3 half, 1 eighth (DC),
+// 2 quarter, 4 and any other value the full picture.
+int DVScaleDivisor(int PreviewSize);
+
+// Whether the video device with that index is a DV camcorder (a passing look with an engine).
+bool IsDVVideoDevice(int VideoDevice);
 
 // Where a picture of size Video goes in a host of size Host: the whole host, or with LockRatio
 // scaled by the smaller ratio (sides rounded) and centred.
@@ -92,7 +130,8 @@ class TVideoCap : public QObject {
     void PauseCapture();
     void ResumeCapture();
     void StartPreview();
-    // A DV camcorder's preview with sound measuring; DV is not available here (throws).
+    // A DV camcorder's preview; with isAudioGrab its sound is measured, not heard: each block goes
+    // to H as a TAudioLevelEvent. The state is not changed; StopPreview ends it.
     void StartPreview_DV(QObject* H, bool isAudioGrab);
     // The preview through the rotation filter, which this system does not have: a plain preview.
     void StartPreviewWithFlip();
@@ -120,12 +159,26 @@ class TVideoCap : public QObject {
     void PlayPause();
     void Stop();
     void SetCurrentPosition(int64_t pPos, int64_t pStop);
+    // The picture of the opened file at Pos seconds (the first one shown at or after Pos), kept as
+    // the engine's frame picture; null with 0 x 0 when there is none.
+    QImage GetFrame(double Pos, int& FrameWidth, int& FrameHeight);
+    // Stretches the frame picture over the whole of H (an image, or a widget while it paints).
+    void DrawFrameBmp(QPaintDevice* H);
 
-    // ---- What has no counterpart here -------------------------------------------------------
+    // ---- Device dialogs and the running recording -----------------------------------------------
+    // The input choice of a camera with inputs; afterwards RoutedIndex is what the camera uses.
     void EnableCrossBarDlg();
+    // The camera's picture controls, applied at once.
     void EnableVidCapFilterDlg();
+    // The rotation filter does not exist here: its error box, owned by DlgOwner.
     void EnableFlipDlg();
-    void SaveGraph(const QString& FileName);
+    // Writing to the file stops (FilterPause) and goes on (FilterPlay) while the pictures and the
+    // sound keep flowing; the state is not changed.
+    void FilterPause();
+    void FilterPlay();
+    // Writes a description of the running recording or preview (sources, encoders, file) as text;
+    // 0 when written, -1 otherwise (nothing running, or the file cannot be written).
+    int SaveGraph(const QString& FileName);
     // No graph events exist: always false.
     bool GetEvent(long& lEvent, intptr_t& lParam1, intptr_t& lParam2, int lTimeOut);
 
@@ -163,8 +216,12 @@ class TVideoCap : public QObject {
     void CaptureFault(const QString& Why);
 
   private:
+    TCaptureRequest MakeRequest(bool Video, bool Audio, const QString& File, bool PreviewPictures) const;
+    void Launch(const TCaptureRequest& Request, QObject* LevelTarget);
     void RunSession(bool Video, bool Audio, const QString& File, bool PreviewPictures,
                     TVideoCapState Running);
+    void StartDVCapture();
+    void StartDVPreview(bool SoundHeard, QObject* LevelTarget);
     int64_t PlayPositionNow() const;
 
     TVideoCapState VideoCapState = vcNone;
@@ -178,6 +235,7 @@ class TVideoCap : public QObject {
     int64_t FDuration = 0;
     int FVideoWidth = 0, FVideoHeight = 0, FPlayWidth = 0, FPlayHeight = 0;
     std::unique_ptr<TCaptureSession> FSession;
+    QImage FFrameBmp;
     // Play position of an opened file.
     QString FOpenedFile;
     int64_t FPlayBase = 0, FPlayStartNs = 0, FPlayStop = 0;

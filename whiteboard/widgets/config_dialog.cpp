@@ -3,12 +3,14 @@
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/language.h"
 #include "whiteboard/documents/update_check.h"
-#include "whiteboard/media/volume.h"
+#include "whiteboard/media/cmixer.h"
+#include "whiteboard/media/video_cap.h"
 #include "whiteboard/model/run_osk.h"
 #include "whiteboard/model/system_info.h"
 #include "whiteboard/widgets/board_link.h"
 #include "whiteboard/widgets/language_windows.h"
 #include "whiteboard/widgets/osk_start.h"
+#include "whiteboard/widgets/print_dialogs.h"
 #include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/msgbox.h"
@@ -41,6 +43,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 const std::array<TConfigLanguage, 25> ConfigLanguages = {{
     {"한국어", 1042},   {"English", 1033},   {"日本語", 1041},    {"français", 1036}, {"Deutsch", 1031},
@@ -133,9 +137,7 @@ TfrmConfig::TfrmConfig(TBoardLink& Board, const TConfigContext& Context, QWidget
     setFixedSize(428, 463);
 }
 
-TfrmConfig::~TfrmConfig() {
-    ReleaseVolumeControls();
-}
+TfrmConfig::~TfrmConfig() = default;
 
 void TfrmConfig::CreateControls() {
     auto* top = new QVBoxLayout(this);
@@ -231,8 +233,6 @@ void TfrmConfig::CreateControls() {
     grid->addLayout(posGrid, 4, 1);
     transRow(5, "lblLogoTrans", tbLogoTrans, "tbLogoTrans", lblLogoTransValue, "lblLogoTransValue");
     btnNotePreview = named(new QPushButton, "btnNotePreview");
-    // The note preview window comes with the note look feature; until then the button is greyed.
-    btnNotePreview->setEnabled(false);
     grid->addWidget(btnNotePreview, 6, 1);
     l->addStretch();
 
@@ -375,6 +375,8 @@ void TfrmConfig::CreateControls() {
     connect(chkToolPos, &QCheckBox::clicked, this, [this] { chkToolPosClick(); });
     connect(rbDefaultServer, &QRadioButton::toggled, this, [this] { rbDefaultServerClick(); });
     connect(chkUseDVAudio, &QCheckBox::clicked, this, [this] { chkUseDVAudioClick(); });
+    connect(cbVideoDevice, &QComboBox::activated, this, [this] { cbVideoDeviceChange(); });
+    connect(btnNotePreview, &QPushButton::clicked, this, [this] { btnNotePreviewClick(); });
     connect(tbBGTrans, &QSlider::valueChanged, this, [this](int p) { lblBGTransValue->setNum(p); });
     connect(tbLogoTrans, &QSlider::valueChanged, this, [this](int p) { lblLogoTransValue->setNum(p); });
     connect(btnDelBGFile, &QPushButton::clicked, edtBGFile, &QLineEdit::clear);
@@ -404,6 +406,8 @@ void TfrmConfig::ApplyTexts() {
     setWindowTitle(T(300));
     btnOk->setText(LangText("Common", 1));
     btnCancel->setText(LangText("Common", 2));
+    // The note look preview's button carries the preview window's own caption.
+    btnNotePreview->setText(LangText("NotePreview", 1600));
     auto tab = [this](QWidget* Page, int Key) { pc->setTabText(pc->indexOf(Page), T(Key)); };
     auto text = [this](const char* Name, const QString& Text) {
         QWidget* w = findChild<QWidget*>(QLatin1String(Name));
@@ -491,19 +495,19 @@ void TfrmConfig::ApplyTexts() {
 }
 
 void TfrmConfig::SetUpVolumes() {
-    // The volumes are percentages of the system mixer's master controls.
-    struct Line {
-        QSlider* Bar;
-        int (*Get)();
-        int FailKey;
-    };
-    for (const Line& line : {Line{tbSound, &GetSpeakerVolume, 147}, Line{tbMic, &GetMicrophoneVolume, 148}}) {
-        line.Bar->setRange(0, 100);
-        try {
-            line.Bar->setValue(line.Get());
-        } catch (const std::exception&) {
-            line.Bar->setEnabled(false);
-            fBoard.DisplayMsg(LangText("Messages", line.FailKey), vx::MB_ICONERROR, vx::MB_OK);
+    // The bars hold the mixer lines' own values (0..65535): the microphone line of a sound card,
+    // else of the on-board device, and the wave playback line.
+    CMixerRec = std::make_unique<TCMixer>(MixerLineMicrophone, dkPCICard);
+    if (!CMixerRec->IsFound) CMixerRec = std::make_unique<TCMixer>(MixerLineMicrophone, dkOnBoard);
+    CMixerPlay = std::make_unique<TCMixer>(MixerLineWaveOut, dkWaveOut);
+    for (const auto& [bar, mixer, failKey] :
+         {std::tuple{tbSound, CMixerPlay.get(), 147}, std::tuple{tbMic, CMixerRec.get(), 148}}) {
+        bar->setRange(0, 65535);
+        bar->setValue(int(mixer->GetVolume()));
+        // A line that cannot be found would only pretend to work: its bar is off and the teacher told.
+        if (!mixer->m_bOK || !mixer->IsFound) {
+            bar->setEnabled(false);
+            fBoard.DisplayMsg(LangText("Messages", failKey), vx::MB_ICONERROR, vx::MB_OK);
         }
     }
 }
@@ -538,10 +542,9 @@ void TfrmConfig::LoadSettings(const TInfo& Info) {
     } else {
         cbVideoDevice->addItems(fVideoDevices);
         cbVideoDevice->setCurrentIndex(Info.VideoDevice);
-        // The crossbar inputs of a device are known to the capture engine only; without one
-        // the input choice stays greyed.
-        cbInputType->clear();
-        Grey(cbInputType, false);
+        fInputType = Info.InputType;
+        fUseDVAudio = Info.UseDVAudio;
+        if (Info.VideoDevice >= 0 && Info.VideoDevice < fVideoDevices.size()) ShowDeviceInputs();
         cbVideoProfile->setCurrentIndex(FillVideoProfile(Info.VideoProfile));
         cbVideoPos->setCurrentIndex(Info.VideoPos);
     }
@@ -599,7 +602,8 @@ void TfrmConfig::StoreSettings(TInfo& Info) const {
     // Without device lists (no capture engine) the stored device choices are kept as they are.
     if (!fVideoDevices.isEmpty()) {
         Info.VideoDevice = cbVideoDevice->currentIndex();
-        Info.InputType = cbInputType->currentIndex();
+        // A camera without inputs to choose from (or one unplugged for now) keeps the stored choice.
+        if (cbInputType->count() > 0) Info.InputType = cbInputType->currentIndex();
         Info.VideoProfile = SelectedText(cbVideoProfile);
         Info.VideoPos = cbVideoPos->currentIndex();
         Info.UseDVAudio = chkUseDVAudio->isChecked();
@@ -702,18 +706,55 @@ void TfrmConfig::rbDefaultServerClick() {
     cbServerList->setEnabled(!rbDefaultServer->isChecked());
 }
 
+void TfrmConfig::ShowDeviceInputs() {
+    cbInputType->clear();
+    Grey(cbInputType, false);
+    chkUseDVAudio->setEnabled(false);
+    cbAudioDevice->setEnabled(!fAudioDevices.isEmpty());
+    // A passing look at the camera: what it can route and whether it is a DV camcorder.
+    TVideoCap probe(this);
+    probe.SetVideoDeviceIndex(cbVideoDevice->currentIndex());
+    if (probe.IsCrossBar()) {
+        Grey(cbInputType, true);
+        cbInputType->addItems(probe.InputList());
+        // No stored choice yet: the input the camera is routed to now.
+        const int index =
+            fInputType >= 0 && fInputType < cbInputType->count() ? fInputType : probe.RoutedIndex();
+        cbInputType->setCurrentIndex(index);
+    } else if (probe.IsDV()) {
+        chkUseDVAudio->setEnabled(true);
+        chkUseDVAudio->setChecked(fUseDVAudio);
+        chkUseDVAudioClick();
+    }
+}
+
+void TfrmConfig::cbVideoDeviceChange() {
+    ShowDeviceInputs();
+}
+
+void TfrmConfig::btnNotePreviewClick() {
+    TfrmPreview preview(this);
+    preview.BGTrans = tbBGTrans->value();
+    preview.LogoTrans = tbLogoTrans->value();
+    if (QFileInfo(edtBGFile->text()).isFile()) preview.BGFile = edtBGFile->text();
+    if (QFileInfo(edtLogoFile->text()).isFile()) preview.LogoFile = edtLogoFile->text();
+    const int colour = cbNoteColor->currentIndex();
+    if (colour >= 0 && colour < ColorTableSize) preview.BColor = NoteColors[size_t(colour)];
+    preview.LogoPos = NoteLook().LogoPos;
+    preview.BoardSize = fContext.BoardSize;
+    preview.RunModal();
+}
+
 void TfrmConfig::chkUseDVAudioClick() {
     cbAudioDevice->setEnabled(!chkUseDVAudio->isChecked() && !fAudioDevices.isEmpty());
 }
 
 void TfrmConfig::tbSoundChange() {
-    if (tbSound->isEnabled() && SpeakerVolumeControl)
-        SpeakerVolumeControl->SetMasterVolumeLevelScalar(tbSound->value() / 100.0);
+    if (tbSound->isEnabled() && CMixerPlay) CMixerPlay->SetVolume(uint32_t(tbSound->value()));
 }
 
 void TfrmConfig::tbMicChange() {
-    if (tbMic->isEnabled() && MicVolumeControl)
-        MicVolumeControl->SetMasterVolumeLevelScalar(tbMic->value() / 100.0);
+    if (tbMic->isEnabled() && CMixerRec) CMixerRec->SetVolume(uint32_t(tbMic->value()));
 }
 
 void TfrmConfig::edtDocFolderEnter() {

@@ -6,10 +6,12 @@
 #include "whiteboard/model/settings_record.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +24,7 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TBoardLink;
+class TCMixer;
 
 // The languages the dialog offers: caption and language identifier, in list order.
 struct TConfigLanguage {
@@ -46,6 +49,7 @@ struct TConfigContext {
     QStringList VideoDevices, AudioDevices; // the board's capture device lists
     bool NewVersionFound = false;
     bool ScreenRecording = false; // the recording folder cannot change meanwhile
+    QSize BoardSize;              // the board window's size, for the note look preview
 };
 
 class TfrmConfig : public QDialog {
@@ -75,6 +79,8 @@ class TfrmConfig : public QDialog {
     void chkToolPosClick();
     void rbDefaultServerClick();
     void chkUseDVAudioClick();
+    void cbVideoDeviceChange();
+    void btnNotePreviewClick();
     void tbSoundChange();
     void tbMicChange();
     void edtDocFolderEnter();
@@ -110,6 +116,8 @@ class TfrmConfig : public QDialog {
     QToolButton* SpeedButton2 = nullptr;
     QLineEdit *edtServerIP = nullptr, *edtServerPort = nullptr;
     QSlider *tbSound = nullptr, *tbMic = nullptr;
+    // The sound card's mixer lines behind the two volume bars.
+    std::unique_ptr<TCMixer> CMixerPlay, CMixerRec;
     QCheckBox *chkConfirmEraser = nullptr, *chkShowCursor = nullptr, *chkToolPos = nullptr,
               *chkShowImportMsg = nullptr;
     QRadioButton *rbTop = nullptr, *rbBottom = nullptr, *rbLeft = nullptr, *rbRight = nullptr,
@@ -130,9 +138,13 @@ class TfrmConfig : public QDialog {
     void ApplyTexts();
     void SetUpVolumes();
     bool Fail(int Key, QWidget* Page, QWidget* Field);
+    // Fills the input choice and the DV sound box for the camera chosen in cbVideoDevice.
+    void ShowDeviceInputs();
     TBoardLink& fBoard;
     TConfigContext fContext;
     QStringList fVideoDevices, fAudioDevices;
     bool fLanguageTouched = false;
     int fLoadedLanguage = 0;
+    int fInputType = -1;      // the stored input, selected whenever the camera offers it
+    bool fUseDVAudio = false; // the stored DV sound choice
 };

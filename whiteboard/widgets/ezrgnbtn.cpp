@@ -28,6 +28,18 @@ void TEzRgnBtn::SetEnabled(bool Value) {
     Repaint();
 }
 
+void TEzRgnBtn::SetImageList(const TImageList* Value) {
+    if (Value == FImageList) return;
+    FImageList = Value;
+    if (!Value || Value->isEmpty()) return;
+    const TImageList& l = *Value;
+    SetPicIdle(l[0]);
+    if (l.size() > 1) FPicUp = l[1];
+    if (l.size() > 2) FPicDown = l[2];
+    if (l.size() > 3) FPicDsbld = l[3];
+    Repaint();
+}
+
 void TEzRgnBtn::SetPicIdle(const QImage& Pic) {
     FPicIdle = Pic;
     Repaint();

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 
 enum TPaintMode : uint8_t { pmNormal = 0, pmCrop = 1, pmTransparent = 2 };
+
+// A list of pictures that several buttons can take their faces from.
+using TImageList = QList<QImage>;
 
 class TEzRgnBtn : public QWidget {
     Q_OBJECT
@@ -27,6 +31,11 @@ class TEzRgnBtn : public QWidget {
     void SetPicDown(const QImage& Pic) { FPicDown = Pic; }
     void SetPicUp(const QImage& Pic) { FPicUp = Pic; }
     void SetPicDsbld(const QImage& Pic) { FPicDsbld = Pic; }
+
+    // The list the faces came from (not owned; null for none). Setting a list copies its pictures
+    // 0 to 3 into the idle, hover, pressed and disabled faces, as far as the list has them.
+    const TImageList* ImageList() const { return FImageList; }
+    void SetImageList(const TImageList* Value);
 
     TPaintMode PaintMode() const { return FPaintMode; }
     void SetPaintMode(TPaintMode Value);
@@ -81,5 +90,6 @@ class TEzRgnBtn : public QWidget {
     bool FEnabled = true;
     bool FDowned = false;
     QImage FPicIdle, FPicDown, FPicDsbld, FPicUp;
+    const TImageList* FImageList = nullptr;
     int FRepaints = 0;
 };

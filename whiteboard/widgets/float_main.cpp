@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QWindow>
 
 namespace {
@@ -104,33 +105,56 @@ TfrmFloatMain::TfrmFloatMain(TBoardLink* Board, QWidget* Parent)
 }
 
 void TfrmFloatMain::BuildMenu() {
+    // The desktop's own icons where its theme has them, the style's otherwise.
+    const std::pair<const char*, QStyle::StandardPixmap> icons[15] = {
+        {"document-new", QStyle::SP_FileIcon},
+        {"document-open", QStyle::SP_DialogOpenButton},
+        {"image-x-generic", QStyle::SP_FileLinkIcon},
+        {"document-save-as", QStyle::SP_DriveFDIcon},
+        {"document-print", QStyle::SP_ComputerIcon},
+        {"application-exit", QStyle::SP_DialogCloseButton},
+        {nullptr, QStyle::SP_CustomBase},
+        {nullptr, QStyle::SP_CustomBase},
+        {"document-save", QStyle::SP_DialogSaveButton},
+        {"applications-accessories", QStyle::SP_ToolBarHorizontalExtensionButton},
+        {"view-restore", QStyle::SP_TitleBarNormalButton},
+        {"preferences-system", QStyle::SP_FileDialogDetailedView},
+        {"document-send", QStyle::SP_ArrowForward},
+        {"system-users", QStyle::SP_DirHomeIcon},
+        {"preferences-desktop-locale", QStyle::SP_MessageBoxInformation}};
+    for (size_t i = 0; i < ImageList1.size(); ++i)
+        if (icons[i].first)
+            ImageList1[i] =
+                QIcon::fromTheme(QLatin1String(icons[i].first), style()->standardIcon(icons[i].second));
     mnuMenu = new QMenu(this);
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
-    auto item = [this](QMenu* Menu, const char* Name, int Key) {
+    auto item = [this](QMenu* Menu, const char* Name, int Key, int Icon = -1) {
         QAction* a = Menu->addAction(LangText("Menu", Key));
         a->setObjectName(QLatin1String(Name));
+        if (Icon >= 0) a->setIcon(ImageList1[size_t(Icon)]);
         const QString name = QLatin1String(Name);
         connect(a, &QAction::triggered, this, [this, name] { fBoard->BoardMenuItemClick(name); });
         return a;
     };
-    auto submenu = [this](const char* Name, int Key) {
+    auto submenu = [this](const char* Name, int Key, int Icon) {
         QMenu* m = mnuMenu->addMenu(LangText("Menu", Key));
         m->setObjectName(QLatin1String(Name));
+        m->menuAction()->setIcon(ImageList1[size_t(Icon)]);
         return m;
     };
-    item(mnuMenu, "mnuNew", 800);
-    item(mnuMenu, "mnuOpen", 801);
-    item(mnuMenu, "mnuSave", 802);
-    item(mnuMenu, "mnuSaveas", 803);
+    item(mnuMenu, "mnuNew", 800, 0);
+    item(mnuMenu, "mnuOpen", 801, 1);
+    item(mnuMenu, "mnuSave", 802, 8);
+    item(mnuMenu, "mnuSaveas", 803, 3);
     mnuMenu->addSeparator();
-    item(mnuMenu, "mnuSaveNote", 804);
-    item(mnuMenu, "mnuPrintNote", 805);
+    item(mnuMenu, "mnuSaveNote", 804, 2);
+    item(mnuMenu, "mnuPrintNote", 805, 4);
     mnuMenu->addSeparator();
-    QMenu* tools = submenu("mnuTools", 806);
+    QMenu* tools = submenu("mnuTools", 806, 9);
     item(tools, "mnuVk", 8062);
     item(tools, "mnuSpotlight", 8061);
     item(tools, "mnuWarpScreen", 8063);
-    QMenu* position = submenu("mnuPosition", 807);
+    QMenu* position = submenu("mnuPosition", 807, 10);
     item(position, "mnuLeft", 8071);
     item(position, "mnuRight", 8072);
     item(position, "mnuTop", 8073);
@@ -138,17 +162,17 @@ void TfrmFloatMain::BuildMenu() {
     position->addSeparator();
     // The floating entry only shows where the tools are; it has no action of its own.
     position->addAction(LangText("Menu", 8075))->setObjectName(QStringLiteral("mnuFloating"));
-    QMenu* users = submenu("mnuMultiUser", 813);
+    QMenu* users = submenu("mnuMultiUser", 813, 13);
     item(users, "mnuMultiUser2", 814);
     item(users, "mnuMultiUser3", 815);
     item(users, "mnuMultiUser4", 816);
     mnuMenu->addSeparator();
-    item(mnuMenu, "mnuSendFile", 812);
+    item(mnuMenu, "mnuSendFile", 812, 12);
     mnuMenu->addSeparator();
-    item(mnuMenu, "mnuConfig", 810);
-    submenu("mnuLanguage", 817);
+    item(mnuMenu, "mnuConfig", 810, 11);
+    submenu("mnuLanguage", 817, 14);
     mnuMenu->addSeparator();
-    item(mnuMenu, "mnuClose", 811);
+    item(mnuMenu, "mnuClose", 811, 5);
     // The tools follow the board's own items, so a tool the board cannot open yet stays greyed.
     connect(tools, &QMenu::aboutToShow, this, [this, tools] {
         for (QAction* a : tools->actions())
@@ -211,7 +235,7 @@ void TfrmFloatMain::RingClick(TEzRgnBtn* Btn) {
         fBoard->ChangePenKind(btnFigure->Tag);
     } else if (Btn == btnNote) {
         OpenPalette("frmFloatNote");
-        for (const char* b : {"btnNoteList", "btnLoadImage", "btnDocument"})
+        for (const char* b : {"btnNoteList", "btnLoadImage", "btnOffice"})
             SetToolWindowButtonDown(QStringLiteral("frmFloatNote"), QLatin1String(b), false);
     } else if (Btn == btnRec) {
         OpenPalette("frmFloatRec");

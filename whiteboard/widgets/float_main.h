@@ -2,6 +2,7 @@
 // buttons around the current-tool picture, which drags the bar and opens its menu.
 #pragma once
 
+#include <QIcon>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -24,6 +25,8 @@ class TfrmFloatMain : public QWidget {
               *btnNext = nullptr, *btnZoom = nullptr, *btnRec = nullptr, *btnEraser = nullptr,
               *btnPrev = nullptr;
     QMenu* mnuMenu = nullptr;
+    // The menu's small icons, by the index each item names.
+    std::array<QIcon, 15> ImageList1;
     QTimer tmrBtn;
     QPoint DownPos;
     int FormSpace = 43;

@@ -78,7 +78,7 @@ void TfrmPrint::FormCreate() {
     btnOk->setText(LangText("Common", 1));
     btnCancel->setText(LangText("Common", 2));
     const QString current = QPrinterInfo::defaultPrinterName();
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
+    for (const QString& name : AvailablePrinters())
         cbPrinters->addItem(name);
     cbPrinters->setCurrentIndex(std::max(0, cbPrinters->findText(current)));
 }
@@ -86,6 +86,12 @@ void TfrmPrint::FormCreate() {
 void TfrmPrint::EnableRange(bool Enabled) {
     for (QSpinBox* s : {udFirstPage, udLastPage})
         s->setEnabled(Enabled);
+}
+
+std::function<QStringList()> TfrmPrint::PrinterList;
+
+QStringList TfrmPrint::AvailablePrinters() {
+    return PrinterList ? PrinterList() : QPrinterInfo::availablePrinterNames();
 }
 
 int TfrmPrint::ShowModal() {
@@ -133,6 +139,13 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent) {
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TfrmPreview::Timer1Timer);
     Timer1->start();
+}
+
+std::function<int(TfrmPreview&)> TfrmPreview::ModalAnswerer;
+
+int TfrmPreview::RunModal() {
+    if (ModalAnswerer) return ModalAnswerer(*this);
+    return exec();
 }
 
 void TfrmPreview::Timer1Timer() {

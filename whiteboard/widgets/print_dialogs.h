@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,9 @@ class TfrmPrint : public QDialog {
     int ShowModal();
     // Tests replace the modal loop (their steps, then the modal result).
     static std::function<int(TfrmPrint&)> ModalRunner;
+    // The names of the printers installed; tests give their own. Unset: the system's printers.
+    static std::function<QStringList()> PrinterList;
+    static QStringList AvailablePrinters();
     // Makes the printer of a print job (Job counts from 0); tests print into files. Unset: the
     // system's printer of that name.
     static std::function<std::unique_ptr<QPrinter>(const QString& Name, int Job)> PrinterFactory;
@@ -69,4 +73,8 @@ class TfrmPreview : public QDialog {
 
     void Timer1Timer();
     void DrawImage();
+
+    // Shows the window modally (or hands it to the test answerer).
+    int RunModal();
+    static std::function<int(TfrmPreview&)> ModalAnswerer;
 };

@@ -140,6 +140,9 @@ TfrmSpot::TfrmSpot(TBoardLink* Board) : TScreenCover(Board, "frmSpot") {
     btnClose->move(39, 8);
     btnProp1->move(240, 72);
     btnClose1->move(271, 72);
+    // The open palettes of the round tool bar close as soon as the pointer passes over the grey,
+    // not only while the hole is dragged.
+    setMouseTracking(true);
     Timer1.setInterval(500);
     Timer1.setSingleShot(false);
     connect(&Timer1, &QTimer::timeout, this, [this] {

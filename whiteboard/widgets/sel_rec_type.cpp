@@ -7,6 +7,7 @@
 #include "whiteboard/media/sound_level.h"
 #include "whiteboard/media/video_cap.h"
 #include "whiteboard/model/settings_record.h"
+#include "whiteboard/widgets/capture_dialogs.h"
 #include "whiteboard/widgets/preview_video.h"
 
 #include "platform/msgbox.h"
@@ -38,6 +39,7 @@ QString VideoProfilePath() {
 
 TfrmSelRecType::TfrmSelRecType(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmSelRecType"));
+    InstallCaptureDialogs();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     const int w = 428;
@@ -70,8 +72,20 @@ TfrmSelRecType::TfrmSelRecType(QWidget* Parent) : QDialog(Parent) {
     pnlPreview = new TVideoView(grpVideoTest);
     pnlPreview->setGeometry((w - 16 - 320) / 2, 22, 320, 240);
     lbl1 = new QLabel(grpVideoTest);
-    lbl1->setGeometry(8, 270, w - 32, 34);
+    lbl1->setGeometry(8, 270, w - 32 - 176, 34);
     lbl1->setWordWrap(true);
+    btnCamInput = new QPushButton(QStringLiteral("Input..."), grpVideoTest);
+    btnCamInput->setGeometry(w - 16 - 176, 272, 82, 26);
+    btnCamSettings = new QPushButton(QStringLiteral("Settings..."), grpVideoTest);
+    btnCamSettings->setGeometry(w - 16 - 90, 272, 82, 26);
+    btnCamInput->setEnabled(false);
+    btnCamSettings->setEnabled(false);
+    connect(btnCamInput, &QPushButton::clicked, this, [this] {
+        if (VideoCap) VideoCap->EnableCrossBarDlg();
+    });
+    connect(btnCamSettings, &QPushButton::clicked, this, [this] {
+        if (VideoCap) VideoCap->EnableVidCapFilterDlg();
+    });
     grpVideoTest->hide();
     grpAudioTest = new QGroupBox(this);
     grpAudioTest->setGeometry(8, 160, w - 16, 100);
@@ -92,6 +106,8 @@ TfrmSelRecType::TfrmSelRecType(QWidget* Parent) : QDialog(Parent) {
     // The level of the latest sound block, ten times a second.
     connect(tmrAudio, &QTimer::timeout, this,
             [this] { pbVolume->setValue(std::max(0, LevelMeterPosition(volumeAvgL) - 8)); });
+    // A camcorder's level: the same scale, so speech moves the bar across its range.
+    connect(tmrDV, &QTimer::timeout, this, [this] { pbVolume->setValue(LevelMeterPosition(volumeAvgL)); });
 
     setWindowTitle(LangText("SelRecType", 1700));
     gbSelRecType->setTitle(LangText("SelRecType", 1700));
@@ -134,13 +150,10 @@ TfrmSelRecType::TfrmSelRecType(QWidget* Parent) : QDialog(Parent) {
     }
     // Without a sound device every choice stays off: a camera lesson needs the microphone too.
     if (ConfigInfo.VideoDevice >= 0 && rbAudio->isEnabled()) {
-        // No camera counts as a DV camcorder here; the check still refuses a DV-only profile.
-        rbVideo->setEnabled(CheckDVProfile([](int) { return false; },
-                                           [this](int Key, const QString&) {
-                                               vx::ShowMessageBox(this, QStringLiteral("Scribora 4"),
-                                                                  LangText("Messages", Key),
-                                                                  vx::MB_ICONERROR | vx::MB_OK);
-                                           }));
+        rbVideo->setEnabled(CheckDVProfile(IsDVVideoDevice, [this](int Key, const QString&) {
+            vx::ShowMessageBox(this, QStringLiteral("Scribora 4"), LangText("Messages", Key),
+                               vx::MB_ICONERROR | vx::MB_OK);
+        }));
     }
     resize(w, kSmallHeight);
 }
@@ -198,12 +211,12 @@ void TfrmSelRecType::LayoutAndStartTest() {
     }
     grpAudioTest->show();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (camera) StartCameraTest();
-    StartMicTest();
+    const bool camcorderSound = camera && StartCameraTest();
+    if (!camcorderSound) StartMicTest();
     QGuiApplication::restoreOverrideCursor();
 }
 
-void TfrmSelRecType::StartCameraTest() {
+bool TfrmSelRecType::StartCameraTest() {
     VideoCap = new TVideoCap(this);
     VideoCap->VideoWindowHandle = pnlPreview;
     connect(VideoCap, &TVideoCap::FrameReady, pnlPreview, &TVideoView::ShowFrame);
@@ -217,12 +230,40 @@ void TfrmSelRecType::StartCameraTest() {
         lbl1->setText(lbl1->text() + QStringLiteral(" (%1 x %2)").arg(w).arg(h));
         FSizeShown = true;
     }
+    btnCamInput->setEnabled(VideoCap->IsCrossBar());
+    btnCamSettings->setEnabled(VideoCap->IsVidCapFilter());
+    // A camcorder with its own sound: that sound is measured, and no microphone test follows.
+    const bool camcorderSound = VideoCap->IsDV() && ConfigInfo.UseDVAudio;
     try {
-        VideoCap->StartPreview();
+        if (camcorderSound) {
+            VideoCap->StartPreview_DV(this, true);
+            tmrDV->start();
+        } else {
+            VideoCap->StartPreview();
+        }
     } catch (const std::exception& e) {
         vx::ShowMessageBox(this, QStringLiteral("Scribora 4"), QString::fromStdString(e.what()),
                            vx::MB_ICONERROR | vx::MB_OK);
     }
+    return camcorderSound;
+}
+
+bool TfrmSelRecType::event(QEvent* e) {
+    if (e->type() != TAudioLevelEvent::Kind) return QDialog::event(e);
+    WMAudioLevel(static_cast<TAudioLevelEvent*>(e)->Samples);
+    return true;
+}
+
+void TfrmSelRecType::WMAudioLevel(const QByteArray& Samples) {
+    volumeAvgL = volumeAvgR = volumePeakL = volumePeakR = 0;
+    if (Busy || Samples.size() < 2) return;
+    Busy = true;
+    const TSoundLevels l = MeasureSoundLevels(Samples.left(250), 2);
+    volumeAvgL = l.AvgL;
+    volumeAvgR = l.AvgR;
+    volumePeakL = l.PeakL;
+    volumePeakR = l.PeakR;
+    Busy = false;
 }
 
 void TfrmSelRecType::StartMicTest() {
@@ -258,6 +299,8 @@ void TfrmSelRecType::StopTest() {
         delete VideoCap;
         VideoCap = nullptr;
     }
+    btnCamInput->setEnabled(false);
+    btnCamSettings->setEnabled(false);
 }
 
 void TfrmSelRecType::closeEvent(QCloseEvent* e) {

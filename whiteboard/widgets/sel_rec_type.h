@@ -40,6 +40,8 @@ class TfrmSelRecType : public QDialog {
     QGroupBox* grpVideoTest;
     TVideoView* pnlPreview;
     QLabel* lbl1;
+    // The camera's input choice and picture controls, while the camera test runs.
+    QPushButton *btnCamInput, *btnCamSettings;
     QGroupBox* grpAudioTest;
     QLabel *lblInputTest, *lblMicDevice;
     QProgressBar* pbVolume;
@@ -54,13 +56,18 @@ class TfrmSelRecType : public QDialog {
     int Sel = 0; // 1 sound, 2 camera, 3 screen
     int BtnTestTag = 0;
 
+    // A block of a DV camcorder's sound (WM_AUDIO_LEVEL): the levels of its first 250 bytes.
+    void WMAudioLevel(const QByteArray& Samples);
+
   protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
 
   private:
     void LayoutAndStartTest();
-    void StartCameraTest();
+    // True when the camera test measures a DV camcorder's own sound (no microphone test then).
+    bool StartCameraTest();
     void StartMicTest();
     void SoundLevel(const QByteArray& Samples);
     bool FSizeShown = false;

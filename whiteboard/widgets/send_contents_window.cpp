@@ -136,6 +136,13 @@ class TfrmSendContents::TWindowListener : public contents::TContentsListener {
     int fSession;
 };
 
+std::function<int(TfrmSendContents&)> TfrmSendContents::ModalAnswerer;
+
+int TfrmSendContents::RunModal() {
+    if (ModalAnswerer) return ModalAnswerer(*this);
+    return exec();
+}
+
 TfrmSendContents::TfrmSendContents(const QString& LessonFileName, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSendContents"));
     setWindowTitle(LangText("Upload", 2200));

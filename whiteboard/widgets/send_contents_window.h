@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -51,6 +52,10 @@ class TfrmSendContents : public QDialog {
     QString StatusText(int Panel) const;
     bool bSending() const { return fSending; }
     bool Connected() const { return fConnection.Connected(); }
+
+    // Shows the window modally (or hands it to the test answerer).
+    int RunModal();
+    static std::function<int(TfrmSendContents&)> ModalAnswerer;
 
     void btnLoginClick();
     void btnFileClick();

@@ -26,6 +26,8 @@
 #include <QStyleHints>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 constexpr int kBarWidth = 84, kBarHeight = 1080, kBarPeek = 15;
@@ -43,6 +45,41 @@ QSize PrimarySize() {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->size() : QSize(1024, 768);
 }
+
+// The tool bar itself lies outside the window manager (it must stay above everything), so a
+// desktop's task bar cannot list it. This small managed window, kept minimized, stands in for it
+// there: it is what a task bar lists and what its close and activate reach.
+class TTaskBarEntry : public QWidget {
+  public:
+    TTaskBarEntry(std::function<void()> Closed, std::function<void()> Activated)
+        : QWidget(nullptr, Qt::Window), fClosed(std::move(Closed)), fActivated(std::move(Activated)) {
+        setObjectName(QStringLiteral("frmWinModeTaskBar"));
+        setWindowTitle(QStringLiteral("Scribora"));
+        setWindowIcon(QGuiApplication::windowIcon());
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        resize(1, 1);
+    }
+
+  protected:
+    void closeEvent(QCloseEvent* E) override {
+        // Only the desktop closes this window (the program hides it): the teacher closed the
+        // program from the task bar. The entry stays until the board has taken over.
+        E->ignore();
+        QTimer::singleShot(0, this, fClosed);
+    }
+    void changeEvent(QEvent* E) override {
+        QWidget::changeEvent(E);
+        if (E->type() != QEvent::WindowStateChange || isMinimized() || !isVisible()) return;
+        // Chosen in the task bar: the bars come to the front, the entry goes back to the bar.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) showMinimized();
+            fActivated();
+        });
+    }
+
+  private:
+    std::function<void()> fClosed, fActivated;
+};
 
 } // namespace
 
@@ -111,6 +148,7 @@ TfrmWinMode::TfrmWinMode(TDesktopBarLink* Board, QWidget* Parent)
 }
 
 TfrmWinMode::~TfrmWinMode() {
+    if (fTaskBarEntry) fTaskBarEntry->hide();
     KillHook();
     if (auto* host = vx::msg::MessageHost::Instance(); host && fHandle) host->UnregisterWindow(fHandle);
 }
@@ -469,7 +507,23 @@ void TfrmWinMode::HandleCloseMessage() {
         vx::msg::SendMessage(vx::msg::HWND(fBoard->BoardHandle()), vx::msg::WM_CLOSE_REQUEST, 0, 0, 1000);
 }
 
+void TfrmWinMode::showEvent(QShowEvent* E) {
+    QWidget::showEvent(E);
+    if (!fTaskBarEntry)
+        fTaskBarEntry = std::make_unique<TTaskBarEntry>([this] { HandleCloseMessage(); },
+                                                        [this] {
+                                                            show();
+                                                            KeepOnTop();
+                                                        });
+    if (!fTaskBarEntry->isVisible()) fTaskBarEntry->showMinimized();
+}
+
+void TfrmWinMode::StartKeepOnTop() {
+    if (!Intelligent()) tmrTopMost.start();
+}
+
 void TfrmWinMode::closeEvent(QCloseEvent* E) {
+    if (fTaskBarEntry) fTaskBarEntry->hide();
     if (Intelligent()) {
         if (const uintptr_t pointer = FindLucetra2Window())
             vx::msg::SendMessage(vx::msg::HWND(pointer), vx::msg::WM_INTELLIGENT_STYLE, fHandle, 1, 1000);
@@ -531,7 +585,7 @@ void TfrmWinMode::CaptureRegion() {
         }
     }
     show();
-    tmrTopMost.start();
+    StartKeepOnTop();
 }
 
 void TfrmWinMode::SaveRegionCapture() {

@@ -35,6 +35,9 @@ class TfrmWinMode : public QWidget, private TDesktopPenPeer {
     bool Intelligent() const { return fTag == 2; }
 
     Q_INVOKABLE void FormSetting();
+    // Starts keeping the window above the others, which only the window style needs: the
+    // intelligent style's hook restacks it with every press.
+    Q_INVOKABLE void StartKeepOnTop();
     Q_INVOKABLE void AlignBtnsForWinMode();
     Q_INVOKABLE void AlignBtnsForInteligent();
 
@@ -61,6 +64,9 @@ class TfrmWinMode : public QWidget, private TDesktopPenPeer {
     TDesktopPenMachine& Machine() { return fMachine; }
     const QImage& Strokes() const { return fCanvas; }
     uintptr_t Handle() const { return fHandle; }
+    // The program's entry in the desktop's task bar while the board is hidden: a minimized window
+    // titled as the program. Closing it closes the board; opening it brings the bars to the front.
+    QWidget* TaskBarEntry() const { return fTaskBarEntry.get(); }
     bool HookRunning() const;
     // Why desktop drawing is not available (empty when it is).
     QString DrawingUnavailable() const { return fNoDrawing; }
@@ -103,6 +109,7 @@ class TfrmWinMode : public QWidget, private TDesktopPenPeer {
 
   protected:
     void paintEvent(QPaintEvent* E) override;
+    void showEvent(QShowEvent* E) override;
     void closeEvent(QCloseEvent* E) override;
     void changeEvent(QEvent* E) override;
     bool eventFilter(QObject* O, QEvent* E) override;
@@ -155,6 +162,7 @@ class TfrmWinMode : public QWidget, private TDesktopPenPeer {
     QRect fPaintAgain;   // painted with the last shape update
     QTimer fShapeTimer;
     bool fHookWanted = false;
+    std::unique_ptr<QWidget> fTaskBarEntry;
 };
 
 // The pen cursor from the cursor file File (Windows cursor format) with its hot spot; a built-in

@@ -85,6 +85,17 @@ TEST(Inject, MouseInputsSplitButtonChangesIntoReports) {
         EXPECT_EQ(mouseInputEvents(300, 400, c.flags), c.events) << std::hex << c.flags;
 }
 
+TEST(Inject, TheKeyboardDevicePressesCapsLock) {
+    libevdev* dev = describeKeyboardDevice();
+    EXPECT_TRUE(libevdev_has_event_code(dev, EV_KEY, KEY_CAPSLOCK));
+    EXPECT_FALSE(libevdev_has_event_code(dev, EV_KEY, KEY_A));
+    EXPECT_EQ(libevdev_get_id_product(dev), kPointerInputTag);
+    libevdev_free(dev);
+    EXPECT_EQ(kKeyCapsLock, KEY_CAPSLOCK);
+    EXPECT_EQ(keyEvents(kKeyCapsLock, true), (std::vector<EvdevEvent>{{EV_KEY, KEY_CAPSLOCK, 1}, kReport}));
+    EXPECT_EQ(keyEvents(kKeyCapsLock, false), (std::vector<EvdevEvent>{{EV_KEY, KEY_CAPSLOCK, 0}, kReport}));
+}
+
 TEST(Inject, WithoutUinputTheSinkRefusesCleanly) {
     QTemporaryDir dir;
     // Neither a missing device node nor a file that is no uinput device gives a device.
@@ -102,6 +113,10 @@ TEST(Inject, WithoutUinputTheSinkRefusesCleanly) {
         TouchContact c[] = {{0, 1, 1, kTouchDown | kTouchInContact}};
         sink.injectTouch(c);
         EXPECT_FALSE(sink.postPenMessage(0, 1150, 0, 50));
+        // The projector's key is refused the same way, and says why.
+        EXPECT_FALSE(sink.sendKey(kKeyCapsLock, true));
+        EXPECT_TRUE(sink.keyboardError().startsWith(QLatin1String("Keys cannot be pressed")))
+            << sink.keyboardError().toStdString();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -168,6 +169,61 @@ TEST_F(Program, DeviceNoticeWithAnUnchangedCountDoesNothing) {
     dlg->resumeNotice();
     EXPECT_EQ(dlg->control()->lastCommand(), 4);
     EXPECT_EQ(dlg->tray()->toolTip(), "M17");
+    dlg->callClose();
+}
+
+TEST_F(Program, TheProjectorKeyIsCapsLockTwiceASecondApart) {
+    auto dlg = make();
+    dlg->startUp();
+    // Each key as it reaches the keyboard device, with the time the program had waited by then.
+    std::vector<std::pair<int64_t, vx::inject::InputRecord>> keys;
+    sink.setObserver([&](const vx::inject::InputRecord& r) {
+        if (r.kind == vx::inject::InputRecord::Key) keys.emplace_back(rig.clock.nowMs(), r);
+    });
+    const int64_t start = rig.clock.nowMs();
+    // The projector's key asks for a calibration while no unit is ready: the result (failure)
+    // goes to the projector at once.
+    dlg->keyActionReception(3041);
+    sink.setObserver({});
+    ASSERT_EQ(keys.size(), 4u);
+    const bool pressed[] = {true, false, true, false};
+    const int64_t at[] = {0, 0, 1000, 1000};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(keys[i].second.key, vx::inject::kKeyCapsLock) << i;
+        EXPECT_EQ(keys[i].second.pressed, pressed[i]) << i;
+        EXPECT_EQ(keys[i].first - start, at[i]) << i;
+    }
+    dlg->callClose();
+}
+
+TEST_F(ProgramWithUnit, TheFailureBoxClosesWhenTheTraysManualCalibrationStarts) {
+    auto dlg = make();
+    dlg->startUp();
+    dlg->control()->failAutoCalibration(0);
+    QMessageBox* box = dlg->control()->messageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), "M14");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), "C14");
+    dlg->tray()->action(3)->trigger(); // the tray's manual calibration
+    EXPECT_EQ(dlg->control()->messageBox(), nullptr);
+    EXPECT_EQ(dlg->control()->lastCommand(), 9);
+    dlg->callClose();
+}
+
+TEST_F(Program, AMissingOnScreenKeyboardIsReported) {
+    auto dlg = make();
+    dlg->startUp();
+    QFile ini(rig.dir.path() + "/config.ini");
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\r\n[Configuration]\r\nKeyboard=no-such-keyboard-here\r\n");
+    ini.close();
+    ASSERT_EQ(dlg->keyboardProgram(), "no-such-keyboard-here");
+    rig.boxes.texts.clear();
+    dlg->tray()->action(7)->trigger(); // the tray's on-screen keyboard
+    ASSERT_EQ(rig.boxes.texts.size(), 1);
+    EXPECT_TRUE(rig.boxes.texts[0].contains("no-such-keyboard-here"));
     dlg->callClose();
 }
 

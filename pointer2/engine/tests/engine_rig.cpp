@@ -149,6 +149,7 @@ EngineRig::EngineRig(bool touch) : sink(touch) {
     env.sleep = [this](int ms) { link.clock.advance(ms); };
     env.touchScreenWidth = 1280;
     env.touchScreenHeight = 800;
+    env.mainTitle = [] { return QStringLiteral("Main window"); };
     engine = std::make_unique<lucetra2maincontrol>(link.config, env);
     sink.setVisibleWindow(kBoard, true);
 }

@@ -1,6 +1,15 @@
 // Manual and automatic calibration flows, end to end against the simulated unit.
 #include "pointer2/engine/tests/engine_rig.h"
 
+#include "pointer2/windows/tests/lang_fixture.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+
 #include <opencv2/core.hpp>
 
 #include <gtest/gtest.h>
@@ -135,19 +144,102 @@ TEST(EngineCalibration, AutomaticCalibrationOnALitScene) {
     EXPECT_LT(cv::norm(t - cv::Point2d(640, 400)), 15.0) << t;
 }
 
+// The texts the failure box uses, under marks the test can tell apart.
+const QByteArray kFailureTexts = "[CONFIGURATION]\r\nC13=Cancel\r\nC14=OK, calibrate\r\nC15=Manual\r\n"
+                                 "[MESSAGEBOX]\r\nM13=thirteen\r\nM14=Calibrate by hand\r\nM15=fifteen\r\n";
+
+// The box as the user sees it: caption, text and the one button.
+void expectFailureBox(QMessageBox* box) {
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), "Main window");
+    EXPECT_EQ(box->text(), "Calibrate by hand");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), "OK, calibrate");
+}
+
 TEST(EngineCalibration, AutomaticCalibrationWithTheProjectorOffFailsFiveTimes) {
+    p2test::LanguageFolder texts(kFailureTexts);
     EngineRig rig;
     startUncalibrated(rig);
     rig.screen.setProjectorOn(false);
     std::atomic<int> closed{0};
     QObject::connect(rig.engine.get(), &lucetra2maincontrol::failureBoxClosed, [&] { ++closed; });
     rig.engine->startAutoCalibration();
-    ASSERT_TRUE(rig.pumpUntil([&] { return closed > 0; }, 90));
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.engine->messageBox() != nullptr; }, 90));
     EXPECT_EQ(rig.window.automaticPreparations(), 5);
-    ASSERT_EQ(rig.link.boxes.texts.size(), 1);
+    expectFailureBox(rig.engine->messageBox());
     // OK on the box starts a manual calibration.
+    rig.engine->messageBox()->buttons()[0]->click();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(rig.engine->messageBox(), nullptr);
     EXPECT_EQ(rig.engine->flowType(), 1);
     EXPECT_EQ(rig.engine->lastCommand(), 9);
+}
+
+TEST(EngineCalibration, ACalibrationStartedElsewhereClosesTheFailureBox) {
+    p2test::LanguageFolder texts(kFailureTexts);
+    EngineRig rig;
+    startUncalibrated(rig);
+    std::atomic<int> closed{0};
+    QObject::connect(rig.engine.get(), &lucetra2maincontrol::failureBoxClosed, [&] { ++closed; });
+    for (const int command : {9, 10}) {
+        rig.engine->failAutoCalibration(0);
+        expectFailureBox(rig.engine->messageBox());
+        QPointer<QMessageBox> box = rig.engine->messageBox();
+        // The tray's manual or automatic calibration: the box goes, its answer is not acted on.
+        if (command == 9)
+            rig.engine->startManualCalibration();
+        else
+            rig.engine->startAutoCalibration();
+        EXPECT_EQ(rig.engine->messageBox(), nullptr) << command;
+        EXPECT_TRUE(box.isNull() || !box->isVisible()) << command;
+        EXPECT_EQ(rig.engine->lastCommand(), command);
+        EXPECT_EQ(closed, 0);
+        rig.engine->stopReader();
+    }
+}
+
+// The pictures the alignment view receives, by kind: camera images (colour) and run records
+// (grey, one entry per grey level).
+struct AlignPictures {
+    explicit AlignPictures(lucetra2maincontrol& engine) {
+        QObject::connect(&engine, &lucetra2maincontrol::updateAlignImage, [this](const QImage& image) {
+            (image.format() == QImage::Format_Indexed8 ? runRecords : cameraImages)++;
+        });
+    }
+    std::atomic<int> cameraImages{0}, runRecords{0};
+};
+
+TEST(EngineViews, AlignmentViewsSwitchStreamTypesBothWays) {
+    EngineRig rig;
+    startUncalibrated(rig);
+    AlignPictures pictures(*rig.engine);
+    rig.engine->startAlignmentView(0, 1);
+    ASSERT_TRUE(rig.pumpUntil([&] { return pictures.cameraImages >= 2; }));
+    // The engineer mode's pen analysis (run records), then back to the camera's picture.
+    rig.engine->setAlignmentViewMode(0, 4, true);
+    ASSERT_TRUE(rig.pumpUntil([&] { return pictures.runRecords >= 2; }));
+    const int before = pictures.cameraImages;
+    rig.engine->setAlignmentViewMode(0, 0, true);
+    ASSERT_TRUE(rig.pumpUntil([&] { return pictures.cameraImages >= before + 2; }))
+        << "no camera picture after the run records";
+    // And once more to the finger analysis and back.
+    rig.engine->setAlignmentViewMode(0, 5, true);
+    const int records = pictures.runRecords;
+    ASSERT_TRUE(rig.pumpUntil([&] { return pictures.runRecords >= records + 2; }));
+    rig.engine->stopReader();
+}
+
+TEST(EngineViews, TheRunRecordViewOfTheAlignmentKeyShowsPictures) {
+    EngineRig rig;
+    startUncalibrated(rig);
+    AlignPictures pictures(*rig.engine);
+    rig.engine->startAlignmentView(0, 0);
+    ASSERT_TRUE(rig.pumpUntil([&] { return pictures.runRecords >= 2; }));
+    EXPECT_EQ(pictures.cameraImages, 0);
+    rig.engine->stopReader();
 }
 
 } // namespace

@@ -16,7 +16,6 @@ class LanguageFolder {
   public:
     // Every text reads as its own key, e.g. [TRAY ICON MENU] T3=T3.
     explicit LanguageFolder(bool withScribora = false) {
-        QDir(dir_.path()).mkpath(QStringLiteral("Language/Lucetra2"));
         QByteArray text;
         auto section = [&](const char* name, const char* prefix, int count) {
             text += QByteArray("[") + name + "]\n";
@@ -28,7 +27,27 @@ class LanguageFolder {
         section("CONFIGURATION", "C", 28);
         section("CALIBRATION WINDOW", "CW", 3);
         section("MESSAGEBOX", "M", 20);
-        write(QStringLiteral("Language/Lucetra2/ENU.lng"), text);
+        setUp(text, withScribora);
+    }
+    // An English file of the given contents.
+    explicit LanguageFolder(const QByteArray& english) { setUp(english, false); }
+    // The English file the program ships.
+    static QByteArray shippedEnglish() {
+        QFile f(qEnvironmentVariable("VX_SOURCE_DIR") + QStringLiteral("/assets/Language/Lucetra2/ENU.lng"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    ~LanguageFolder() {
+        if (old_.isEmpty())
+            qunsetenv("VANTORIX_HOME");
+        else
+            qputenv("VANTORIX_HOME", old_);
+    }
+    QString path() const { return dir_.path(); }
+
+  private:
+    void setUp(const QByteArray& english, bool withScribora) {
+        QDir(dir_.path()).mkpath(QStringLiteral("Language/Lucetra2"));
+        write(QStringLiteral("Language/Lucetra2/ENU.lng"), english);
         QByteArray names("[Language]\n");
         for (int i = 1; i <= 23; ++i)
             names += "L" + QByteArray::number(i) + "=Language " + QByteArray::number(i) + "\n";
@@ -42,15 +61,6 @@ class LanguageFolder {
         qputenv("VANTORIX_HOME", dir_.path().toLocal8Bit());
         vx::p2::LanguageTables::load(7); // English
     }
-    ~LanguageFolder() {
-        if (old_.isEmpty())
-            qunsetenv("VANTORIX_HOME");
-        else
-            qputenv("VANTORIX_HOME", old_);
-    }
-    QString path() const { return dir_.path(); }
-
-  private:
     void write(const QString& name, const QByteArray& bytes) {
         QFile f(dir_.path() + QLatin1Char('/') + name);
         if (f.open(QIODevice::WriteOnly)) f.write(bytes);

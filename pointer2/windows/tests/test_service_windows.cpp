@@ -1,5 +1,6 @@
 // The alignment view, the laser-pointer check, the tray, the engineer mode and the about window.
 #include "platform/testing/qt_app.h"
+#include "platform/testing/text_fit.h"
 #include "pointer2/windows/aboutdlg.h"
 #include "pointer2/windows/alignmentdlg.h"
 #include "pointer2/windows/engineermode.h"
@@ -244,6 +245,12 @@ TEST_F(Windows, AboutTexts) {
     EXPECT_EQ(aboutFirmwareText(0, QStringLiteral("2.5"), QStringLiteral("x")), "");
     EXPECT_TRUE(about.form().labelWeb->text().contains(QLatin1String(AboutDlg::kWebSite)));
     EXPECT_FALSE(about.form().IconLabel->pixmap().isNull());
+    // The name is drawn heavy, and whole.
+    about.show();
+    EXPECT_GE(about.form().labelAppName->font().weight(), QFont::Black);
+    const QStringList cut = vx::testing::textsThatDoNotFit(&about);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    about.hide();
 }
 
 } // namespace

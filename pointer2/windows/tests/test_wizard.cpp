@@ -1,12 +1,17 @@
 // The start wizard: pages, the confirmation of a new lens, cancel and the language list.
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
+#include "platform/testing/text_fit.h"
 #include "pointer2/windows/tests/lang_fixture.h"
 #include "pointer2/windows/wizarddlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -144,6 +149,44 @@ TEST_F(Wizard, CancelEndsTheProgramOnlyOnTheFirstSetUp) {
     QCoreApplication::sendEvent(&w, &escape);
     EXPECT_EQ(close.count(), 1);
     EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(WizardTexts, EveryPageReadsWholeAndInOrderWithTheShippedEnglishTexts) {
+    vx::testing::TestApp();
+    p2test::LanguageFolder texts(p2test::LanguageFolder::shippedEnglish());
+    ASSERT_FALSE(LanguageTables::configText(14).isEmpty()); // C15, from the shipped file
+    QTemporaryDir dir;
+    PointerConfig config{dir.path()};
+    config.settings().LensSelect = 2;
+    WizardDlg w(config);
+    w.prepare(false, 2, "2.07");
+    w.show();
+    const auto& f = w.form();
+    for (int page = 0; page < 3; ++page) {
+        const QStringList cut = vx::testing::textsThatDoNotFit(&w);
+        EXPECT_TRUE(cut.isEmpty()) << "page " << page + 1 << ":\n" << cut.join('\n').toStdString();
+        if (page < 2) f.pushNext->click();
+    }
+    ASSERT_EQ(f.stackedWidget->currentIndex(), 2);
+    // The Part's places stay the anchors: the buttons keep their centres and do not overlap.
+    EXPECT_NEAR(f.pushAutoCalib->geometry().center().x(), QRect(130, 200, 100, 30).center().x(), 1);
+    EXPECT_NEAR(f.pushManualCalib->geometry().center().x(), QRect(300, 200, 100, 30).center().x(), 1);
+    EXPECT_LT(f.pushAutoCalib->geometry().right(), f.pushManualCalib->geometry().left());
+    // Reading order, top to bottom: the heading, the sentence that starts, the one that goes on.
+    EXPECT_NE(f.labelInfo3->text(), f.groupCalib->title());
+    ASSERT_LT(f.textEditInfo3->y(), f.textEditInfo4->y());
+    EXPECT_TRUE(f.textEditInfo3->toPlainText().startsWith("Choose"))
+        << f.textEditInfo3->toPlainText().toStdString();
+    EXPECT_TRUE(f.textEditInfo4->toPlainText().startsWith("or "))
+        << f.textEditInfo4->toPlainText().toStdString();
+    // The first sentence names the left button, the second the right one.
+    EXPECT_TRUE(f.textEditInfo3->toPlainText().contains(f.pushAutoCalib->text()));
+    EXPECT_TRUE(f.textEditInfo4->toPlainText().contains(f.pushManualCalib->text()));
+    w.hide();
 }
 
 } // namespace

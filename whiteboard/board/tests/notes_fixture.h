@@ -51,6 +51,8 @@ inline QString ProcessFolder() {
         setenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toLocal8Bit().constData(), 1);
         QDir().mkpath(dir.path() + "/home/Paper");
         setenv("VANTORIX_HOME", (dir.path() + "/home").toLocal8Bit().constData(), 1);
+        // The virtual printer's folder of the board, never the real user's.
+        setenv("VANTORIX_PRINTER_HOME", (dir.path() + "/user").toLocal8Bit().constData(), 1);
         for (const char* f : {"BlackBoard.gif", "MusicNote.gif", "EnglishNote.gif", "ManuScript_j.gif",
                               "ManuScript_k.gif", "GraphNote.gif"}) {
             QImage paper(64, 40, QImage::Format_RGB32);

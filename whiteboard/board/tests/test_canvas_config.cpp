@@ -6,6 +6,7 @@
 #include "whiteboard/model/doc_state.h"
 #include "whiteboard/model/note_list.h"
 #include "whiteboard/widgets/config_dialog.h"
+#include "whiteboard/widgets/print_dialogs.h"
 
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
@@ -15,9 +16,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +218,126 @@ TEST_F(Config, OnlyTheKeyboardTheDialogStartedIsEnded) {
     users.kill();
     users.waitForFinished();
     qunsetenv("VANTORIX_OSK");
+}
+
+namespace {
+
+// The options dialog with the synthetic capture card of three inputs as the board's camera.
+struct ConfigWithCamera : Config {
+    void SetUp() override {
+        qputenv("VANTORIX_CAPTURE_TEST", "1");
+        Config::SetUp();
+        ConfigInfo.VideoDevice = 0;
+    }
+    void TearDown() override {
+        Config::TearDown();
+        qunsetenv("VANTORIX_CAPTURE_TEST");
+    }
+};
+
+QStringList Items(const QComboBox* Box) {
+    QStringList items;
+    for (int i = 0; i < Box->count(); ++i)
+        items << Box->itemText(i);
+    return items;
+}
+
+} // namespace
+
+TEST_F(ConfigWithCamera, TheCameraInputChoiceIsOfferedAndKeptThroughOk) {
+    const QStringList inputs{"Video Composite", "S-Video", "Video USB"};
+    ConfigInfo.InputType = 2;
+    Run([&](TfrmConfig& d) {
+        EXPECT_EQ(d.cbVideoDevice->currentIndex(), 0);
+        EXPECT_TRUE(d.cbInputType->isEnabled());
+        EXPECT_EQ(Items(d.cbInputType), inputs);
+        EXPECT_EQ(d.cbInputType->currentIndex(), 2) << "the stored input is selected";
+        EXPECT_FALSE(d.chkUseDVAudio->isEnabled()) << "a capture card is not a DV camcorder";
+        return Ok(d); // nothing changed
+    });
+    EXPECT_EQ(ConfigInfo.InputType, 2);
+
+    // Another input chosen and confirmed is stored.
+    Run([](TfrmConfig& d) {
+        d.cbInputType->setCurrentIndex(1);
+        return Ok(d);
+    });
+    EXPECT_EQ(ConfigInfo.InputType, 1);
+
+    // Choosing the camera in the device list looks at it again: its inputs, the stored one selected.
+    Run([&](TfrmConfig& d) {
+        d.cbInputType->clear();
+        d.cbInputType->setEnabled(false);
+        emit d.cbVideoDevice->activated(0);
+        EXPECT_TRUE(d.cbInputType->isEnabled());
+        EXPECT_EQ(Items(d.cbInputType), inputs);
+        EXPECT_EQ(d.cbInputType->currentIndex(), 1);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(ConfigInfo.InputType, 1);
+
+    // The DV camcorder has no inputs to route; its own sound can stand for the microphone.
+    ConfigInfo.UseDVAudio = true;
+    Run([&](TfrmConfig& d) -> int {
+        EXPECT_GE(d.cbVideoDevice->count(), 2);
+        if (d.cbVideoDevice->count() < 2) return int(QDialog::Rejected);
+        d.cbVideoDevice->setCurrentIndex(1);
+        emit d.cbVideoDevice->activated(1);
+        EXPECT_FALSE(d.cbInputType->isEnabled());
+        EXPECT_EQ(d.cbInputType->count(), 0);
+        EXPECT_TRUE(d.chkUseDVAudio->isEnabled());
+        EXPECT_TRUE(d.chkUseDVAudio->isChecked());
+        EXPECT_FALSE(d.cbAudioDevice->isEnabled()) << "the camcorder's sound is taken";
+        d.chkUseDVAudio->click();
+        EXPECT_TRUE(d.cbAudioDevice->isEnabled());
+        // Back to the capture card: its inputs again, no DV sound.
+        d.cbVideoDevice->setCurrentIndex(0);
+        emit d.cbVideoDevice->activated(0);
+        EXPECT_EQ(Items(d.cbInputType), inputs);
+        EXPECT_FALSE(d.chkUseDVAudio->isEnabled());
+        d.cbVideoDevice->setCurrentIndex(1);
+        emit d.cbVideoDevice->activated(1);
+        return Ok(d);
+    });
+    EXPECT_EQ(ConfigInfo.VideoDevice, 1);
+    EXPECT_EQ(ConfigInfo.InputType, 1) << "a camera without inputs leaves the stored choice";
+}
+
+TEST_F(Config, NotePreviewShowsTheLookBeingEdited) {
+    QImage logo(20, 10, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString logoFile = dir.path() + "/logo.png";
+    ASSERT_TRUE(logo.save(logoFile));
+    int shown = 0;
+    TfrmPreview::ModalAnswerer = [&](TfrmPreview& p) {
+        ++shown;
+        EXPECT_EQ(p.BColor, NoteColors[3]);
+        EXPECT_EQ(p.LogoFile, logoFile);
+        EXPECT_TRUE(p.BGFile.isEmpty()) << "a background that is not there is left out";
+        EXPECT_EQ(p.LogoPos, 5);
+        EXPECT_EQ(p.LogoTrans, 120);
+        EXPECT_EQ(p.BGTrans, 60);
+        EXPECT_EQ(p.BoardSize, board->size());
+        p.Timer1->stop();
+        p.DrawImage(); // what the window shows once its timer has run
+        EXPECT_EQ(QColor(p.Preview.pixel(200, 5)),
+                  QColor(int(NoteColors[3] & 0xFF), int((NoteColors[3] >> 8) & 0xFF),
+                         int((NoteColors[3] >> 16) & 0xFF)));
+        return int(QDialog::Accepted);
+    };
+    Run([&](TfrmConfig& d) {
+        EXPECT_TRUE(d.btnNotePreview->isEnabled());
+        EXPECT_EQ(d.btnNotePreview->text(), LangText("NotePreview", 1600));
+        d.cbNoteColor->setCurrentIndex(3);
+        d.edtLogoFile->setText(logoFile);
+        d.edtBGFile->setText(dir.path() + "/gone.png");
+        d.btnLogoPos[4]->setChecked(true);
+        d.tbLogoTrans->setValue(120);
+        d.tbBGTrans->setValue(60);
+        d.btnNotePreview->click();
+        return int(QDialog::Rejected);
+    });
+    TfrmPreview::ModalAnswerer = {};
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ConfigInfo.NoteColor, 15) << "previewing stores nothing";
 }

@@ -3,6 +3,7 @@
 #include "whiteboard/board/tests/notes_fixture.h"
 #include "whiteboard/documents/ghostscript.h"
 #include "whiteboard/documents/imported_pages.h"
+#include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/note_papers.h"
 #include "whiteboard/documents/printers.h"
 #include "whiteboard/documents/tests/test_pdf.h"
@@ -14,6 +15,7 @@
 #include "whiteboard/widgets/print_dialogs.h"
 #include "whiteboard/widgets/save_note_dialog.h"
 #include "whiteboard/widgets/tiff_import.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/winmsg/winmsg.h"
 
@@ -47,6 +49,7 @@ struct Documents : Fixture {
         TfrmImportDlg::ModalRunner = {};
         TfrmPrint::ModalRunner = {};
         TfrmPrint::PrinterFactory = {};
+        TfrmPrint::PrinterList = {};
         TfrmSelSlideSave::ModalRunner = {};
         TfrmCanvas::DocumentOpener = {};
         Fixture::TearDown();
@@ -202,12 +205,11 @@ namespace {
 // The board with a message host, so that another process can hand the printed file over.
 struct PrintedTiff : Documents {
     void SetUp() override {
-        dataDirs.reset(new QTemporaryDir);
-        qputenv("XDG_DATA_DIRS", dataDirs->path().toLocal8Bit());
-        outFolder = VirtualPrinterOutputFolder();
-        ASSERT_TRUE(outFolder.startsWith(dataDirs->path())) << outFolder.toStdString();
-        ASSERT_TRUE(QDir().mkpath(outFolder));
         ProcessFolder();
+        outFolder = VirtualPrinterOutputFolder();
+        ASSERT_TRUE(outFolder.startsWith(ProcessFolder())) << outFolder.toStdString();
+        QDir(outFolder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outFolder));
         vx::testing::TestApp(); // the host serves on the application's thread
         host = std::make_unique<vx::msg::MessageHost>();
         Documents::SetUp();
@@ -215,7 +217,6 @@ struct PrintedTiff : Documents {
     void TearDown() override {
         Documents::TearDown();
         host.reset();
-        qunsetenv("XDG_DATA_DIRS");
     }
     // Five printed pages of PageSize.
     QString PrintedFile(const QString& folder, QSize pageSize) {
@@ -246,7 +247,6 @@ struct PrintedTiff : Documents {
         d.data = vx::msg::PackCopyDataString("/ignored/Imported");
         board->WndProc(vx::msg::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&d));
     }
-    std::unique_ptr<QTemporaryDir> dataDirs;
     std::unique_ptr<vx::msg::MessageHost> host;
     QString outFolder;
 };
@@ -285,6 +285,53 @@ TEST_F(PrintedTiff, FivePagesHandedOverBecomeNotesFourToEight) {
     EXPECT_TRUE(QFileInfo::exists(other.fileName())) << "and nothing else";
     EXPECT_EQ(w->State(), TfrmTiffImport::tsHidden);
     EXPECT_EQ(NoteList.removeDuplicates(), 0);
+}
+
+TEST_F(PrintedTiff, EveryDocumentRoutePreparesTheVirtualPrinterAndClosesTheSpotlight) {
+    // A print system with the virtual printer, which remembers the page defaults it was given.
+    struct Printers : TPrinterSystem {
+        QStringList defaults;
+        QString DefaultPrinter() override { return {}; }
+        QString FindPrinter(const QString& Name) override {
+            return Name == QLatin1String(kVirtualPrinterName) ? QStringLiteral("Scribora_Virtual_Printer")
+                                                              : QString();
+        }
+        bool SetDefaultPrinter(const QString&) override { return true; }
+        bool SetPrinterDefaults(const QString& Queue, bool Portrait) override {
+            defaults << Queue + (Portrait ? ":portrait" : ":landscape");
+            return true;
+        }
+    } printers;
+    SetPrinterSystem(&printers);
+    QString opened;
+    TfrmCanvas::DocumentOpener = [&](const QString& file) { return opened = file, true; };
+    const QString doc = files.path() + "/lesson.docx";
+    QFile(doc).open(QIODevice::WriteOnly);
+    const QString pdf = files.path() + "/lesson.pdf";
+    MakePdf(pdf, 2);
+    for (const QString& chosen : {doc, pdf}) {
+        SCOPED_TRACE(chosen.toStdString());
+        printers.defaults.clear();
+        QFile old(outFolder + "/old.tif"); // an earlier job's pages
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.close();
+        board->mnuSpotlight->trigger();
+        QWidget* spot = FindToolWindow("frmSpot");
+        ASSERT_NE(spot, nullptr);
+        ASSERT_TRUE(spot->isVisible());
+        if (chosen == pdf) {
+            ImportPdf(pdf, 1, 1);
+        } else {
+            TfrmCanvas::FileDialogAnswerer = [doc](QFileDialog*) { return QStringList{doc}; };
+            board->DocumentPrint();
+            EXPECT_EQ(opened, doc);
+            board->WMActivate(1); // back from the document's own program
+        }
+        EXPECT_EQ(printers.defaults, QStringList{"Scribora_Virtual_Printer:portrait"});
+        EXPECT_TRUE(QDir(outFolder).isEmpty()) << "no earlier job's pages are left to be taken";
+        EXPECT_FALSE(spot->isVisible()) << "the imported pages are not hidden behind the spotlight";
+    }
+    SetPrinterSystem(nullptr);
 }
 
 TEST_F(PrintedTiff, HandOversFromOutsideTheFolderOrAnotherUserAreRefused) {
@@ -333,6 +380,7 @@ TEST_F(Documents, NotesTwoToFourOfFivePrintAsThreePagesInTheirOrientation) {
         return int(QDialog::Accepted);
     };
     const QString out = files.path();
+    TfrmPrint::PrinterList = [] { return QStringList{"Test PDF"}; };
     TfrmPrint::PrinterFactory = [out](const QString&, int job) {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
@@ -352,6 +400,18 @@ TEST_F(Documents, NotesTwoToFourOfFivePrintAsThreePagesInTheirOrientation) {
     }
     EXPECT_FALSE(QFileInfo::exists(out + "/job3.pdf"));
     EXPECT_TRUE(Asked.isEmpty()) << Asked.join("|").toStdString();
+}
+
+TEST_F(Documents, PrintingWithoutAPrinterSaysSoBeforeTheDialog) {
+    TfrmPrint::PrinterList = [] { return QStringList{}; };
+    bool opened = false;
+    TfrmPrint::ModalRunner = [&](TfrmPrint&) {
+        opened = true;
+        return int(QDialog::Accepted);
+    };
+    board->mnuPrintNote->trigger();
+    EXPECT_FALSE(opened) << "no dialog with nothing to print on";
+    EXPECT_EQ(Asked, QStringList{LangText("Messages", 192)});
 }
 
 TEST_F(Documents, AllNotesExportAsNumberedPicturesAndAsOnePdf) {

@@ -3,18 +3,22 @@
 // the lesson archive read back with a reader of its own (unzip and the record layouts).
 #include "notes_fixture.h"
 
+#include "platform/inifile.h"
 #include "platform/testing/event_pump.h"
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/lesson_state.h"
+#include "whiteboard/documents/media_helpers.h"
 #include "whiteboard/media/capture_devices.h"
 #include "whiteboard/media/video_cap.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 #include "whiteboard/widgets/preview_video.h"
+#include "whiteboard/widgets/send_contents_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QThread>
 
 #include <cstring>
@@ -123,7 +127,7 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     }
     Run(300);
     const double recorded = clock.elapsed() / 1000.0;
-    Answers = {vx::IDYES}; // play it: the player is not installed here, which is said
+    // No player is installed beside the program here: nothing to play with, so nothing is asked.
     board->btnStopClick();
     EXPECT_EQ(board->RecState(), rcStop);
     EXPECT_TRUE(board->mnuNew->isEnabled());
@@ -131,9 +135,7 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     EXPECT_TRUE(board->mnuWarpScreen->isEnabled()) << "the curtain item comes back too";
     ASSERT_TRUE(QFileInfo::exists(LessonFileName)) << LessonFileName.toStdString();
     EXPECT_TRUE(LessonFileName.startsWith(Out.path()));
-    ASSERT_GE(Asked.size(), 2);
-    EXPECT_EQ(Asked[Asked.size() - 2], LangText("Messages", 104));
-    EXPECT_TRUE(Asked.last().contains("not installed")) << Asked.last().toStdString();
+    EXPECT_FALSE(Asked.contains(LangText("Messages", 104))) << "no play question without a player";
 
     const QString dir = Unpack(LessonFileName);
     for (const char* f : {"$Audio.wma", "QWP.dat", "QWT.dat", "EM_0.dat", "ED_0.dat", "FreePts_0.dat",
@@ -318,13 +320,60 @@ TEST_F(RecordingFixture, StartsThatEndBeforeRecordingFollowTheStateTable) {
     }
 }
 
+TEST_F(RecordingFixture, WithAPlayerBesideTheProgramTheLessonIsOfferedForPlaying) {
+    const QString player = ProcessFolder() + "/home/" + PlayerProgramName;
+    QFile script(player);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct TRemove {
+        QString File;
+        ~TRemove() { QFile::remove(File); }
+    } remove{player};
+    board->btnRecClick();
+    ASSERT_EQ(board->RecState(), rcRecording);
+    Run(300);
+    Answers = {vx::IDNO}; // not now
+    board->btnStopClick();
+    EXPECT_EQ(board->RecState(), rcStop);
+    ASSERT_FALSE(Asked.isEmpty());
+    EXPECT_EQ(Asked.last(), LangText("Messages", 104));
+    EXPECT_EQ(board->x(), 0) << "No leaves the board where it is";
+}
+
+TEST_F(RecordingFixture, UploadContentsAfterALessonOffersThatLesson) {
+    board->btnRecClick();
+    ASSERT_EQ(board->RecState(), rcRecording);
+    Run(300);
+    board->btnStopClick();
+    ASSERT_EQ(board->RecState(), rcStop);
+    ASSERT_TRUE(QFileInfo::exists(LessonFileName));
+    QString shown;
+    TfrmSendContents::ModalAnswerer = [&](TfrmSendContents& w) {
+        shown = w.edtFileName->text();
+        return int(QDialog::Rejected);
+    };
+    board->mnuSendFile->trigger(); // "Upload contents"
+    TfrmSendContents::ModalAnswerer = {};
+    EXPECT_EQ(shown, LessonFileName);
+}
+
 TEST_F(RecordingFixture, ClosingDuringALessonAsksAndAFailedSaveKeepsTheRecording) {
     board->btnRecClick();
     ASSERT_EQ(board->RecState(), rcRecording);
     Run(300);
+    // The question comes from the text catalogue, so a translation replaces it.
+    vx::TIniFile german;
+    german.LoadFromBytes("[Messages]\r\n190=Eine Vorlesung wird aufgenommen.\r\n");
+    LoadLangTexts(german);
     Answers = {vx::IDCANCEL};
-    EXPECT_FALSE(board->FormCloseQuery()) << "Cancel goes on recording";
+    const bool closed = board->FormCloseQuery();
+    ResetLangTexts();
+    EXPECT_FALSE(closed) << "Cancel goes on recording";
     EXPECT_EQ(board->RecState(), rcRecording);
+    ASSERT_FALSE(Asked.isEmpty());
+    EXPECT_EQ(Asked.last(), "Eine Vorlesung wird aufgenommen.\r\n\r\n" + LangText("Messages", 191));
     // A lesson file that cannot be written: the recording goes beside it or into the recording folder.
     const QString blocker = Picture(Out.path(), "blocker", {4, 4}, Qt::red, "PNG");
     LessonFileName = blocker + "/lesson.qwt";

@@ -12,6 +12,7 @@
 #include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/floating_windows.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/popout_menu.h"
 #include "whiteboard/widgets/tool_windows.h"
 #include "whiteboard/widgets/win_mode.h"
 
@@ -24,7 +25,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -339,6 +342,15 @@ TEST_F(Shell, ADisplayChangeKeepsEachNotesPictureAndMovesTheBars) {
     EXPECT_EQ(board->pnlTopBottom->geometry(), QRect(0, 700 - 45, 900, 45));
 }
 
+TEST_F(Shell, ToolHintsComeAfterAShortPause) {
+    Start();
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 300);
+    const QString look = QApplication::style()->name();
+    Start(); // a second board keeps the one look
+    EXPECT_EQ(QApplication::style()->name(), look);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 300);
+}
+
 TEST_F(Shell, ClassStatesSwitchBetweenNotesAndDesktop) {
     Start();
     // The board's desktop tool bar of the current desktop mode.
@@ -390,6 +402,65 @@ TEST_F(Shell, ClassStatesSwitchBetweenNotesAndDesktop) {
     EXPECT_EQ(board->ClassState(), csPPTDraw) << "the swap button does nothing there";
 }
 
+TEST_F(Shell, EveryDockedBarEntersDesktopModeByClickAndByItsMenu) {
+    Start();
+    auto bar = [] { return qobject_cast<TfrmWinMode*>(FindToolWindow("frmWinMode")); };
+    auto mouse = [](QWidget* W, QEvent::Type T) {
+        const QPointF p(W->width() / 2.0, W->height() / 2.0);
+        QMouseEvent e(T, p, W->mapToGlobal(p), Qt::LeftButton,
+                      T == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(W, &e);
+    };
+    auto click = [&](QWidget* W) {
+        mouse(W, QEvent::MouseButtonPress);
+        mouse(W, QEvent::MouseButtonRelease);
+    };
+    auto back = [&] {
+        ASSERT_NE(bar(), nullptr);
+        bar()->RestoreClick(); // the tool bar's way back to the board
+        ASSERT_EQ(board->ClassState(), csNoteDraw);
+        ASSERT_TRUE(board->isVisible());
+    };
+    for (TToolPosition pos : {fpBottom, fpTop, fpLeft, fpRight}) {
+        SCOPED_TRACE(int(pos));
+        board->mnuPositionClick(pos);
+        const bool across = pos == fpBottom || pos == fpTop;
+        TPngImageButton* swap = across ? board->btnSwapMode : board->btnSwapModeLR;
+        TPngImageButton* arrow = across ? board->btnSwapModeUp : board->btnSwapModeUpLR;
+        ASSERT_TRUE(swap->isVisibleTo(board.get()));
+
+        // A short click on the swap button.
+        click(swap);
+        EXPECT_EQ(board->ClassState(), csWinMode);
+        EXPECT_FALSE(board->isVisible());
+        ASSERT_NE(bar(), nullptr);
+        EXPECT_TRUE(bar()->isVisible());
+        back();
+
+        // The desktop-mode menu beside the bar: each choice enters its own style.
+        for (int style : {2, 1}) {
+            SCOPED_TRACE(style);
+            click(arrow);
+            TPopoutMenu* m = board->Menu();
+            ASSERT_TRUE(m->isVisible());
+            ASSERT_EQ(m->MenuKind(), 7);
+            TPngImageButton* choice = nullptr;
+            for (TPngImageButton* b : m->Btns)
+                if (b && b->Tag == style) choice = b;
+            ASSERT_NE(choice, nullptr);
+            click(choice);
+            EXPECT_FALSE(m->isVisible());
+            EXPECT_EQ(board->ClassState(), csWinMode);
+            ASSERT_NE(bar(), nullptr);
+            EXPECT_TRUE(bar()->isVisible());
+            EXPECT_EQ(bar()->Tag(), style);
+            EXPECT_EQ(bar()->tmrTopMost.isActive(), style == 1) << "only the window style needs the timer";
+            EXPECT_EQ(swap->Tag, style) << "the swap button keeps the chosen style";
+            back();
+        }
+    }
+}
+
 TEST_F(Shell, ToolItemsAreReadyAndQuitClosesThroughTheSameWay) {
     Start();
     // The spotlight and the curtain are there, each item ready while neither is open.
@@ -403,8 +474,12 @@ TEST_F(Shell, ToolItemsAreReadyAndQuitClosesThroughTheSameWay) {
         EXPECT_TRUE(board->findChild<QAction*>(name)->isEnabled()) << name;
     EXPECT_TRUE(board->mnuConfig->isEnabled());
     EXPECT_TRUE(board->mnuVk->isEnabled());
-    for (TPngImageButton* b : {board->btnStop, board->btnSwapMode, board->btnStopLR})
+    for (TPngImageButton* b : {board->btnStop, board->btnStopLR})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // Desktop mode is part of the board too.
+    for (TPngImageButton* b :
+         {board->btnSwapMode, board->btnSwapModeUp, board->btnSwapModeLR, board->btnSwapModeUpLR})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     // Recording is part of the board: the record buttons wait for a press.
     for (TPngImageButton* b : {board->btnRec, board->btnRecLR})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();

@@ -1,6 +1,8 @@
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/model/doc_state.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+#include "whiteboard/widgets/tiff_import.h"
+#include "whiteboard/widgets/tool_windows.h"
 
 #include "platform/msgbox.h"
 #include "platform/testing/qt_app.h"
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -66,11 +69,24 @@ TEST_F(ShellMessages, HandOverOpensOnlyAnExistingProjectFile) {
     QTemporaryDir dir;
     const QString lesson = dir.path() + "/lesson.qwt";
     QFile(lesson).open(QIODevice::WriteOnly);
-    EXPECT_EQ(CopyData(1, lesson), 0);                      // a lesson is not a project
-    EXPECT_EQ(CopyData(1, dir.path() + "/missing.QWP"), 0); // nothing there to open
-    EXPECT_EQ(CopyData(1, ""), 0);                          // a second start without a file
-    EXPECT_EQ(CopyData(2, dir.path() + "/x.tif"), 0);       // the printed file goes elsewhere
+    EXPECT_EQ(CopyData(1, lesson), 0);                // a lesson is not a project
+    EXPECT_EQ(CopyData(1, ""), 0);                    // a second start without a file
+    EXPECT_EQ(CopyData(2, dir.path() + "/x.tif"), 0); // the printed file goes elsewhere
     EXPECT_EQ(CopyData(9, "anything"), 0);
+
+    // A project that is not there (any letter case) is not dropped: the open says why.
+    QStringList said;
+    vx::SetMessageAnswerer([&](const vx::MessageRequest& r) {
+        said << r.text;
+        return vx::IDOK;
+    });
+    const QString missing = dir.path() + "/missing.QwP";
+    EXPECT_EQ(CopyData(1, missing), 1);
+    for (int i = 0; i < 10 && said.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(missing))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("does not exist")) << said[0].toStdString();
 
     // A modified document whose save question is cancelled stays open.
     const QString project = dir.path() + "/Class.QwP";
@@ -133,17 +149,42 @@ TEST_F(ShellMessages, PointerProgramHandshakeAnswersWithTheMode) {
     EXPECT_EQ(intelligentNotices, 1);
 }
 
+TEST_F(ShellMessages, PrintJobWhileDrawingOverTheDesktopBringsTheBoardBack) {
+    board->SetDisplaySize({800, 600});
+    board->show();
+    board->btnSwapModeClick();
+    ASSERT_EQ(board->ClassState(), csWinMode);
+    ASSERT_FALSE(board->isVisible());
+    EXPECT_EQ(CopyData(3, "/tmp/printed"), 1);
+    EXPECT_EQ(board->ClassState(), csNoteDraw);
+    EXPECT_TRUE(board->isVisible()) << "the pages land on a board the teacher sees";
+    QWidget* bar = FindToolWindow("frmWinMode");
+    EXPECT_TRUE(!bar || !bar->isVisible()) << "the desktop tool bar is gone";
+    TfrmTiffImport* import = board->TiffImportWindow();
+    EXPECT_TRUE(import->isVisible());
+    EXPECT_TRUE(import->Animate1->isVisible()) << "waiting for the printed pages";
+    import->close();
+}
+
 TEST_F(ShellMessages, PlayerCloseNoticeOnlyWhenParked) {
+    // The recording palette the lesson was stopped from.
+    board->SetDisplaySize({800, 600});
+    board->show();
     board->SetToolPosition(fpBottom);
+    QWidget* rec = FindToolWindow("frmFloatRec");
+    ASSERT_NE(rec, nullptr);
+    rec->show();
     board->move(-5, 0);
     board->WndProc(vx::msg::WM_PLAYER_CLOSED, 0, 0);
     EXPECT_EQ(board->x(), -5);
+    EXPECT_TRUE(rec->isVisible());
     // Parked for the player, wherever the window manager let the window stay.
     ParkedForPlayer = true;
     board->move(-1152, 0);
     board->WndProc(vx::msg::WM_PLAYER_CLOSED, 0, 0);
     EXPECT_EQ(board->x(), 0);
     EXPECT_FALSE(ParkedForPlayer);
+    EXPECT_FALSE(rec->isVisible()) << "the recording palette is not left over the board";
 }
 
 TEST_F(ShellMessages, CloseRequestClosesTheBoard) {

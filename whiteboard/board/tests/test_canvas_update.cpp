@@ -171,7 +171,7 @@ TEST_F(Update, OneCheckAtATimeAndAStalledCheckEndsWithTheBoard) {
     board->StartUpdateCheck();
     PumpUntil([&] { return !server.Requests().empty(); }, 2000);
     QThread::msleep(300);
-    EXPECT_EQ(server.Requests().size(), 1u) << "the second start waits for nothing and asks nothing";
+    EXPECT_EQ(server.Requests().size(), 1u) << "the second start waits for the first";
     EXPECT_TRUE(board->UpdateCheckRunning());
     QElapsedTimer clock;
     clock.start();
@@ -195,6 +195,32 @@ TEST_F(Update, AnAbsurdCountInTheListEndsTheCheckAtOnceAndTheBoardClosesInASecon
     clock.restart();
     board.reset();
     EXPECT_LT(clock.elapsed(), 1000) << "Quit does not wait for a busy check";
+}
+
+TEST_F(Update, UpdateAskedForDuringARunningCheckIsAnsweredAfterIt) {
+    server.Serve("/up/ScriboraUpgrade.inf", "[Update]\r\nNewVersion=0.0.0.1\r\n");
+    ConfigInfo.DocFolder = ConfigInfo.RecFolder = home;
+    int questions = 0;
+    vx::SetMessageAnswerer([&](const vx::MessageRequest& r) {
+        Asked << r.text;
+        if (r.text != LangText("Messages", 157)) return vx::IDYES; // the dialog's own question
+        // The start-up check waits on its question: meanwhile the teacher presses the options
+        // dialog's Update button.
+        if (++questions == 1) {
+            TfrmConfig::ModalAnswerer = [](TfrmConfig& d) {
+                d.btnUpdateClick();
+                return d.result();
+            };
+            board->mnuConfigClick();
+            TfrmConfig::ModalAnswerer = {};
+        }
+        return vx::IDNO;
+    });
+    board->StartUpdateCheck();
+    ASSERT_TRUE(PumpUntil([&] { return questions == 2 && !board->UpdateCheckRunning(); }));
+    EXPECT_EQ(Asked.count(LangText("Messages", 157)), 2) << "the check asked for got its answer too";
+    const auto r = server.Requests();
+    EXPECT_EQ(std::count(r.begin(), r.end(), "GET /up/ScriboraUpgrade.inf"), 2);
 }
 
 TEST_F(Update, KeyboardFromTheSettingsAndOnlyOurChildEnds) {

@@ -12,6 +12,7 @@
 #include "whiteboard/widgets/tool_windows.h"
 
 #include <QMenu>
+#include <QSet>
 
 using namespace tooltest;
 
@@ -192,6 +193,80 @@ TEST_F(FloatTools, MenuRunsTheBoardsItems) {
     emit tools->aboutToShow();
     EXPECT_EQ(bar->findChild<QAction*>("mnuSpotlight")->isEnabled(), board->mnuSpotlight->isEnabled());
     EXPECT_TRUE(bar->findChild<QAction*>("mnuVk")->isEnabled());
+}
+
+TEST_F(FloatTools, MenuItemsCarryTheirIconsAndTheNotePaletteOpensWithItsButtonsReleased) {
+    const std::pair<const char*, int> icons[] = {{"mnuNew", 0},       {"mnuOpen", 1},     {"mnuSave", 8},
+                                                 {"mnuSaveas", 3},    {"mnuSaveNote", 2}, {"mnuPrintNote", 4},
+                                                 {"mnuSendFile", 12}, {"mnuConfig", 11},  {"mnuClose", 5}};
+    for (auto [name, index] : icons) {
+        QAction* a = bar->findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_FALSE(a->icon().isNull()) << name;
+        EXPECT_EQ(a->icon().cacheKey(), bar->ImageList1[size_t(index)].cacheKey()) << name;
+    }
+    const std::pair<const char*, int> submenus[] = {
+        {"mnuTools", 9}, {"mnuPosition", 10}, {"mnuMultiUser", 13}, {"mnuLanguage", 14}};
+    for (auto [name, index] : submenus) {
+        QMenu* m = bar->findChild<QMenu*>(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_EQ(m->menuAction()->icon().cacheKey(), bar->ImageList1[size_t(index)].cacheKey()) << name;
+    }
+    // Every icon the menu uses is one of its own.
+    QSet<qint64> keys;
+    for (auto [name, index] : icons)
+        keys.insert(bar->ImageList1[size_t(index)].cacheKey());
+    EXPECT_EQ(keys.size(), int(std::size(icons)));
+
+    for (const char* b : {"btnNoteList", "btnLoadImage", "btnOffice"})
+        SetToolWindowButtonDown("frmFloatNote", b, true);
+    ClickRing(bar->btnNote);
+    EXPECT_TRUE(FindToolWindow("frmFloatNote")->isVisible());
+    for (const char* b : {"btnNoteList", "btnLoadImage", "btnOffice"})
+        EXPECT_FALSE(PaletteButton("frmFloatNote", b)->Down()) << b;
+}
+
+TEST_F(FloatTools, RoundBarDocksBackToTheEdgeItCameFrom) {
+    auto barItem = [&](const char* Name) { return bar->findChild<QAction*>(Name); };
+    board->mnuFloating->trigger();
+    ASSERT_EQ(board->ToolPosition(), fpFloating);
+    barItem("mnuBottom")->trigger();
+    EXPECT_EQ(board->ToolPosition(), fpBottom);
+    board->mnuFloating->trigger();
+    ASSERT_EQ(board->ToolPosition(), fpFloating);
+    EXPECT_TRUE(bar->isVisible());
+    // Every edge is offered again, the one it came from too, and each docks there.
+    for (const auto& [item, edge] : {std::pair{"mnuBottom", fpBottom}, std::pair{"mnuLeft", fpLeft},
+                                     std::pair{"mnuTop", fpTop}, std::pair{"mnuRight", fpRight}}) {
+        SCOPED_TRACE(item);
+        QAction* a = barItem(item);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(board->ToolPosition(), edge);
+        EXPECT_FALSE(bar->isVisible()) << "the round bar gives way to the docked bar";
+        board->mnuFloating->trigger();
+        ASSERT_EQ(board->ToolPosition(), fpFloating);
+    }
+    EXPECT_FALSE(barItem("mnuFloating")->isEnabled()) << "floating is where the tools are";
+}
+
+TEST_F(FloatTools, SpotlightClosesOpenPalettesWhenThePointerPassesOverIt) {
+    board->mnuFloating->trigger();
+    ASSERT_EQ(board->ToolPosition(), fpFloating);
+    ClickRing(bar->btnColor);
+    QWidget* colour = FindToolWindow("frmFloatColor");
+    ASSERT_NE(colour, nullptr);
+    ASSERT_TRUE(colour->isVisible());
+    board->mnuSpotlight->trigger();
+    QWidget* spot = FindToolWindow("frmSpot");
+    ASSERT_NE(spot, nullptr);
+    // A move with no button held, as the pointer crosses the grey.
+    const QPointF p(30, 300);
+    QMouseEvent move(QEvent::MouseMove, p, spot->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(spot, &move);
+    EXPECT_FALSE(colour->isVisible());
+    spot->close();
 }
 
 TEST_F(FloatTools, SpotlightCoversTheDrawingAreaWithADraggableHole) {

@@ -2,6 +2,12 @@
 // faces, the hints, and the tool positions.
 #include "tool_fixture.h"
 
+#include "whiteboard/documents/lang_catalogue.h"
+
+#include "platform/inifile.h"
+
+#include <vector>
+
 using namespace tooltest;
 
 namespace {
@@ -203,6 +209,63 @@ TEST_F(Toolbars, HintsFollowTheTags) {
     EXPECT_EQ(board->btnSwapMode->toolTip(), ""); // its designed Tag 7 has no hint
     EXPECT_EQ(board->btnUndo->toolTip(), "Undo");
     EXPECT_EQ(board->btnWidthLR->toolTip(), "Pen Thickness");
+}
+
+TEST_F(Toolbars, EveryToolButtonTakesItsOwnHintFromTheCatalogue) {
+    // A catalogue in which every hint reads differently, so a hint taken from a neighbour's key
+    // shows.
+    QByteArray file = "[Hint]\r\n";
+    for (int key = 900; key <= 977; ++key)
+        file += QByteArray::number(key) + "=hint " + QByteArray::number(key) + "\r\n";
+    vx::TIniFile hints;
+    hints.LoadFromBytes(file);
+    LoadLangTexts(hints);
+    struct TResetTexts {
+        ~TResetTexts() { ResetLangTexts(); }
+    } reset;
+    auto expect = [](TPngImageButton* B, int Key) {
+        EXPECT_EQ(B->toolTip(), QString("hint %1").arg(Key))
+            << B->objectName().toStdString() << " Tag " << B->Tag;
+    };
+    TfrmCanvas& b = *board;
+    // Buttons whose hint does not depend on their Tag.
+    const std::pair<TPngImageButton*, int> fixed[] = {
+        {b.btnWidth, 921},     {b.btnWidthLR, 921},     {b.btnPenTrans, 922}, {b.btnPenTransLR, 922},
+        {b.btnPrev, 934},      {b.btnPrevLR, 934},      {b.btnNext, 935},     {b.btnNextLR, 935},
+        {b.btnPaperList, 937}, {b.btnPaperListLR, 937}, {b.btnRec, 938},      {b.btnRecLR, 938},
+        {b.btnStop, 940},      {b.btnStopLR, 940},      {b.btnUndo, 975},     {b.btnUndoLR, 975},
+        {b.btnRedo, 976},      {b.btnRedoLR, 976}};
+    b.ApplyButtonHints();
+    for (auto [button, key] : fixed)
+        expect(button, key);
+    // Buttons whose hint follows their Tag: the Tag and the key for it.
+    struct Row {
+        std::vector<TPngImageButton*> buttons;
+        std::vector<std::pair<int, int>> tagKeys;
+    };
+    const Row rows[] = {
+        {{b.btnSwapMode, b.btnSwapModeLR}, {{1, 951}, {2, 961}}},
+        {{b.btnPaper, b.btnPaperLR}, {{1, 901}, {2, 902}, {3, 903}, {4, 904}}},
+        {{b.btnColor, b.btnColorLR}, {{1, 905}, {8, 912}, {11, 915}, {16, 920}, {17, 953}}},
+        {{b.btnFigure, b.btnFigureLR},
+         {{1, 923}, {2, 959}, {3, 924}, {4, 925}, {5, 926}, {6, 927}, {7, 928}, {8, 929}, {9, 930}}},
+        {{b.btnFigure}, {{10, 977}}},
+        {{b.btnEraser, b.btnEraserLR}, {{1, 931}, {2, 932}, {3, 933}, {4, 972}, {5, 973}, {6, 974}}},
+        {{b.btnZoom, b.btnZoomLR}, {{1, 955}, {2, 956}, {3, 952}, {0, 941}}},
+        {{b.btnSelect, b.btnSelectLR}, {{1, 936}, {2, 960}, {0, 936}}}};
+    for (const Row& r : rows)
+        for (TPngImageButton* button : r.buttons)
+            for (auto [tag, key] : r.tagKeys) {
+                button->Tag = tag;
+                b.ApplyButtonHints();
+                expect(button, key);
+            }
+    // A Tag outside the table leaves the hint as it was.
+    b.btnPaper->Tag = 3;
+    b.ApplyButtonHints();
+    b.btnPaper->Tag = 7;
+    b.ApplyButtonHints();
+    expect(b.btnPaper, 903);
 }
 
 TEST_F(Toolbars, MenuKindsBuildTheirButtonsForThePosition) {

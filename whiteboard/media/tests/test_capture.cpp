@@ -1,22 +1,30 @@
 // Recordings from the synthetic camera and microphone, read back with libavformat and ffprobe.
 #include "media_reader.h"
 
+#include "whiteboard/documents/media_helpers.h"
 #include "whiteboard/documents/media_profile.h"
 #include "whiteboard/media/capture_devices.h"
+#include "whiteboard/media/capture_session.h"
+#include "whiteboard/media/dv_test_stream.h"
 #include "whiteboard/media/mic_test.h"
 #include "whiteboard/media/sound_level.h"
 #include "whiteboard/media/video_cap.h"
+#include "whiteboard/model/settings_record.h"
 
 #include "platform/testing/event_pump.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <linux/videodev2.h>
 
 namespace {
 
@@ -41,12 +49,62 @@ class CaptureTest : public ::testing::Test {
     QTemporaryDir Dir;
 };
 
+// The index of a device by name among the video devices (-1 when it is not listed).
+int VideoIndexOf(const char* Name) {
+    const std::vector<TCaptureDevice> devices = ListCaptureDevices(TDeviceCategory::Video);
+    for (size_t i = 0; i < devices.size(); ++i)
+        if (devices[i].Name == QLatin1String(Name)) return int(i);
+    return -1;
+}
+
+// Counts the level messages a window receives and keeps the loudest block's mean.
+class TLevelWindow : public QObject {
+  public:
+    int Messages = 0;
+    int LoudestAvg = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != TAudioLevelEvent::Kind) return QObject::event(e);
+        ++Messages;
+        LoudestAvg =
+            std::max(LoudestAvg, MeasureSoundLevels(static_cast<TAudioLevelEvent*>(e)->Samples, 2).AvgL);
+        return true;
+    }
+};
+
+// A camera lesson as ffprobe reads it: WMV2 of that picture size and WMA v2 in ASF, of that length
+// within 0.3 s.
+void ExpectCameraLessonFile(const QString& File, QSize Picture, double Seconds) {
+    const TProbedMedia m = ProbeMedia(File);
+    ASSERT_TRUE(m.Ok);
+    EXPECT_EQ(m.Format, "asf");
+    const TProbedStream* v = m.Find("video");
+    const TProbedStream* a = m.Find("audio");
+    ASSERT_TRUE(v && a);
+    EXPECT_EQ(v->Codec, "wmv2");
+    EXPECT_EQ(QSize(v->Width, v->Height), Picture);
+    EXPECT_EQ(a->Codec, "wmav2");
+    EXPECT_NEAR(m.Seconds, Seconds, 0.3);
+}
+
+// Mean luminance of a picture's rectangle.
+double MeanGrey(const QImage& Image, const QRect& Area) {
+    double sum = 0;
+    int n = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            sum += qGray(Image.pixel(x, y));
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
 } // namespace
 
 TEST_F(CaptureTest, SyntheticDevicesComeFirstAndOnlyWhenAsked) {
     QStringList video{"already there"};
-    EXPECT_GE(EnumCaptureDevices(TDeviceCategory::Video, video), 2);
+    EXPECT_GE(EnumCaptureDevices(TDeviceCategory::Video, video), 3);
     EXPECT_EQ(video[1], "Test Camera");
+    EXPECT_EQ(video[2], "Test DV Camera") << "the DV camera follows the other test devices";
     QStringList audio;
     EXPECT_GE(EnumCaptureDevices(TDeviceCategory::Audio, audio), 1);
     EXPECT_EQ(audio[0], "Test Microphone");
@@ -56,6 +114,7 @@ TEST_F(CaptureTest, SyntheticDevicesComeFirstAndOnlyWhenAsked) {
     EnumCaptureDevices(TDeviceCategory::Video, plain);
     EnumCaptureDevices(TDeviceCategory::Audio, plain);
     EXPECT_FALSE(plain.contains("Test Camera"));
+    EXPECT_FALSE(plain.contains("Test DV Camera"));
     EXPECT_FALSE(plain.contains("Test Microphone"));
 }
 
@@ -142,17 +201,8 @@ TEST_F(CaptureTest, CameraLessonIsWmv2AtTheProfileSizeAndPauseKeepsOneFile) {
     EXPECT_GT(frames, 30) << "preview pictures reach the window thread while recording and paused";
     EXPECT_EQ(frameSize, QSize(640, 480));
 
-    const TProbedMedia m = ProbeMedia(cap.FileName);
-    ASSERT_TRUE(m.Ok);
-    EXPECT_EQ(m.Format, "asf");
-    const TProbedStream* v = m.Find("video");
-    const TProbedStream* a = m.Find("audio");
-    ASSERT_TRUE(v && a);
-    EXPECT_EQ(v->Codec, "wmv2");
-    EXPECT_EQ(v->Width, 320);
-    EXPECT_EQ(v->Height, 240);
-    EXPECT_EQ(a->Codec, "wmav2");
-    EXPECT_NEAR(m.Seconds, 2.0, 0.3) << "the paused second is not in the file";
+    // The paused second is not in the file.
+    ExpectCameraLessonFile(cap.FileName, QSize(320, 240), 2.0);
 }
 
 TEST_F(CaptureTest, FailedStartsLeaveTheStateAndNoFile) {
@@ -186,8 +236,9 @@ TEST_F(CaptureTest, FailedStartsLeaveTheStateAndNoFile) {
     EXPECT_EQ(cap.State(), vcNone);
     EXPECT_EQ(cap.GetPosition(), 0);
     EXPECT_EQ(cap.GetCurrTimeStr(false), QString());
-    EXPECT_THROW(cap.StartPreview_DV(nullptr, true), ECaptureUnavailable);
+    // Without a window layer the device dialogs cannot be shown.
     EXPECT_THROW(cap.EnableFlipDlg(), ECaptureUnavailable);
+    EXPECT_THROW(cap.EnableVidCapFilterDlg(), ECaptureUnavailable);
 }
 
 TEST_F(CaptureTest, MicrophoneTestWritesWavAndReportsLevels) {
@@ -209,6 +260,217 @@ TEST_F(CaptureTest, MicrophoneTestWritesWavAndReportsLevels) {
     EXPECT_FALSE(test.Start(99, wav, 600));
 }
 
+TEST_F(CaptureTest, DVCameraIsDVWithTheFiveSizesAndTheProfileCheckFollowsIt) {
+    const int dv = VideoIndexOf(TestDVCameraName), plain = VideoIndexOf(TestCameraName);
+    ASSERT_GE(dv, 0);
+    TVideoCap cap;
+    cap.SetVideoDeviceIndex(dv);
+    EXPECT_TRUE(cap.IsDV());
+    EXPECT_FALSE(cap.IsCrossBar());
+    EXPECT_EQ(cap.VideoDeviceName(), "Test DV Camera");
+    EXPECT_EQ(cap.VideoSizes(), (QStringList{"default", "dc (88 * 60)", "quarter (180 * 120)",
+                                             "half (320 * 240)", "full (720 * 480)"}));
+    cap.SetVideoDeviceIndex(plain);
+    EXPECT_FALSE(cap.IsDV());
+
+    // The profile check asks the engine whether the chosen camera is a camcorder.
+    struct Case {
+        int device;
+        const char* profile;
+        bool ok;
+        int message;
+    } cases[] = {{dv, "Profile DV 360x240 500K.prx", true, 0},
+                 {dv, "Profile 320x240 300K.prx", false, 166},
+                 {plain, "Profile DV 360x240 500K.prx", false, 167},
+                 {plain, "Profile 320x240 300K.prx", true, 0}};
+    const TInfo saved = ConfigInfo;
+    for (const Case& c : cases) {
+        ConfigInfo.VideoDevice = c.device;
+        ConfigInfo.VideoProfile = QString::fromLatin1(c.profile);
+        int shown = 0;
+        EXPECT_EQ(CheckDVProfile(IsDVVideoDevice, [&](int Key, const QString&) { shown = Key; }), c.ok)
+            << c.profile;
+        EXPECT_EQ(shown, c.message) << c.profile;
+    }
+    ConfigInfo = saved;
+}
+
+// A DV lesson of 3 s, with the camcorder's own sound and with the microphone, read back with
+// ffprobe: WMV2 and WMA v2 in ASF, the picture at the DV decoding size that PreviewSize picks.
+TEST_F(CaptureTest, DVLessonsWithCamcorderSoundAndWithTheMicrophone) {
+    struct Case {
+        TDVCapMode mode;
+        int previewSize;
+        int w, h;
+    } cases[] = {{cmInterleaved, 0, 360, 240}, {cmOnlyVideo, 2, 180, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode == cmInterleaved ? "camcorder sound" : "microphone");
+        TVideoCap cap;
+        cap.SetVideoDeviceIndex(VideoIndexOf(TestDVCameraName));
+        // The camcorder's sound needs no microphone: none is bound then.
+        if (c.mode == cmOnlyVideo) cap.SetAudioDeviceIndex(0);
+        cap.DVCapMode = c.mode;
+        cap.PreviewSize = c.previewSize;
+        cap.RecType = rtBoss;
+        cap.Profile = SourceAsset("Video Profiles/Profile DV 360x240 500K.prx");
+        cap.FileName = Dir.filePath(QStringLiteral("$Video%1.wmv").arg(int(c.mode)));
+        QObject host;
+        cap.VideoWindowHandle = &host;
+        QSize preview;
+        QObject::connect(&cap, &TVideoCap::FrameReady, &host,
+                         [&](const QImage& img) { preview = img.size(); });
+        cap.StartCapture();
+        ASSERT_EQ(cap.State(), vcCapturing);
+        vx::testing::RunEventsFor(3000);
+        const QString graph = Dir.filePath("graph.txt");
+        ASSERT_EQ(cap.SaveGraph(graph), 0);
+        QFile g(graph);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        const QString described = QString::fromUtf8(g.readAll());
+        EXPECT_TRUE(described.contains(QStringLiteral("WMV2 %1 x %2").arg(c.w).arg(c.h)))
+            << described.toStdString();
+        EXPECT_EQ(described.contains("interleaved"), c.mode == cmInterleaved) << described.toStdString();
+        ASSERT_TRUE(cap.StopCapture());
+        EXPECT_EQ(preview, QSize(c.w, c.h)) << "the preview shows the DV decoding size";
+
+        ExpectCameraLessonFile(cap.FileName, QSize(c.w, c.h), 3.0);
+    }
+}
+
+TEST_F(CaptureTest, DVCamcorderSoundWithoutAMicrophoneIsRefusedOnlyForTheMicrophoneMode) {
+    TVideoCap cap;
+    cap.SetVideoDeviceIndex(VideoIndexOf(TestDVCameraName));
+    cap.DVCapMode = cmOnlyVideo;
+    cap.RecType = rtBoss;
+    cap.Profile = SourceAsset("Video Profiles/Profile DV 360x240 500K.prx");
+    cap.FileName = Dir.filePath("$Video.wmv");
+    EXPECT_THROW(cap.StartCapture(), std::runtime_error);
+    EXPECT_EQ(cap.State(), vcNone);
+    EXPECT_FALSE(QFileInfo::exists(cap.FileName));
+}
+
+TEST_F(CaptureTest, ACamcorderThatIsNotOnTheBusFailsToStartAndLeavesNoFile) {
+    TCaptureRequest r;
+    r.HasVideo = r.HasAudio = r.AudioFromVideo = true;
+    r.Video = {"iec61883", "0x0800460000000001", false};
+    r.FileName = Dir.filePath("$Video.wmv").toStdString();
+    std::string error;
+    EXPECT_EQ(TCaptureSession::Start(r, {}, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath("$Video.wmv")));
+}
+
+TEST_F(CaptureTest, DVPreviewSendsSoundLevelsToTheWindowAndGrabsPictures) {
+    TVideoCap cap;
+    cap.SetVideoDeviceIndex(VideoIndexOf(TestDVCameraName));
+    cap.UseVideoGrab = true;
+    TLevelWindow window;
+    cap.StartPreview_DV(&window, true);
+    EXPECT_EQ(cap.State(), vcNone) << "the DV preview with levels leaves the state";
+    vx::testing::RunEventsFor(1000);
+    const QImage grabbed = GrabFrameBmp();
+    cap.StopPreview();
+    EXPECT_GT(window.Messages, 10) << "about one block per DV frame";
+    // The tone is a quarter of full scale: its mean magnitude is about 5200.
+    EXPECT_NEAR(window.LoudestAvg, 5200, 600);
+    EXPECT_EQ(grabbed.size(), QSize(720, 480)) << "the grabber keeps the camcorder's own size";
+
+    // Without sound measuring no message comes.
+    TLevelWindow quiet;
+    cap.StartPreview_DV(&quiet, false);
+    vx::testing::RunEventsFor(500);
+    cap.StopPreview();
+    EXPECT_EQ(quiet.Messages, 0);
+
+    // The plain preview with the camcorder's sound heard: where no sound output exists the
+    // pictures still come.
+    cap.RenderAudio = true;
+    cap.DVCapMode = cmInterleaved;
+    QObject host;
+    cap.VideoWindowHandle = &host;
+    int pictures = 0;
+    QObject::connect(&cap, &TVideoCap::FrameReady, &host, [&] { ++pictures; });
+    cap.StartPreview();
+    EXPECT_EQ(cap.State(), vcPreviewing);
+    vx::testing::RunEventsFor(500);
+    cap.StopPreview();
+    EXPECT_GT(pictures, 5);
+}
+
+TEST_F(CaptureTest, SyntheticCameraSettingsAreStoredAndChangeThePicture) {
+    const std::vector<TCaptureDevice> devices = ListCaptureDevices(TDeviceCategory::Video);
+    const TCaptureDevice& dv = devices[size_t(VideoIndexOf(TestDVCameraName))];
+    const TCaptureDevice& plain = devices[size_t(VideoIndexOf(TestCameraName))];
+    for (const TCaptureDevice* d : {&dv, &plain}) {
+        const std::vector<TCameraControl> controls = CameraControls(*d);
+        ASSERT_EQ(controls.size(), 2u);
+        EXPECT_EQ(controls[0].Name, "Brightness");
+        EXPECT_EQ(controls[1].Name, "Contrast");
+        EXPECT_TRUE(SetCameraControl(*d, V4L2_CID_CONTRAST, 250));
+        EXPECT_EQ(CameraControls(*d)[1].Value, 100) << "clamped to the range";
+        EXPECT_FALSE(SetCameraControl(*d, V4L2_CID_HUE, 5));
+        EXPECT_TRUE(SetCameraControl(*d, V4L2_CID_CONTRAST, 0));
+    }
+    EXPECT_TRUE(CaptureSourceUrl(plain).endsWith(plain.Url)) << "unchanged settings: the plain picture";
+    SetCameraControl(plain, V4L2_CID_BRIGHTNESS, 30);
+    EXPECT_TRUE(CaptureSourceUrl(plain).contains("eq=brightness=0.30"));
+    SetCameraControl(plain, V4L2_CID_BRIGHTNESS, 0);
+
+    // The DV camera's dark band area brightens at once while it runs.
+    TVideoCap cap;
+    cap.SetVideoDeviceIndex(VideoIndexOf(TestDVCameraName));
+    cap.UseVideoGrab = true;
+    cap.StartPreview_DV(nullptr, false);
+    vx::testing::RunEventsFor(400);
+    const double before = MeanGrey(GrabFrameBmp(), QRect(0, 440, 20, 20));
+    SetCameraControl(dv, V4L2_CID_BRIGHTNESS, 60);
+    vx::testing::RunEventsFor(400);
+    const double after = MeanGrey(GrabFrameBmp(), QRect(0, 440, 20, 20));
+    cap.StopPreview();
+    SetCameraControl(dv, V4L2_CID_BRIGHTNESS, 0);
+    EXPECT_GT(after, before + 40);
+}
+
+// GetFrame of a generated 5 s video at 2.5 s gives the picture drawn then: its moving band stands
+// where it stood at that time.
+TEST_F(CaptureTest, GetFrameTakesThePictureAtTheAskedTime) {
+    const QString file = Dir.filePath("five.dv");
+    {
+        TDVTestStream stream(false);
+        ASSERT_TRUE(stream.Ok()) << stream.Error();
+        std::string bytes;
+        while (stream.Frames() < 150)
+            ASSERT_TRUE(stream.NextFrame(bytes));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    TVideoCap cap;
+    cap.FileOpen(file);
+    ASSERT_EQ(cap.State(), vcOpen);
+    int w = 0, h = 0;
+    for (double at : {2.5, 1.0}) {
+        SCOPED_TRACE(at);
+        const QImage frame = cap.GetFrame(at, w, h);
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_EQ(QSize(w, h), QSize(720, 480));
+        // The first picture at or after the time: frame ceil(t * 29.97).
+        const double shown = std::ceil(at * 30000.0 / 1001.0) * 1001.0 / 30000.0;
+        const int band = DVTestBandX(shown);
+        EXPECT_GT(MeanGrey(frame, QRect(band + 8, 400, DVTestBandWidth - 16, 40)), 180) << "the band";
+        const int away = band > 300 ? band - 150 : band + 150;
+        EXPECT_LT(MeanGrey(frame, QRect(away, 400, 32, 40)), 70) << "beside the band";
+    }
+    // Drawn over a target of another size it fills it.
+    QImage target(100, 50, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    cap.DrawFrameBmp(&target);
+    EXPECT_GT(MeanGrey(target, QRect(0, 0, 100, 30)), 80) << "the colour bars cover the top";
+    cap.FileClose();
+    EXPECT_TRUE(cap.GetFrame(1.0, w, h).isNull());
+    EXPECT_EQ(w, 0);
+}
+
 TEST(MediaProfile, ShippedProfilesGiveSizeRateAndSound) {
     struct Case {
         const char* file;
@@ -217,6 +479,7 @@ TEST(MediaProfile, ShippedProfilesGiveSizeRateAndSound) {
     } cases[] = {{"Video Profiles/Profile 320x240 300K.prx", 320, 240, 15, true},
                  {"Video Profiles/Profile 640x480 800K.prx", 640, 480, 30, true},
                  {"Video Profiles/Profile 176x144 100K.prx", 176, 144, 15, true},
+                 {"Video Profiles/Profile DV 360x240 500K.prx", 360, 240, 30, true},
                  {"Audio Profiles/Profile 32K Stereo.prx", 0, 0, 0, true}};
     for (const Case& c : cases) {
         const TMediaProfile p = ReadMediaProfile(SourceAsset(c.file));

@@ -157,6 +157,18 @@ const std::vector<Case>& Cases() {
          {{'d', 10, 10}, {'t', 50}, {'u', 10, 10}, {'t', 100}, {'d', 10, 10}, {'t', 50}, {'u', 10, 10}},
          "RPRPR",
          0},
+        // The limit itself (the double-click time is 400 ms here): releases 399 ms apart are a
+        // double click, releases exactly 400 ms apart are two clicks.
+        {"ReleasesOneBelowTheDoubleClickTimeApart",
+         PlainMouseTag,
+         {{'d', 10, 10}, {'u', 10, 10}, {'t', 399}, {'d', 10, 10}, {'u', 10, 10}},
+         "RPRPR",
+         0},
+        {"ReleasesExactlyTheDoubleClickTimeApart",
+         PlainMouseTag,
+         {{'d', 10, 10}, {'u', 10, 10}, {'t', 400}, {'d', 10, 10}, {'u', 10, 10}},
+         "RR",
+         0},
         {"ClicksFurtherApartThanDoubleClickTime",
          PlainMouseTag,
          {{'d', 10, 10}, {'u', 10, 10}, {'t', 450}, {'d', 10, 10}, {'u', 10, 10}},
@@ -217,6 +229,7 @@ class DecisionTable : public ::testing::TestWithParam<Case> {};
 TEST_P(DecisionTable, HandsBackAndDrawsAsExpected) {
     const Case& c = GetParam();
     Harness h;
+    ASSERT_EQ(h.machine.DoubleClickTime, 400u) << "the rows at the limit are written for 400 ms";
     h.Run(c.script, c.extra);
     EXPECT_EQ(h.peer.injected, c.injected);
     EXPECT_EQ(h.peer.penMoves, c.penMoves);

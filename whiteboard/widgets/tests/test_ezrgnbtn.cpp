@@ -139,3 +139,37 @@ TEST_F(RgnButton, CropCutsTheKeyColourAndUncropRestoresTheRectangle) {
     EXPECT_FALSE(btn.Croped());
     EXPECT_EQ(btn.mask(), QRegion(0, 0, 20, 10));
 }
+
+TEST_F(RgnButton, AnImageListGivesTheFacesAsFarAsItReaches) {
+    // Pictures 0 to 3 are the idle, hover, pressed and disabled faces.
+    const TImageList four{Pic(Qt::white), Pic(Qt::yellow), Pic(Qt::black), Pic(Qt::gray)};
+    btn.SetImageList(&four);
+    EXPECT_EQ(btn.ImageList(), &four);
+    EXPECT_EQ(btn.PicIdle().pixelColor(5, 5), QColor(Qt::white));
+    EXPECT_EQ(btn.PicUp().pixelColor(5, 5), QColor(Qt::yellow));
+    EXPECT_EQ(btn.PicDown().pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(btn.PicDsbld().pixelColor(5, 5), QColor(Qt::gray));
+    Enter(&btn);
+    EXPECT_EQ(btn.ChosenPicture().pixelColor(5, 5), QColor(Qt::yellow));
+    Leave(&btn);
+
+    // A shorter list leaves the faces it has no picture for; the same list again changes nothing.
+    const TImageList two{Pic(Qt::red), Pic(Qt::green)};
+    btn.SetImageList(&two);
+    EXPECT_EQ(btn.PicIdle().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(btn.PicUp().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(btn.PicDown().pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(btn.PicDsbld().pixelColor(5, 5), QColor(Qt::gray));
+    const int repaints = btn.RepaintCount();
+    btn.SetImageList(&two);
+    EXPECT_EQ(btn.RepaintCount(), repaints);
+
+    // No list, or an empty one, is remembered and copies nothing.
+    const TImageList none;
+    btn.SetImageList(&none);
+    EXPECT_EQ(btn.ImageList(), &none);
+    EXPECT_EQ(btn.PicIdle().pixelColor(5, 5), QColor(Qt::red));
+    btn.SetImageList(nullptr);
+    EXPECT_EQ(btn.ImageList(), nullptr);
+    EXPECT_EQ(btn.PicIdle().pixelColor(5, 5), QColor(Qt::red));
+}

@@ -1,6 +1,7 @@
 // The desktop tool bar without a desktop hook (offscreen): layouts of both styles, panels that
 // talk to the board, erase all, the region-capture question, and messages 2025 and 2026.
 #include "platform/msgbox.h"
+#include "platform/testing/event_pump.h"
 #include "platform/testing/qt_app.h"
 #include "platform/winmsg/winmsg.h"
 #include "whiteboard/model/settings_record.h"
@@ -239,3 +240,59 @@ TEST_F(WinMode, PenCursorFallsBackToBuiltIn) {
 }
 
 } // namespace
+
+TEST_F(WinMode, HookPositionsAreMappedIntoAWindowThatIsNotAtTheOrigin) {
+    auto bar = Make(2);
+    const QRect at(100, 50, 800, 600);
+    bar->setGeometry(at);
+    bar->FormSetting(); // lays the bars and the canvas out for the window's place and size
+    ASSERT_EQ(bar->geometry(), at);
+    // A stroke of an input that decides on one pixel in y, reported in screen positions.
+    bar->WMHookMouseDown({400, 300}, 0x1234);
+    for (int y = 302; y <= 360; y += 4)
+        bar->WMHookMouseMove({400, y}, 0x1234);
+    bar->WMHookMouseUp({400, 360}, 0x1234);
+    const QImage& drawn = bar->Strokes();
+    ASSERT_EQ(drawn.size(), at.size());
+    EXPECT_GT(qAlpha(drawn.pixel(300, 280)), 0) << "drawn under the pointer";
+    EXPECT_EQ(qAlpha(drawn.pixel(400, 330)), 0) << "not at the screen position read as a window position";
+    // The bars are where the window shows them on the screen.
+    const QPoint leftBar =
+        bar->pnlToolL->geometry().center() + QPoint(bar->pnlToolL->geometry().width() / 2 - 3, 0);
+    EXPECT_TRUE(bar->IsOwnArea(at.topLeft() + leftBar));
+    EXPECT_FALSE(bar->IsOwnArea(leftBar)) << "left of the window";
+}
+
+TEST_F(WinMode, OnlyTheWindowStyleKeepsItselfOnTopByTimer) {
+    for (int tag : {1, 2}) {
+        auto bar = Make(tag);
+        bar->show();
+        bar->StartKeepOnTop();
+        EXPECT_EQ(bar->tmrTopMost.isActive(), tag == 1) << tag;
+        bar->close();
+        EXPECT_FALSE(bar->tmrTopMost.isActive());
+    }
+}
+
+TEST_F(WinMode, TheTaskBarEntryStandsForTheProgramWhileTheBoardIsHidden) {
+    auto bar = Make(1);
+    EXPECT_EQ(bar->TaskBarEntry(), nullptr) << "nothing in the task bar before the bar shows";
+    bar->show();
+    QWidget* entry = bar->TaskBarEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(entry->isMinimized()) << "listed, not on the screen";
+    EXPECT_EQ(entry->windowTitle(), "Scribora");
+    EXPECT_EQ(entry->windowType(), Qt::Window) << "a window the desktop's task bar lists";
+    EXPECT_FALSE(entry->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+
+    // Closing it from the task bar: back to the board, which is then asked to close.
+    EXPECT_FALSE(entry->close()) << "the entry stays until the board has taken over";
+    vx::testing::RunEventsFor(20);
+    EXPECT_EQ(board.backs, 1);
+
+    bar->close(); // leaving desktop mode takes the entry away
+    EXPECT_FALSE(entry->isVisible());
+    bar->show();
+    EXPECT_TRUE(bar->TaskBarEntry()->isVisible()) << "the next desktop mode lists it again";
+}
