@@ -143,8 +143,8 @@ class TPlayback43 : public TReplaySetup {
     void GrowBoxes(int Slot, QPoint N, QPoint V);
     static void StartSplines(TSlotStroke43& St, QPoint N, QPoint V);
     // The next smoothed segment of Slot's stroke on both bitmaps; Width (when not negative)
-    // becomes both pens' width first.
-    void SplineSegment(int Slot, QPoint N, QPoint V, double Width);
+    // becomes both pens' width first. Up: the stroke's last point, which the segment reaches.
+    void SplineSegment(int Slot, QPoint N, QPoint V, double Width, bool Up = false);
     // The note of the last slot-0 master due at T (pre-recording ones included).
     bool NoteAt(double T, QString& Note) const;
 
