@@ -84,12 +84,18 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         return file;
     }
     QTemporaryDir dir;
+    // Each test its own home: the settings, recent list and data folder one test writes (a
+    // language, the short keys switched off) never reach the next test of the same run.
+    QTemporaryDir home;
+    QByteArray savedHome;
     QString lesson;
     std::unique_ptr<vx::msg::MessageHost> host;
     std::unique_ptr<TfrmPlayerMain> w;
     QStringList asked;
 
     void SetUp() override {
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
         ASSERT_FALSE(Archive().isEmpty()) << "the lesson could not be made (ffmpeg?)";
         lesson = dir.filePath("optics.qwt");
         ASSERT_TRUE(QFile::copy(Archive(), lesson));
@@ -111,6 +117,7 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         vx::SetMessageAnswerer({});
         TfrmPrint::ModalRunner = {};
         TfrmPrint::PrinterFactory = {};
+        qputenv("HOME", savedHome);
     }
     TMediaPlayState State() const { return w->MediaPlayer->PlayState(); }
     bool OpenAndPlay() {
