@@ -95,7 +95,7 @@ void TMediaSession::PrepareFromStart() {
             JumpContents(M.CurrentPosition(), false);
             SeekBar.Value = 0.0;
         } else {
-            TotalTimeText = TPlayback43::SecondsToTimeStr(M.Duration());
+            TotalTimeText = TPlayback43::MediaTimeStr(M.Duration());
             TimeText = M.CurrentPositionString();
             if (SeekBar.SelStart != -1.0) {
                 M.SetCurrentPosition(SeekBar.SelStart);
@@ -262,7 +262,7 @@ void TMediaSession::OpenStateChanged(int OpenState) {
             SeekBar.Value = 0.0;
         } else {
             TimeText = "00:00";
-            TotalTimeText = TPlayback43::SecondsToTimeStr(M.Duration());
+            TotalTimeText = TPlayback43::MediaTimeStr(M.Duration());
             SeekBar.Maximum = M.Duration();
             SeekBar.Value = 0.0;
             JumpContents(0.0, false);

@@ -157,7 +157,7 @@ void TMpvMediaControl::SetCurrentPosition(double Seconds) {
 }
 
 QString TMpvMediaControl::CurrentPositionString() const {
-    return TPlayback43::SecondsToTimeStr(CurrentPosition());
+    return TPlayback43::MediaTimeStr(CurrentPosition());
 }
 
 double TMpvMediaControl::Duration() const {

@@ -106,6 +106,9 @@ class TPlayback43 : public TReplaySetup {
     bool PlayRangeTime(double T, double& PlayTime) const;
 
     static void SplitSeconds(double Seconds, int& H, int& M, int& S);
+    // The media control's time text ("MM:SS", "H:MM:SS" from an hour on): its position and length.
+    static QString MediaTimeStr(double Seconds);
+    // The time text of a media time as notes, bookmarks and the resume question show it: "H:MM:SS".
     static QString SecondsToTimeStr(double Seconds);
     // Takes the area to copy to the screen.
     QRect TakeScreenDirty();

@@ -178,6 +178,8 @@ void TfrmPlayerMain::LoadLessonData() {
     Session.reset();
     Reader.reset();
     L.ClearLessonLists43();
+    // The note pictures of the lesson before are not this lesson's: its thumbnails are built anew.
+    L.CacheNoteList.clear();
     L41.Clear();
     Plays41 = Lesson.LessonVersion != 3;
     try {
@@ -261,6 +263,8 @@ void TfrmPlayerMain::MediaOpened() {
         const QSize video = MediaPlayer->VideoSize();
         if (video.width() > 360) {
             btnVideoSizeOringin->SetEnabled(true);
+            // The left panel keeps its width, so no splitter move starts the note pictures.
+            StartNoteThumbnails();
             FillBookmarkList();
         } else if (video.width() > 0) {
             SetLeftPanelWidth(video.width() + kVideoPanelExtra);

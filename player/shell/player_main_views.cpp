@@ -380,12 +380,9 @@ void TfrmPlayerMain::FillNoteList() {
     const QSize size = ThumbnailSize(cbNotesListView->currentIndex(), lvNotes->viewport()->width());
     lvNotes->setIconSize(size.isEmpty() ? QSize(0, 0) : size);
     const int count = int(NoteList().size());
-    for (int i = 0; i < count; ++i) {
-        QString time;
-        if (Reader) time = Reader->NoteTime(i + 1);
-        if (time.isEmpty()) time = QStringLiteral("--:--");
-        lvNotes->addItem(QStringLiteral("%1   %2 / %3").arg(time).arg(i + 1).arg(count));
-    }
+    // A note never shown gets no time; its caption starts with the blank before its number.
+    for (int i = 0; i < count; ++i)
+        lvNotes->addItem(ThumbnailCaption(Reader ? Reader->NoteTime(i + 1) : QString(), i + 1, count));
     for (int i = 0; i < int(CacheNoteList().size()); ++i)
         SetNoteIcon(i);
     if (S.CurrNote() >= 0 && S.CurrNote() < lvNotes->count()) lvNotes->setCurrentRow(S.CurrNote());

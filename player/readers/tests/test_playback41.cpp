@@ -305,7 +305,7 @@ TEST(Playback41, NoteTimesAndPositions) {
         int note;
         const char* text;
         double pos;
-    } cases[] = {{1, "00:12", 12.5}, {2, "", -1.0}, {3, "--:--", -1.0}, {4, "01:15", 75.0}};
+    } cases[] = {{1, "0:00:12", 12.5}, {2, "", -1.0}, {3, "--:--", -1.0}, {4, "0:01:15", 75.0}};
     for (const Case& c : cases) {
         EXPECT_EQ(p.pb->GetNoteTime(c.note), c.text) << c.note;
         EXPECT_EQ(p.pb->GetNotePos(c.note), c.pos) << c.note;

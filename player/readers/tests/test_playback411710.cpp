@@ -121,7 +121,7 @@ TEST(Playback411710, NoteListTimesAndDoubleClickSeek) {
     p.Object(ntFillRect, 5, 30.0, Box(150), 1);
     p.Open();
     EXPECT_EQ(p.pb->GetNoteTime(1), "00:00");
-    EXPECT_EQ(p.pb->GetNoteTime(2), "00:20");
+    EXPECT_EQ(p.pb->GetNoteTime(2), "0:00:20");
     EXPECT_EQ(p.pb->GetNoteTime(3), "");
     EXPECT_EQ(p.pb->GetNotePos(1), -1.0);
     EXPECT_EQ(p.pb->GetNotePos(3), -1.0);

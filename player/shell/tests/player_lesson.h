@@ -1,7 +1,7 @@
 // Playable lesson archives for the player's window tests. Format 4.3: five white notes, a red
 // rectangle drawn on note 1 at 1 s, a change to note 2 at 2 s and a rectangle there at 2.5 s, and
-// a 6 s tone as its sound, or a 160 x 120 test picture with the tone as its video (made by ffmpeg
-// from synthetic sources). The two 4.1 formats: see MakeLesson41 and MakeLesson411710.
+// a 6 s tone as its sound, or a test picture (160 x 120 unless asked) with the tone as its video (made by
+// ffmpeg from synthetic sources). The two 4.1 formats: see MakeLesson41 and MakeLesson411710.
 #pragma once
 
 #include "player/readers/tests/lesson41_fixture.h"
@@ -19,7 +19,8 @@
 namespace player_lesson {
 
 // Writes the lesson to Archive; false when a part could not be made.
-inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Video = false) {
+inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Video = false,
+                       int VideoWidth = 160, int VideoHeight = 120) {
     using namespace lesson_bytes;
     const QString src = Scratch + "/lesson-src/";
     QDir(src).removeRecursively();
@@ -43,7 +44,9 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Vide
                                       EM(2.0f, 1, 3, 0, "N2"), EM(2.5f, 6, 4, 0, "N2")}));
     WriteFile(src + "ED_0.dat", Join({ED(2, {100, 100, 300, 200, 100, 100, 200, 100}),
                                       ED(4, {100, 300, 300, 400, 100, 300, 200, 100})}));
-    if (!synthetic_media::MakeMedia(src + (Video ? "$Video.wmv" : "$Audio.wma"), 6, Video)) return false;
+    if (!synthetic_media::MakeMedia(src + (Video ? "$Video.wmv" : "$Audio.wma"), 6, Video, VideoWidth,
+                                    VideoHeight))
+        return false;
     vx::ZipFolderFiles(src, Archive);
     QDir(src).removeRecursively();
     return true;

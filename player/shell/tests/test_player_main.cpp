@@ -502,6 +502,62 @@ TEST_F(PlayerWindow, VideoLessonSwapsAndShowsTheWholeVideo) {
     EXPECT_FALSE(w->frmToolFrontForm->isVisible());
 }
 
+// Whether every note of the list shows a picture built for the open lesson.
+bool AllNotesHavePictures(TfrmPlayerMain& W) {
+    if (W.lvNotes->count() == 0 || W.CacheNoteList().size() != W.NoteList().size()) return false;
+    for (int i = 0; i < W.lvNotes->count(); ++i)
+        if (W.lvNotes->item(i)->icon().isNull()) return false;
+    return true;
+}
+
+TEST_F(PlayerWindow, ASecondLessonOfTheRunGetsItsOwnNotePictures) {
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return AllNotesHavePictures(*w); }));
+    // Note times in the list: the recording's start, the change at 2 s, and none for the rest.
+    EXPECT_EQ(w->lvNotes->item(0)->text(), "0:00:00 1 / 5");
+    EXPECT_EQ(w->lvNotes->item(1)->text(), "0:00:02 2 / 5");
+    EXPECT_EQ(w->lvNotes->item(2)->text(), " 3 / 5");
+    const QString second = dir.filePath("second.qwt");
+    ASSERT_TRUE(QFile::copy(lesson, second));
+    w->OpenContents(second);
+    ASSERT_TRUE(w->LessonLoaded);
+    EXPECT_EQ(w->windowTitle(), "Scribora Player 4 - [ Optics ]");
+    ASSERT_TRUE(WaitFor([&] { return AllNotesHavePictures(*w); }));
+    for (const QString& name : w->CacheNoteList())
+        EXPECT_TRUE(QFileInfo::exists(w->Folders.CacheFolder + name)) << name.toStdString();
+}
+
+TEST_F(PlayerWindow, AWideVideoLessonBuildsItsNotePicturesAndPrintsThem) {
+    static QTemporaryDir* videoDir = new QTemporaryDir;
+    const QString video = videoDir->filePath("camera.qwt");
+    if (!QFileInfo::exists(video)) {
+        ASSERT_TRUE(player_lesson::MakeLesson(videoDir->path(), video, true, 640, 480));
+    }
+    lesson = dir.filePath("camera.qwt");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    w->OpenContents(lesson);
+    ASSERT_TRUE(w->LessonLoaded);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    EXPECT_EQ(w->MediaPlayer->VideoSize(), QSize(640, 480));
+    ASSERT_TRUE(WaitFor([&] { return AllNotesHavePictures(*w); }));
+    // "Print all notes" prints every note to the PDF printer.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    TfrmPrint::PrinterFactory = [&](const QString&, int) {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(dir.filePath("camera.pdf"));
+        return p;
+    };
+    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
+        d.rbEntirePage->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    w->btnPrintClick();
+    EXPECT_EQ(PdfPages(dir.filePath("camera.pdf")), 5);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+}
+
 TEST_F(PlayerWindow, AnUnsupportedLessonIsRefusedAndTheOpenLessonStops) {
     ASSERT_TRUE(OpenAndPlay());
     const QString src = dir.filePath("old-src");
