@@ -81,7 +81,10 @@ void TMediaSession::ResumePlayback() {
 }
 
 void TMediaSession::PrepareFromStart() {
-    if (S.ViewMode == vmEntireVideo || S.ViewMode == vmEntireNote) S.ViewMode = vmNormal;
+    if (S.ViewMode == vmEntireVideo || S.ViewMode == vmEntireNote) {
+        if (LeaveFullMonitorView) LeaveFullMonitorView();
+        S.ViewMode = vmNormal;
+    }
     FHandlersAttached = false;
     TimeVisible = true;
     try {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TPlayerSurface;
@@ -55,6 +56,10 @@ class TMediaSession : public TMediaEvents {
     bool Opening = false;
     // 1 sound only, 2 video (the lesson header's MediaKind).
     int MediaKind = 1;
+
+    // Leaves the whole-note or the whole-video view for the normal one (the window's windows
+    // follow); without it only the surface's view mode changes.
+    std::function<void()> LeaveFullMonitorView;
 
     TSeekBarState SeekBar;
     QString TimeText;

@@ -112,6 +112,8 @@ class TfrmPlayerMain : public QMainWindow {
     void btnSwapClick();
     void btnEntireNoteClick();
     void btnEntireVideoClick();
+    // Back from the whole-note or the whole-video view to the normal one, the control bar closed.
+    void LeaveFullMonitorView();
     void btnVideoSizeOringinClick();
     void btnPrevClick();
     void btnNextClick();

@@ -205,6 +205,7 @@ void TfrmPlayerMain::LoadLessonData() {
     setup.BoxHeight = std::max(1, tsBigNotes->height());
     Session = std::make_unique<TMediaSession>(*MediaPlayer, *Reader, S);
     Session->MediaKind = Lesson.LessonHeader.MediaKind;
+    Session->LeaveFullMonitorView = [this] { LeaveFullMonitorView(); };
     MediaPlayer->Events = &FEvents;
     S.ResizeMemBmp(Lesson.LessonHeader.CanvasWidth, Lesson.LessonHeader.CanvasHeight,
                    uint32_t(Lesson.LessonHeader.NoteColor));

@@ -122,6 +122,15 @@ void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
     InvalidateNoteViews();
 }
 
+void TfrmPlayerMain::LeaveFullMonitorView() {
+    const TViewMode mode = S.ViewMode;
+    if (mode != vmEntireNote && mode != vmEntireVideo) return;
+    // The normal view first, so that closing the full-screen window does not restore its own.
+    SetViewMode(vmNormal);
+    if (mode == vmEntireNote && frmFullScreen) frmFullScreen->close();
+    frmToolFrontForm->hide();
+}
+
 void TfrmPlayerMain::LayoutMediaPanel() {
     if (!pnlMediaPlayer) return;
     const bool video = LessonHeader.MediaKind == 2 && LessonLoaded;

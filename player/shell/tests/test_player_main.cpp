@@ -310,6 +310,46 @@ TEST_F(PlayerWindow, WholeNoteViewShowsTheNoteAndEscReturns) {
     EXPECT_FALSE(w->btnEntireVideo->Enabled());
 }
 
+TEST_F(PlayerWindow, StoppingOrEndingInAFullMonitorViewReturnsToTheNormalView) {
+    // The whole note, stopped from the control bar: the full-screen window goes with its bar.
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnEntireNoteClick();
+    ASSERT_EQ(w->ViewMode(), vmEntireNote);
+    ASSERT_TRUE(w->frmFullScreen && w->frmFullScreen->isVisible());
+    w->frmToolFrontForm->FollowMouse(w->frmFullScreen->size(), w->frmFullScreen->height() - 5);
+    ASSERT_TRUE(w->frmToolFrontForm->isVisible());
+    emit w->frmToolFrontForm->btnStop->OnClick(w->frmToolFrontForm->btnStop);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    Pump(50);
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_FALSE(w->frmFullScreen && w->frmFullScreen->isVisible());
+    EXPECT_FALSE(w->frmToolFrontForm->isVisible());
+    EXPECT_TRUE(w->pnlBar->isVisible());
+
+    // The whole video, played to its end: the window gets its frame and bars back.
+    static QTemporaryDir* videoDir = new QTemporaryDir;
+    const QString video = videoDir->filePath("video.qwt");
+    if (!QFileInfo::exists(video)) {
+        ASSERT_TRUE(player_lesson::MakeLesson(videoDir->path(), video, true));
+    }
+    lesson = dir.filePath("video.qwt");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return w->btnEntireVideo->Enabled(); }));
+    w->btnEntireVideoClick();
+    ASSERT_EQ(w->ViewMode(), vmEntireVideo);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    ASSERT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    SeekBarTo(5.5);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    Pump(50);
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_FALSE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->pnlBar->isVisible());
+    EXPECT_TRUE(w->pnlMediaTracker->isVisible());
+    EXPECT_FALSE(w->frmToolFrontForm->isVisible());
+}
+
 TEST_F(PlayerWindow, ControlBarSitsAsDesignedAndFollowsTheMouse) {
     TfrmToolFrontForm& bar = *w->frmToolFrontForm;
     const struct {
