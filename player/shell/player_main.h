@@ -47,6 +47,8 @@ class PeriodicTimer;
 struct TPlayerMainOptions {
     bool AudioOut = true;
     bool SystemMixer = true;
+    // The system's language identifier as tests set it; 0 asks the system.
+    int SystemLanguage = 0;
 };
 
 // A paint box: a widget whose painting the main window does.

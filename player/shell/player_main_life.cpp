@@ -24,8 +24,8 @@
 
 void TfrmPlayerMain::FormCreate() {
     Files = StartPlayerFiles();
-    LanguageId = ChooseLanguageId(Config.Language, SystemLanguageId());
-    LoadPlayerLanguage(LanguageId);
+    const int system = FOptions.SystemLanguage != 0 ? FOptions.SystemLanguage : SystemLanguageId();
+    LanguageId = LoadPlayerLanguage(ChooseLanguageId(Config.Language, system));
     const TLanguageFont lf = PlayerLanguageFont(LanguageId);
     QFont f(QString::fromLatin1(lf.Name), lf.Size);
     setFont(f);

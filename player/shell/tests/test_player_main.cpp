@@ -278,6 +278,23 @@ TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
     EXPECT_FALSE(asked.first().contains("%s"));
 }
 
+TEST_F(PlayerWindow, OnAGermanSystemWithoutGermanTextsTheCaptionsAreEnglish) {
+    struct Home {
+        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
+        ~Home() { qunsetenv("VANTORIX_HOME"); }
+    } installed;
+    w->close();
+    w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false, 1031});
+    w->FormCreate();
+    w->resize(1008, 730);
+    w->show();
+    RegisterPlayerWindow(*w);
+    EXPECT_EQ(w->LanguageId, 1033);
+    EXPECT_EQ(w->AdvPageControl1->tabText(0).trimmed(), "Notes");
+    EXPECT_FALSE(w->lblBookmarkAdd->text().isEmpty());
+    EXPECT_FALSE(w->btnPlay->toolTip().isEmpty());
+}
+
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
     EXPECT_TRUE(HandOverToRunningPlayer(dir.filePath("notes.txt")));
     Pump(200);
