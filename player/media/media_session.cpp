@@ -35,6 +35,15 @@ QString TMediaSession::HmsText(double Seconds) {
     return QString::asprintf("%d:%.2d:%.2d", h, m, s);
 }
 
+void TMediaSession::ShowPosition() {
+    // The label is the media control's position text, in every state of an open lesson; a
+    // lesson with play ranges shows its reader's time within them instead.
+    if (R.TotalPlayTime() != 0.0 && !R.PlayRanges().empty()) return;
+    const TMediaPlayState s = M.PlayState();
+    if (s == mpsStopped || s == mpsPaused || s == mpsPlaying || s == mpsReady)
+        TimeText = M.CurrentPositionString();
+}
+
 void TMediaSession::SyncFromReader() {
     const QString label = R.TimeLabel();
     if (!label.isEmpty()) TimeText = label;
@@ -142,6 +151,7 @@ void TMediaSession::Seek(double Pos, bool isFromNoteList, bool Light) {
             R.Jump(Pos, isFromNoteList, InSimulatedSeek, WasIdleBeforeSeek);
     } catch (const std::exception&) {
     }
+    ShowPosition();
     if (!WasIdleBeforeSeek) M.Play();
 }
 
@@ -291,4 +301,5 @@ void TMediaSession::UpdateControls() {
     Controls.Print = s == mpsStopped || s == mpsPaused;
     Controls.PauseBlinking = s == mpsPaused;
     TimeVisible = true;
+    ShowPosition();
 }

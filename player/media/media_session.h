@@ -89,6 +89,8 @@ class TMediaSession : public TMediaEvents {
     void PrepareFromStart();
     void ResumePlayback();
     void UpdateControls();
+    // TimeText := the media control's position text (lessons without play ranges).
+    void ShowPosition();
 
     // The control's notices.
     void PlayStateChanged(TMediaPlayState State) override;

@@ -303,6 +303,14 @@ void TfrmPlayerMain::OnMediaTimer() {
     if (LessonLoaded && Lesson.LessonHeader.MediaKind == 2 && pnlMediaPlayer->isVisible()) {
         if (MediaPlayer->RenderFrame(FVideoFrame, pnlMediaPlayer->size())) pnlMediaPlayer->update();
     }
+    // Standing still, the position can still move (a seek lands); the label follows it.
+    if (Session && LessonLoaded && MediaPlayer->PlayState() != mpsPlaying) {
+        Session->ShowPosition();
+        if (lblTime->text() != Session->TimeText) {
+            lblTime->setText(Session->TimeText);
+            frmToolFrontForm->lblTime->setText(Session->TimeText);
+        }
+    }
 }
 
 // ---- the play clocks

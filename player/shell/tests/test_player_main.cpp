@@ -295,6 +295,36 @@ TEST_F(PlayerWindow, OnAGermanSystemWithoutGermanTextsTheCaptionsAreEnglish) {
     EXPECT_FALSE(w->btnPlay->toolTip().isEmpty());
 }
 
+TEST_F(PlayerWindow, TheTimeLabelShowsThePositionWhilePausedStoppedAndAfterJumps) {
+    // The label is the media control's own position text, whatever the play state. (The control
+    // lands a seek of this unindexed sound a few frames early, so its text is the reference.)
+    const auto shows = [&](const char* Where) {
+        Pump(100);
+        const QString text = w->MediaPlayer->CurrentPositionString();
+        EXPECT_EQ(w->lblTime->text(), text) << Where;
+        EXPECT_EQ(w->frmToolFrontForm->lblTime->text(), text) << Where;
+        return text;
+    };
+    ASSERT_TRUE(OpenAndPlay());
+    // Paused, then moved by the seek bar.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    SeekBarTo(4.5);
+    EXPECT_EQ(State(), mpsPaused);
+    EXPECT_NE(shows("paused, seek bar"), "00:00");
+    // A jump from the note list to note 2 while paused.
+    w->lvNotes->setCurrentRow(1);
+    w->lvNotesDblClick();
+    EXPECT_NE(shows("paused, note list"), "00:00");
+    // Stopped: back at the start, then moved by the seek bar.
+    w->btnStopClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    EXPECT_EQ(shows("stopped"), "00:00");
+    SeekBarTo(4.5);
+    EXPECT_EQ(State(), mpsStopped);
+    EXPECT_NE(shows("stopped, seek bar"), "00:00");
+}
+
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
     EXPECT_TRUE(HandOverToRunningPlayer(dir.filePath("notes.txt")));
     Pump(200);
