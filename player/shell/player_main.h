@@ -272,6 +272,13 @@ class TfrmPlayerMain : public QMainWindow {
     void RedrawAtPosition();
     void FitNote();
     void TakeReaderDirty();
+    // The scroll box of the tall note's view in this view mode (none in the others).
+    QScrollArea* NoteScrollBox() const;
+    // Before the reader works: it learns the view's height and scroll position. After: a scroll
+    // of its own is applied to the view.
+    void TakeViewScroll();
+    void ApplyReaderScroll();
+    int FScrollBefore = 0; // the reader's scroll position before its last steps
     void OnMediaTimer();
     void StartClocks();
     void StopClocks();

@@ -332,8 +332,35 @@ void TfrmPlayerMain::StopClocks() {
     FPendingTicks = 0;
 }
 
+QScrollArea* TfrmPlayerMain::NoteScrollBox() const {
+    if (S.ViewMode == vmNormal) return ScrollBox1;
+    if (S.ViewMode == vmEntireNote && frmFullScreen) return frmFullScreen->ScrollBox1;
+    return nullptr;
+}
+
+void TfrmPlayerMain::TakeViewScroll() {
+    if (!Reader) return;
+    // The reader scrolls a tall note from where the view stands now: a scroll by hand holds.
+    TNoteScroll& scroll = Reader->Setup().Scroll;
+    if (QScrollArea* box = NoteScrollBox()) {
+        scroll.Height = box->viewport()->height();
+        scroll.Position = box->verticalScrollBar()->value();
+    }
+    FScrollBefore = scroll.Position;
+}
+
+void TfrmPlayerMain::ApplyReaderScroll() {
+    if (!Reader) return;
+    // Only a scroll of the reader's own moves the view.
+    const int position = Reader->Setup().Scroll.Position;
+    if (position == FScrollBefore) return;
+    FScrollBefore = position;
+    if (QScrollArea* box = NoteScrollBox()) box->verticalScrollBar()->setValue(position);
+}
+
 void TfrmPlayerMain::PlayTicks(int Count) {
     if (!Session || Closing) return;
+    TakeViewScroll();
     const int n = std::min(Count, kMaxTicksPerTurn);
     for (int i = 0; i < n; ++i)
         for (int slot = 0; slot < TPlayback43::kSlots; ++slot)
@@ -347,8 +374,7 @@ void TfrmPlayerMain::TakeReaderDirty() {
     const QRect dirty = Reader->TakeScreenDirty();
     if (S.CurrNote() >= 0 && lvNotes->currentRow() != S.CurrNote() && S.CurrNote() < lvNotes->count())
         lvNotes->setCurrentRow(S.CurrNote());
-    if (Reader->Setup().Scroll.Position != ScrollBox1->verticalScrollBar()->value())
-        ScrollBox1->verticalScrollBar()->setValue(Reader->Setup().Scroll.Position);
+    ApplyReaderScroll();
     if (!dirty.isEmpty()) pbBig->update(dirty);
     pbSmall->update();
     if (frmFullScreen) frmFullScreen->pbBig->update();
@@ -358,7 +384,9 @@ void TfrmPlayerMain::TakeReaderDirty() {
 
 void TfrmPlayerMain::btnPlayClick() {
     if (!Session) return;
+    TakeViewScroll();
     Session->btnPlayClick();
+    ApplyReaderScroll();
     LayoutMediaPanel();
     InvalidateNoteViews();
     SyncControls();
@@ -395,7 +423,9 @@ void TfrmPlayerMain::jtMediaTrackerMouseDown() {
 void TfrmPlayerMain::jtMediaTrackerMouseUp(double Value) {
     if (!LessonOpen() || !Session) return;
     Session->SeekBar.Value = Value;
+    TakeViewScroll();
     Session->SeekBarMouseUp();
+    ApplyReaderScroll();
     ClearCache2Folder(Folders);
     InvalidateNoteViews();
     SyncControls();
@@ -406,6 +436,7 @@ void TfrmPlayerMain::JumpContents(double Pos, bool isFromNoteList) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Reader->Setup().BoxWidth = std::max(1, ScrollBox1->viewport()->width());
     Reader->Setup().BoxHeight = std::max(1, tsBigNotes->height());
+    TakeViewScroll();
     Session->JumpContents(Pos, isFromNoteList);
     QApplication::restoreOverrideCursor();
     TakeReaderDirty();

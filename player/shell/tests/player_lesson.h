@@ -52,6 +52,40 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Vide
     return true;
 }
 
+// A portrait lesson: one white note 600 x 1800 and the 6 s tone, written down the page: nine red
+// lines from x 100 to 500, at y 100, 300, ..., 1700, one every 0.3 s from 1 s on.
+inline bool MakeTallLesson(const QString& Scratch, const QString& Archive) {
+    using namespace lesson_bytes;
+    const QString src = Scratch + "/tall-src/";
+    QDir(src).removeRecursively();
+    QDir().mkpath(src);
+    Rec header =
+        Rec(851).u8(0, 1).wide(1, "Tall").wide(265, "4.3.0.55").i32(313, 600).i32(317, 1800).i32(321, 15);
+    WriteFile(src + "QWT.dat", header.b);
+    WriteFile(src + "StrData.dat", "");
+    WriteFile(src + "Notes.inx", "N1.jpg\r\n");
+    QImage note(600, 1800, QImage::Format_RGB32);
+    note.fill(Qt::white);
+    if (!note.save(src + "N1.jpg")) return false;
+    QByteArray masters = EM(0.0f, 29, 1, 0, "N1"), details, points;
+    for (int k = 0; k < 9; ++k) {
+        const uint16_t id = uint16_t(2 + k);
+        const float t = 1.0f + 0.3f * float(k);
+        const int y = 100 + 200 * k;
+        masters += EM(t, 3, id, 0, "N1");
+        details += ED(id, {100, y, 500, y, 100, y, 400, 1}, 0x0000FF, 6, 255, 600, 1800);
+        points += Pt(id, t, 1, 100, y) + Pt(id, t + 0.01f, 2, 300, y) + Pt(id, t + 0.02f, 2, 500, y) +
+                  Pt(id, t + 0.03f, 3, 500, y);
+    }
+    WriteFile(src + "EM_0.dat", masters);
+    WriteFile(src + "ED_0.dat", details);
+    WriteFile(src + "FreePts_0.dat", points);
+    if (!synthetic_media::MakeMedia(src + "$Audio.wma", 6, false)) return false;
+    vx::ZipFolderFiles(src, Archive);
+    QDir(src).removeRecursively();
+    return true;
+}
+
 // Writes the record files of F with a sound lesson's header of Version and the 6 s tone, and
 // packs them into Archive.
 inline bool PackLesson41(const Lesson41Files& F, const char* Version, const char* Title,

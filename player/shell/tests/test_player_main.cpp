@@ -38,6 +38,8 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -323,6 +325,34 @@ TEST_F(PlayerWindow, TheTimeLabelShowsThePositionWhilePausedStoppedAndAfterJumps
     SeekBarTo(4.5);
     EXPECT_EQ(State(), mpsStopped);
     EXPECT_NE(shows("stopped, seek bar"), "00:00");
+}
+
+TEST_F(PlayerWindow, ATallNoteFollowsThePenDownAndLetsTheTeacherScroll) {
+    static QTemporaryDir* tallDir = new QTemporaryDir;
+    const QString tall = tallDir->filePath("tall.qwt");
+    if (!QFileInfo::exists(tall)) {
+        ASSERT_TRUE(player_lesson::MakeTallLesson(tallDir->path(), tall));
+    }
+    lesson = dir.filePath("tall.qwt");
+    ASSERT_TRUE(QFile::copy(tall, lesson));
+    ASSERT_TRUE(OpenAndPlay());
+    QScrollBar* bar = w->ScrollBox1->verticalScrollBar();
+    ASSERT_TRUE(WaitFor([&] { return bar->maximum() > 0; }));
+    EXPECT_EQ(bar->value(), 0);
+    // The last line, at 1700 of the note's 1800, in view rows.
+    const double scale = double(w->S.CanvasBmp.width()) / 600.0;
+    const int end = int(1700 * scale);
+    ASSERT_GT(end, w->ScrollBox1->viewport()->height()); // below the first screen
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 3.8; }));
+    Pump(100);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LE(bar->value(), end);
+    EXPECT_GE(bar->value() + w->ScrollBox1->viewport()->height(), end) << "the last line is in sight";
+    // Scrolled back up by hand while it plays on, the view stays where the teacher put it.
+    bar->setValue(0);
+    Pump(300);
+    EXPECT_EQ(State(), mpsPlaying);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
