@@ -36,7 +36,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -540,6 +542,36 @@ TEST_F(PlayerWindow, OptionsApplyOnOkAndALanguageEvenOnTheCloseBox) {
     EXPECT_EQ(w->Config.Language, 1031);
     EXPECT_FALSE(w->Config.UseShortKey);
     EXPECT_EQ(asked.size(), 1); // the language applies from the next start: the user is told
+}
+
+TEST_F(PlayerWindow, TheShortcutKeysPageListsTheKeysInTheLanguageInUse) {
+    struct Home {
+        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
+        ~Home() { qunsetenv("VANTORIX_HOME"); }
+    } installed;
+    // The options window from the tool bar, its "Shortcut keys" page chosen.
+    QString shown;
+    bool pageShown = false;
+    player::TfrmConfig::ModalRunner = [&](player::TfrmConfig& d) {
+        d.btnShortkey->click();
+        pageShown = d.Memo1->isVisibleTo(&d);
+        shown = d.Memo1->toPlainText();
+        return int(QDialog::Rejected);
+    };
+    w->btnConfigClick();
+    player::TfrmConfig::ModalRunner = {};
+    EXPECT_TRUE(pageShown);
+    EXPECT_TRUE(shown.contains("Space")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Shift+Left")) << shown.toStdString();
+    // Each sheet ships: English for most languages, bilingual Chinese and Japanese, Korean.
+    const struct {
+        int Language;
+        const char* Holds;
+    } sheets[] = {{1033, "Jump back"}, {1036, "Jump back"}, {2052, "播放"}, {1041, "再生"}, {1042, "재생"}};
+    for (const auto& c : sheets) {
+        player::TfrmConfig d(c.Language, false);
+        EXPECT_TRUE(d.Memo1->toPlainText().contains(QString::fromUtf8(c.Holds))) << c.Language;
+    }
 }
 
 TEST_F(PlayerWindow, RecentPageOpensListedLessonsAndReportsMissingOnes) {
