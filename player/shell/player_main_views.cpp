@@ -349,6 +349,7 @@ void TfrmPlayerMain::StartNoteThumbnails() {
         src->LogoFile = Lesson.LessonHeader.LogoFile;
         src->LogoTrans = Lesson.LessonHeader.LogoTrans;
         src->LogoPos = Lesson.LessonHeader.LogoPos;
+        src->FirstNoteIndex = L41.Format == TFormat41::f411710 ? 0 : 1;
         job.DrawNote = [src](QImage& Bmp, int Index, const std::atomic<bool>& Stop) {
             DrawNoteThumbnail41(Bmp, Index, *src, Stop);
         };

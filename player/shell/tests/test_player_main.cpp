@@ -778,6 +778,16 @@ TEST_F(PlayerWindow, AnOlderLessonWithoutNoteNamesPlaysAndSeeks) {
     EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
     Pump(200);
     EXPECT_EQ(State(), mpsPaused);
+    // Each note's picture holds the box the replay shows on that note.
+    ASSERT_TRUE(WaitFor([&] { return w->CacheNoteList().size() == 2; }));
+    const QImage first(w->Folders.CacheFolder + w->CacheNoteList().at(0));
+    const QImage second(w->Folders.CacheFolder + w->CacheNoteList().at(1));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(Red(first, 20, 50));
+    EXPECT_FALSE(Red(first, 110, 20));
+    EXPECT_TRUE(Red(second, 110, 20));
+    EXPECT_FALSE(Red(second, 20, 50));
 }
 
 TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {
