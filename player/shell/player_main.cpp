@@ -131,6 +131,10 @@ void TfrmPlayerMain::CreateControls() {
         tmpOpenContents->stop();
         OpenContents(CommandLineFile);
     });
+    tmrSizeMove = new QTimer(this);
+    tmrSizeMove->setSingleShot(true);
+    tmrSizeMove->setInterval(kSizeMoveRestMs);
+    connect(tmrSizeMove, &QTimer::timeout, this, &TfrmPlayerMain::ExitSizeMove);
     tmrSplitter = new QTimer(this);
     tmrSplitter->setSingleShot(true);
     tmrSplitter->setInterval(120);
@@ -328,4 +332,36 @@ void TfrmPlayerMain::resizeEvent(QResizeEvent* e) {
     LayoutMediaPanel();
     LayoutTrackers();
     if (S.ViewMode != vmEntireVideo) SavedBounds = geometry();
+    SizeMoveStep();
+}
+
+void TfrmPlayerMain::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    SizeMoveStep();
+}
+
+void TfrmPlayerMain::HoldLayoutPause() {
+    FOwnLayout.start();
+}
+
+void TfrmPlayerMain::SizeMoveStep() {
+    // The window's own changes of place (view switches, the first showing) pause on their own.
+    if (FOwnLayout.isValid() && FOwnLayout.elapsed() < kOwnLayoutMs) return;
+    if (!isVisible() || !MediaPlayer || !LessonLoaded) return;
+    // While the window is dragged or sized the lesson waits; it plays on once the window rests.
+    const TMediaPlayState st = MediaPlayer->PlayState();
+    if (st != mpsStopped && st != mpsPaused && st != mpsUndefined && st != mpsReady) {
+        PausedForLayout = true;
+        MediaPlayer->Pause();
+    }
+    if (PausedForLayout) tmrSizeMove->start();
+}
+
+void TfrmPlayerMain::ExitSizeMove() {
+    LayoutMediaPanel();
+    LayoutTrackers();
+    if (PausedForLayout && MediaPlayer) {
+        MediaPlayer->Play();
+        PausedForLayout = false;
+    }
 }

@@ -12,6 +12,7 @@
 #include "player/readers/thumbnails.h"
 #include "player/shell/player_keys.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
@@ -114,6 +115,9 @@ class TfrmPlayerMain : public QMainWindow {
     void btnSwapClick();
     void btnEntireNoteClick();
     void btnEntireVideoClick();
+    // A window of its own (full-screen window, control bar, dialog) takes the language's font
+    // and writing direction.
+    void ApplyLanguageFont(QWidget* Window) const;
     // Back from the whole-note or the whole-video view to the normal one, the control bar closed.
     void LeaveFullMonitorView();
     void btnVideoSizeOringinClick();
@@ -231,6 +235,10 @@ class TfrmPlayerMain : public QMainWindow {
     TPaintBox* pnlMediaPlayer = nullptr;
     QTimer *tmrPause = nullptr, *tmpOpenContents = nullptr, *tmrMedia = nullptr, *tmrMixer = nullptr,
            *tmrSplitter = nullptr;
+    // Runs out when the window has rested after being dragged or sized.
+    QTimer* tmrSizeMove = nullptr;
+    // The window changes its own place or size now (its moves and sizes then pause nothing).
+    void HoldLayoutPause();
     TfrmToolFrontForm* frmToolFrontForm = nullptr;
     TfrmFullScreen* frmFullScreen = nullptr;
 
@@ -255,6 +263,7 @@ class TfrmPlayerMain : public QMainWindow {
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
@@ -272,6 +281,12 @@ class TfrmPlayerMain : public QMainWindow {
     void RedrawAtPosition();
     void FitNote();
     void TakeReaderDirty();
+    // A move or size step of the window, and the end of the drag or sizing.
+    void SizeMoveStep();
+    void ExitSizeMove();
+    static constexpr int kSizeMoveRestMs = 300;
+    static constexpr int kOwnLayoutMs = 600;
+    QElapsedTimer FOwnLayout;
     // The scroll box of the tall note's view in this view mode (none in the others).
     QScrollArea* NoteScrollBox() const;
     // Before the reader works: it learns the view's height and scroll position. After: a scroll

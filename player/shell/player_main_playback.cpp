@@ -74,7 +74,7 @@ void TfrmPlayerMain::OpenContents(const QString& Path) {
             CloseLessonMedia();
             // The progress window of the unpacking: its caption counts the percent.
             TfrmProgress progress(this);
-            progress.setFont(font());
+            ApplyLanguageFont(&progress);
             progress.ProgressBar->hide();
             const QString caption = PlayerText("Progress", 1100);
             progress.setWindowTitle(caption);

@@ -64,6 +64,7 @@ void TfrmPlayerMain::RedrawAtPosition() {
 
 void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
     if (!MediaPlayer || Mode == S.ViewMode) return;
+    HoldLayoutPause();
     S.ViewMode = Mode;
     const TMediaPlayState st = MediaPlayer->PlayState();
     if (st != mpsStopped && st != mpsPaused && st != mpsUndefined && st != mpsReady) {
@@ -104,6 +105,7 @@ void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
     case vmEntireNote:
         delete frmFullScreen;
         frmFullScreen = new TfrmFullScreen(this);
+        ApplyLanguageFont(frmFullScreen);
         frmFullScreen->setGeometry(screen() ? screen()->geometry() : geometry());
         frmFullScreen->nbFullScreen->setCurrentWidget(frmFullScreen->tsNotes);
         frmFullScreen->show();

@@ -36,10 +36,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -355,6 +357,80 @@ TEST_F(PlayerWindow, ATallNoteFollowsThePenDownAndLetsTheTeacherScroll) {
     Pump(300);
     EXPECT_EQ(State(), mpsPlaying);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(PlayerWindow, DraggingOrSizingTheWindowHoldsThePlayUntilItRests) {
+    ASSERT_TRUE(OpenAndPlay());
+    Pump(700); // the first showing's own placing is over
+    w->move(w->x() + 40, w->y() + 10);
+    QMoveEvent moved(w->pos(), w->pos() - QPoint(40, 10));
+    QCoreApplication::sendEvent(w.get(), &moved);
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPaused; }, 2000));
+    const QSize before = w->size();
+    w->resize(before - QSize(20, 20)); // sized again while still held
+    QResizeEvent sized(w->size(), before);
+    QCoreApplication::sendEvent(w.get(), &sized);
+    EXPECT_TRUE(w->PausedForLayout);
+    // At rest it plays on by itself.
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }, 3000));
+    EXPECT_FALSE(w->PausedForLayout);
+}
+
+TEST_F(PlayerWindow, FirstShowingInstallsAStagedUpdaterAndTheWindowHasItsIcon) {
+    QTemporaryDir program;
+    QDir().mkpath(program.filePath("temp"));
+    QFile staged(program.filePath("temp/Upkeeper"));
+    ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+    staged.write("#!/bin/sh\nexit 0\n");
+    staged.close();
+    ASSERT_TRUE(staged.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("VANTORIX_HOME", QFile::encodeName(program.path()));
+    w->close();
+    w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
+    w->FormCreate();
+    w->show();
+    qunsetenv("VANTORIX_HOME");
+    EXPECT_TRUE(QFileInfo::exists(program.filePath("Upkeeper")));
+    EXPECT_FALSE(QFileInfo::exists(program.filePath("temp/Upkeeper")));
+    EXPECT_FALSE(w->windowIcon().isNull());
+}
+
+TEST_F(PlayerWindow, ARightToLeftLanguageReachesTheFullScreenWindowsAndTheBookmarkDialog) {
+    QTemporaryDir program;
+    QDir().mkpath(program.filePath("Language/ScriboraPlayer"));
+    QFile ara(program.filePath("Language/ScriboraPlayer/ARA.lng"));
+    ASSERT_TRUE(ara.open(QIODevice::WriteOnly));
+    ara.write("[TabControl]\r\n800=Notes-ar\r\n");
+    ara.close();
+    qputenv("VANTORIX_HOME", QFile::encodeName(program.path()));
+    w->close();
+    w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false, 12289}); // Arabic (Lebanon)
+    w->FormCreate();
+    w->resize(1008, 730);
+    w->show();
+    RegisterPlayerWindow(*w);
+    qunsetenv("VANTORIX_HOME");
+    ASSERT_EQ(w->LanguageId, 1025);
+    EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w->frmToolFrontForm->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w->frmToolFrontForm->font().family(), w->font().family());
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnEntireNoteClick();
+    ASSERT_NE(w->frmFullScreen, nullptr);
+    EXPECT_EQ(w->frmFullScreen->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w->frmFullScreen->font().family(), w->font().family());
+    w->frmFullScreen->close();
+    Qt::LayoutDirection dialogDirection = Qt::LeftToRight;
+    QString dialogFont;
+    TfrmModifyBookmark::ModalRunner = [&](TfrmModifyBookmark& d) {
+        dialogDirection = d.layoutDirection();
+        dialogFont = d.font().family();
+        return int(QDialog::Rejected);
+    };
+    w->lblBookmarkEditClick();
+    TfrmModifyBookmark::ModalRunner = {};
+    EXPECT_EQ(dialogDirection, Qt::RightToLeft);
+    EXPECT_EQ(dialogFont, w->font().family());
 }
 
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
