@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 enum class TFace { Normal, Over, Down, Disable };
@@ -176,6 +178,23 @@ QImage DrawProgramIcon() {
     return img;
 }
 
+// The waiting picture: a dark plate with a ring of dots fading round.
+QImage DrawBuffering() {
+    QImage img(96, 96, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 30, 220));
+    p.drawRoundedRect(QRectF(0, 0, 96, 96), 12, 12);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * 3.14159265358979 / 4.0;
+        p.setBrush(QColor(255, 255, 255, 60 + 24 * i));
+        p.drawEllipse(QPointF(48 + 26 * std::cos(a), 48 + 26 * std::sin(a)), 6, 6);
+    }
+    return img;
+}
+
 QImage DrawControlBar() {
     QImage img(879, 62, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(255, 0, 255));
@@ -223,4 +242,5 @@ void RegisterPlayerResources() {
     RegisterPngResource(QStringLiteral("EMPTY_NOTE"), DrawEmptyNoteTile());
     RegisterPngResource(QString::fromLatin1(kControlBarPicture), DrawControlBar());
     RegisterPngResource(QStringLiteral("icon1"), DrawProgramIcon());
+    RegisterPngResource(QStringLiteral("BUFFERING"), DrawBuffering());
 }

@@ -114,6 +114,11 @@ void TfrmPlayerMain::CreateControls() {
     pnlMediaPlayer->setObjectName(QStringLiteral("pnlMediaPlayer"));
     pnlMediaPlayer->setMouseTracking(true);
     pnlMediaPlayer->hide();
+    pnlBuffering = new QLabel(central);
+    pnlBuffering->setObjectName(QStringLiteral("pnlBuffering"));
+    pnlBuffering->setPixmap(QPixmap::fromImage(FindPngResource(QStringLiteral("BUFFERING"))));
+    pnlBuffering->adjustSize();
+    pnlBuffering->hide();
     connect(pnlMediaPlayer, &TPaintBox::OnPaint, this,
             [this](TPaintBox*, QPainter& p) { pnlMediaPlayerPaint(p); });
     connect(pnlMediaPlayer, &TPaintBox::OnMouseMove, this,

@@ -233,6 +233,9 @@ class TfrmPlayerMain : public QMainWindow {
     QScrollArea* ScrollBox1 = nullptr;
     TPaintBox* pbBig = nullptr;
     TPaintBox* pnlMediaPlayer = nullptr;
+    // The picture shown in the middle of the window while the media waits for data.
+    QLabel* pnlBuffering = nullptr;
+    void MediaBuffering(bool Start);
     QTimer *tmrPause = nullptr, *tmpOpenContents = nullptr, *tmrMedia = nullptr, *tmrMixer = nullptr,
            *tmrSplitter = nullptr;
     // Runs out when the window has rested after being dragged or sized.
@@ -316,6 +319,7 @@ class TfrmPlayerMain : public QMainWindow {
         void PlayStateChanged(TMediaPlayState State) override;
         void OpenStateChanged(int OpenState) override;
         void EndOfStream() override;
+        void Buffering(bool Start) override;
         TfrmPlayerMain& W;
     };
     TMediaForward FEvents{*this};

@@ -216,6 +216,7 @@ void TfrmPlayerMain::LoadLessonData() {
     FillNoteList();
     FillBookmarkList();
     // The media: opened without playing; the ready notice plays it.
+    pnlBuffering->hide();
     MediaPlayer->Open(LessonMediaSource(Lesson, Folders.WorkFolder));
     S.ViewMode = vmNone;
     SetViewMode(vmNormal);
@@ -238,6 +239,22 @@ void TfrmPlayerMain::TMediaForward::OpenStateChanged(int OpenState) {
     if (!W.Session) return;
     W.Session->OpenStateChanged(OpenState);
     if (OpenState == TMediaSession::kMediaOpen) W.MediaOpened();
+}
+
+void TfrmPlayerMain::TMediaForward::Buffering(bool Start) {
+    W.MediaBuffering(Start);
+}
+
+void TfrmPlayerMain::MediaBuffering(bool Start) {
+    if (!Start) {
+        pnlBuffering->hide();
+        return;
+    }
+    const QSize client = centralWidget()->size();
+    pnlBuffering->move((client.width() - pnlBuffering->width()) / 2,
+                       (client.height() - pnlBuffering->height()) / 2);
+    pnlBuffering->show();
+    pnlBuffering->raise();
 }
 
 void TfrmPlayerMain::TMediaForward::EndOfStream() {

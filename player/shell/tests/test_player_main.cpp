@@ -433,6 +433,20 @@ TEST_F(PlayerWindow, ARightToLeftLanguageReachesTheFullScreenWindowsAndTheBookma
     EXPECT_EQ(dialogFont, w->font().family());
 }
 
+TEST_F(PlayerWindow, WaitingForDataShowsThePictureInTheMiddleUntilItPlaysOn) {
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_NE(w->MediaPlayer->Events, nullptr);
+    EXPECT_FALSE(w->pnlBuffering->isVisible());
+    w->MediaPlayer->Events->Buffering(true); // the control's notice, as for a lesson streamed from the web
+    ASSERT_TRUE(w->pnlBuffering->isVisible());
+    EXPECT_FALSE(w->pnlBuffering->pixmap().isNull());
+    const QPoint middle = w->pnlBuffering->geometry().center();
+    const QPoint client = w->centralWidget()->rect().center();
+    EXPECT_LE((middle - client).manhattanLength(), 2);
+    w->MediaPlayer->Events->Buffering(false);
+    EXPECT_FALSE(w->pnlBuffering->isVisible());
+}
+
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
     EXPECT_TRUE(HandOverToRunningPlayer(dir.filePath("notes.txt")));
     Pump(200);
