@@ -98,6 +98,8 @@ void TMediaSession::PrepareFromStart() {
     TimeVisible = true;
     try {
         R.Rewind();
+        // The drawing starts over at the top of a tall note.
+        R.Setup().Scroll.Position = 0;
         if (R.TotalPlayTime() != 0.0 && !R.PlayRanges().empty()) {
             TotalTimeText = HmsText(R.TotalPlayTime());
             TimeText = "0.00:00";

@@ -272,6 +272,8 @@ void TfrmPlayerMain::AfterPlayState() {
         tmrPause->start();
     else
         tmrPause->stop();
+    // A stop rewinds the drawing: the view goes back to the top with it.
+    ApplyReaderScroll();
     SyncControls();
     InvalidateNoteViews();
 }

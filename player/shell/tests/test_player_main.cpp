@@ -357,6 +357,13 @@ TEST_F(PlayerWindow, ATallNoteFollowsThePenDownAndLetsTheTeacherScroll) {
     Pump(300);
     EXPECT_EQ(State(), mpsPlaying);
     EXPECT_EQ(bar->value(), 0);
+    // Played to its end the lesson starts over: the view is back at the top.
+    bar->setValue(bar->maximum());
+    Pump(50);
+    SeekBarTo(5.6);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    Pump(50);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(PlayerWindow, DraggingOrSizingTheWindowHoldsThePlayUntilItRests) {
