@@ -134,7 +134,11 @@ void TfrmPlayerMain::CreateControls() {
     tmpOpenContents->setInterval(500);
     connect(tmpOpenContents, &QTimer::timeout, this, [this] {
         tmpOpenContents->stop();
-        OpenContents(CommandLineFile);
+        // Opened once: the window shows again whenever its frame changes (whole-video view),
+        // and that must not open the lesson of the command line over the one playing.
+        const QString file = CommandLineFile;
+        CommandLineFile.clear();
+        OpenContents(file);
     });
     tmrSizeMove = new QTimer(this);
     tmrSizeMove->setSingleShot(true);

@@ -502,7 +502,8 @@ TEST_F(PlayerWindow, StoppingOrEndingInAFullMonitorViewReturnsToTheNormalView) {
     EXPECT_FALSE(w->frmToolFrontForm->isVisible());
     EXPECT_TRUE(w->pnlBar->isVisible());
 
-    // The whole video, played to its end: the window gets its frame and bars back.
+    // The whole video of a lesson named on the command line, played to its end: the window
+    // gets its frame and bars back, and the frame changes open nothing again.
     static QTemporaryDir* videoDir = new QTemporaryDir;
     const QString video = videoDir->filePath("video.qwt");
     if (!QFileInfo::exists(video)) {
@@ -510,7 +511,13 @@ TEST_F(PlayerWindow, StoppingOrEndingInAFullMonitorViewReturnsToTheNormalView) {
     }
     lesson = dir.filePath("video.qwt");
     ASSERT_TRUE(QFile::copy(video, lesson));
-    ASSERT_TRUE(OpenAndPlay());
+    w->CommandLineFile = lesson;
+    w->hide();
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->LessonLoaded && w->Lesson.LessonPath == lesson; }));
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    int opened = 0;
+    const QString work = w->Folders.WorkFolder;
     ASSERT_TRUE(WaitFor([&] { return w->btnEntireVideo->Enabled(); }));
     w->btnEntireVideoClick();
     ASSERT_EQ(w->ViewMode(), vmEntireVideo);
@@ -524,6 +531,10 @@ TEST_F(PlayerWindow, StoppingOrEndingInAFullMonitorViewReturnsToTheNormalView) {
     EXPECT_TRUE(w->pnlBar->isVisible());
     EXPECT_TRUE(w->pnlMediaTracker->isVisible());
     EXPECT_FALSE(w->frmToolFrontForm->isVisible());
+    Pump(800);
+    opened += w->Folders.WorkFolder != work;
+    EXPECT_EQ(opened, 0) << "the command line's lesson was opened again";
+    EXPECT_EQ(State(), mpsStopped);
 }
 
 TEST_F(PlayerWindow, ControlBarSitsAsDesignedAndFollowsTheMouse) {
