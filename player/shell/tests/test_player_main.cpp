@@ -70,6 +70,12 @@ bool IsRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
 }
 
+// The program's folder as installed (the assets of the source tree) for the life of the object.
+struct InstalledProgram {
+    InstalledProgram() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
+    ~InstalledProgram() { qunsetenv("VANTORIX_HOME"); }
+};
+
 struct AppFirst {
     AppFirst() {
         vx::testing::TestApp();
@@ -135,6 +141,29 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         w->jtMediaTrackerMouseDown();
         w->jtMediaTracker->SetValue(Seconds);
         w->jtMediaTrackerMouseUp(Seconds);
+    }
+    // Prints every note through the print dialog into a PDF file.
+    void PrintAllNotesTo(const QString& Pdf) {
+        TfrmPrint::PrinterFactory = [Pdf](const QString&, int) {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(Pdf);
+            return p;
+        };
+        TfrmPrint::ModalRunner = [](TfrmPrint& d) {
+            d.rbEntirePage->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        w->btnPrintClick();
+    }
+    // The window made anew (after the test changed what it starts from).
+    void FreshWindow(TPlayerMainOptions Options = {false, false}) {
+        w->close();
+        w = std::make_unique<TfrmPlayerMain>(Options);
+        w->FormCreate();
+        w->resize(1008, 730);
+        w->show();
+        RegisterPlayerWindow(*w);
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -231,18 +260,8 @@ TEST_F(PlayerWindow, BookmarksAndViewTimeAreWrittenBackAndTheBoardIsTold) {
 
 TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
     // The program's folder as installed: the board's "Language/ENU.lng" beside the player's own.
-    struct Home {
-        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
-        ~Home() { qunsetenv("VANTORIX_HOME"); }
-    } home;
-    const auto fresh = [&] {
-        w->close();
-        w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
-        w->FormCreate();
-        w->resize(1008, 730);
-        w->show();
-        RegisterPlayerWindow(*w);
-    };
+    const InstalledProgram home;
+    const auto fresh = [&] { FreshWindow(); };
     fresh();
     for (QLabel* l : {w->lblBookmarkAdd, w->lblBookmarkEdit, w->lblBookmarkView, w->lblRecentFileAllCheck,
                       w->lblRecentFileDelete, w->lblNotesListView})
@@ -285,16 +304,8 @@ TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
 }
 
 TEST_F(PlayerWindow, OnAGermanSystemWithoutGermanTextsTheCaptionsAreEnglish) {
-    struct Home {
-        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
-        ~Home() { qunsetenv("VANTORIX_HOME"); }
-    } installed;
-    w->close();
-    w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false, 1031});
-    w->FormCreate();
-    w->resize(1008, 730);
-    w->show();
-    RegisterPlayerWindow(*w);
+    const InstalledProgram installed;
+    FreshWindow({false, false, 1031});
     EXPECT_EQ(w->LanguageId, 1033);
     EXPECT_EQ(w->AdvPageControl1->tabText(0).trimmed(), "Notes");
     EXPECT_FALSE(w->lblBookmarkAdd->text().isEmpty());
@@ -392,10 +403,7 @@ TEST_F(PlayerWindow, FirstShowingInstallsAStagedUpdaterAndTheWindowHasItsIcon) {
     staged.close();
     ASSERT_TRUE(staged.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("VANTORIX_HOME", QFile::encodeName(program.path()));
-    w->close();
-    w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
-    w->FormCreate();
-    w->show();
+    FreshWindow();
     qunsetenv("VANTORIX_HOME");
     EXPECT_TRUE(QFileInfo::exists(program.filePath("Upkeeper")));
     EXPECT_FALSE(QFileInfo::exists(program.filePath("temp/Upkeeper")));
@@ -410,12 +418,7 @@ TEST_F(PlayerWindow, ARightToLeftLanguageReachesTheFullScreenWindowsAndTheBookma
     ara.write("[TabControl]\r\n800=Notes-ar\r\n");
     ara.close();
     qputenv("VANTORIX_HOME", QFile::encodeName(program.path()));
-    w->close();
-    w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false, 12289}); // Arabic (Lebanon)
-    w->FormCreate();
-    w->resize(1008, 730);
-    w->show();
-    RegisterPlayerWindow(*w);
+    FreshWindow({false, false, 12289}); // Arabic (Lebanon)
     qunsetenv("VANTORIX_HOME");
     ASSERT_EQ(w->LanguageId, 1025);
     EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
@@ -572,19 +575,15 @@ TEST_F(PlayerWindow, PrintsAllNotesOrARange) {
     ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
     // The notes' pictures are built in the cache folder while the lesson is open.
     ASSERT_TRUE(WaitFor([&] { return w->L.CacheNoteList.size() == 5; }));
-    int jobs = 0;
+    PrintAllNotesTo(dir.filePath("job1.pdf"));
+    EXPECT_EQ(PdfPages(dir.filePath("job1.pdf")), 5);
+    int jobs = 1;
     TfrmPrint::PrinterFactory = [&](const QString&, int) {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
         p->setOutputFileName(dir.filePath(QStringLiteral("job%1.pdf").arg(++jobs)));
         return p;
     };
-    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
-        d.rbEntirePage->setChecked(true);
-        return int(QDialog::Accepted);
-    };
-    w->btnPrintClick();
-    EXPECT_EQ(PdfPages(dir.filePath("job1.pdf")), 5);
     TfrmPrint::ModalRunner = [](TfrmPrint& d) {
         d.rbSelPage->setChecked(true);
         d.udFirstPage->setValue(2);
@@ -653,10 +652,7 @@ TEST_F(PlayerWindow, OptionsApplyOnOkAndALanguageEvenOnTheCloseBox) {
 }
 
 TEST_F(PlayerWindow, TheShortcutKeysPageListsTheKeysInTheLanguageInUse) {
-    struct Home {
-        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
-        ~Home() { qunsetenv("VANTORIX_HOME"); }
-    } installed;
+    const InstalledProgram installed;
     // The options window from the tool bar, its "Shortcut keys" page chosen.
     QString shown;
     bool pageShown = false;
@@ -800,17 +796,7 @@ TEST_F(PlayerWindow, AWideVideoLessonBuildsItsNotePicturesAndPrintsThem) {
     // "Print all notes" prints every note to the PDF printer.
     w->btnPlayClick();
     ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
-    TfrmPrint::PrinterFactory = [&](const QString&, int) {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(dir.filePath("camera.pdf"));
-        return p;
-    };
-    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
-        d.rbEntirePage->setChecked(true);
-        return int(QDialog::Accepted);
-    };
-    w->btnPrintClick();
+    PrintAllNotesTo(dir.filePath("camera.pdf"));
     EXPECT_EQ(PdfPages(dir.filePath("camera.pdf")), 5);
     EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
 }
