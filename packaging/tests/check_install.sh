@@ -20,7 +20,7 @@ progs="$s/lib/vantorix"
 for p in Scribora ScriboraPlayer Quenfold Dorsalin Morvesk setup scribora-queue; do
   [ -x "$progs/$p" ] || fail "$p is not installed as a program"
 done
-for a in libFramecast.so scribora.ppd Language/ENU.lng Language/ScriboraPlayer/ENU.lng Paper; do
+for a in libFramecast.so scribora.ppd Language/ENU.lng Language/ScriboraPlayer/ENU.lng InfoShortkey_ENU.txt Paper; do
   [ -e "$progs/$a" ] || fail "$a is not installed beside the programs"
 done
 for p in Lucetra2 Lucetra Orbelle Language/Lucetra2; do

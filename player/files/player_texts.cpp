@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kEnglishLanguage = 1033;
+
 const TPlayerTextSection kSections[] = {
     {"Common", 1, 5},
     {"Messages", 100, 107},
@@ -68,13 +70,26 @@ QString PlayerLanguageFileCode(int LanguageId) {
     return LanguageId == 2128 ? QStringLiteral("ENU") : LanguageFileCode(LanguageId);
 }
 
-void LoadPlayerLanguage(int LanguageId) {
+int LoadPlayerLanguage(int LanguageId) {
     // The programs of the suite share one folder, and "Language/<code>.lng" there is the board's
     // file (other sections, colliding keys); the player's files live in a folder of their own.
-    const QString path = vx::FindPathNoCase(vx::ProgramFolder(), QStringLiteral("Language/ScriboraPlayer/") +
-                                                                     PlayerLanguageFileCode(LanguageId) +
-                                                                     QStringLiteral(".lng"));
-    LoadFrom(!path.isEmpty() && QFileInfo(path).isFile() ? vx::TIniFile(path) : vx::TIniFile());
+    const auto fileOf = [](int Id) {
+        const QString path =
+            vx::FindPathNoCase(vx::ProgramFolder(), QStringLiteral("Language/ScriboraPlayer/") +
+                                                        PlayerLanguageFileCode(Id) + QStringLiteral(".lng"));
+        return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    };
+    QString path = fileOf(LanguageId);
+    // A language without its file is shown in English rather than without any text.
+    if (path.isEmpty() && LanguageId != kEnglishLanguage) {
+        const QString english = fileOf(kEnglishLanguage);
+        if (!english.isEmpty()) {
+            path = english;
+            LanguageId = kEnglishLanguage;
+        }
+    }
+    LoadFrom(!path.isEmpty() ? vx::TIniFile(path) : vx::TIniFile());
+    return LanguageId;
 }
 
 void LoadPlayerTextsFromBytes(const QByteArray& Bytes) {

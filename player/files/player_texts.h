@@ -21,9 +21,11 @@ std::span<const TPlayerTextSection> PlayerTextSections();
 // The language file code for an identifier ("ENU" for every one not listed).
 QString PlayerLanguageFileCode(int LanguageId);
 
-// Reads the catalogue from "<program>/Language/ScriboraPlayer/<code>.lng" (any case); a missing
-// file leaves every text empty but [Messages] 107. Replaces what an earlier load read.
-void LoadPlayerLanguage(int LanguageId);
+// Reads the catalogue from "<program>/Language/ScriboraPlayer/<code>.lng" (any case); a language
+// without its file reads the English one instead. Without either every text stays empty but
+// [Messages] 107. Replaces what an earlier load read. Returns the language whose file was read
+// (LanguageId when none was).
+int LoadPlayerLanguage(int LanguageId);
 // Reads the catalogue from the bytes of a language file.
 void LoadPlayerTextsFromBytes(const QByteArray& Bytes);
 

@@ -74,6 +74,7 @@ template <class P> class TReplay41Base : public TLessonReplay {
     QString TimeLabel() const override { return R.TimeLabel; }
     double SeekValue() const override { return R.SeekValue; }
     QRect TakeScreenDirty() override { return R.TakeScreenDirty(); }
+    QImage PreviewOverlay() const override { return R.Strokes.PreviewOverlay; }
     QString NoteTime(int NoteIndex) const override { return R.GetNoteTime(NoteIndex); }
     double NotePos(int Index) const override { return R.GetNotePos(Index + 1); }
 

@@ -35,6 +35,15 @@ QString TMediaSession::HmsText(double Seconds) {
     return QString::asprintf("%d:%.2d:%.2d", h, m, s);
 }
 
+void TMediaSession::ShowPosition() {
+    // The label is the media control's position text, in every state of an open lesson; a
+    // lesson with play ranges shows its reader's time within them instead.
+    if (R.TotalPlayTime() != 0.0 && !R.PlayRanges().empty()) return;
+    const TMediaPlayState s = M.PlayState();
+    if (s == mpsStopped || s == mpsPaused || s == mpsPlaying || s == mpsReady)
+        TimeText = M.CurrentPositionString();
+}
+
 void TMediaSession::SyncFromReader() {
     const QString label = R.TimeLabel();
     if (!label.isEmpty()) TimeText = label;
@@ -81,11 +90,16 @@ void TMediaSession::ResumePlayback() {
 }
 
 void TMediaSession::PrepareFromStart() {
-    if (S.ViewMode == vmEntireVideo || S.ViewMode == vmEntireNote) S.ViewMode = vmNormal;
+    if (S.ViewMode == vmEntireVideo || S.ViewMode == vmEntireNote) {
+        if (LeaveFullMonitorView) LeaveFullMonitorView();
+        S.ViewMode = vmNormal;
+    }
     FHandlersAttached = false;
     TimeVisible = true;
     try {
         R.Rewind();
+        // The drawing starts over at the top of a tall note.
+        R.Setup().Scroll.Position = 0;
         if (R.TotalPlayTime() != 0.0 && !R.PlayRanges().empty()) {
             TotalTimeText = HmsText(R.TotalPlayTime());
             TimeText = "0.00:00";
@@ -95,7 +109,7 @@ void TMediaSession::PrepareFromStart() {
             JumpContents(M.CurrentPosition(), false);
             SeekBar.Value = 0.0;
         } else {
-            TotalTimeText = TPlayback43::SecondsToTimeStr(M.Duration());
+            TotalTimeText = TPlayback43::MediaTimeStr(M.Duration());
             TimeText = M.CurrentPositionString();
             if (SeekBar.SelStart != -1.0) {
                 M.SetCurrentPosition(SeekBar.SelStart);
@@ -139,6 +153,7 @@ void TMediaSession::Seek(double Pos, bool isFromNoteList, bool Light) {
             R.Jump(Pos, isFromNoteList, InSimulatedSeek, WasIdleBeforeSeek);
     } catch (const std::exception&) {
     }
+    ShowPosition();
     if (!WasIdleBeforeSeek) M.Play();
 }
 
@@ -262,7 +277,7 @@ void TMediaSession::OpenStateChanged(int OpenState) {
             SeekBar.Value = 0.0;
         } else {
             TimeText = "00:00";
-            TotalTimeText = TPlayback43::SecondsToTimeStr(M.Duration());
+            TotalTimeText = TPlayback43::MediaTimeStr(M.Duration());
             SeekBar.Maximum = M.Duration();
             SeekBar.Value = 0.0;
             JumpContents(0.0, false);
@@ -288,4 +303,5 @@ void TMediaSession::UpdateControls() {
     Controls.Print = s == mpsStopped || s == mpsPaused;
     Controls.PauseBlinking = s == mpsPaused;
     TimeVisible = true;
+    ShowPosition();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TPlayerSurface;
@@ -56,6 +57,10 @@ class TMediaSession : public TMediaEvents {
     // 1 sound only, 2 video (the lesson header's MediaKind).
     int MediaKind = 1;
 
+    // Leaves the whole-note or the whole-video view for the normal one (the window's windows
+    // follow); without it only the surface's view mode changes.
+    std::function<void()> LeaveFullMonitorView;
+
     TSeekBarState SeekBar;
     QString TimeText;
     QString TotalTimeText;
@@ -84,6 +89,8 @@ class TMediaSession : public TMediaEvents {
     void PrepareFromStart();
     void ResumePlayback();
     void UpdateControls();
+    // TimeText := the media control's position text (lessons without play ranges).
+    void ShowPosition();
 
     // The control's notices.
     void PlayStateChanged(TMediaPlayState State) override;

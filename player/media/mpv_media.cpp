@@ -11,8 +11,9 @@
 
 namespace {
 
-// A reply id to tell the observed end-of-file flag apart.
+// Reply ids to tell the observed end-of-file and waiting-for-data flags apart.
 constexpr uint64_t kEofReply = 1;
+constexpr uint64_t kCacheReply = 2;
 
 } // namespace
 
@@ -39,6 +40,7 @@ TMpvMediaControl::TMpvMediaControl(bool AudioOut) {
         return;
     }
     mpv_observe_property(FMpv, kEofReply, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(FMpv, kCacheReply, "paused-for-cache", MPV_FORMAT_FLAG);
     const char* api = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(api)},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -87,7 +89,12 @@ void TMpvMediaControl::ProcessEvents(double WaitSeconds) {
             Become(mpsStopped);
             break;
         case MPV_EVENT_PROPERTY_CHANGE:
-            if (e->reply_userdata == kEofReply) {
+            if (e->reply_userdata == kCacheReply) {
+                // A stream from a lesson's web address waits for data: the window says so.
+                const auto* p = static_cast<mpv_event_property*>(e->data);
+                if (p->format == MPV_FORMAT_FLAG && Events)
+                    Events->Buffering(*static_cast<int*>(p->data) != 0);
+            } else if (e->reply_userdata == kEofReply) {
                 const auto* p = static_cast<mpv_event_property*>(e->data);
                 if (p->format == MPV_FORMAT_FLAG && *static_cast<int*>(p->data) && FState == mpsPlaying) {
                     Become(mpsMediaEnded);
@@ -157,7 +164,7 @@ void TMpvMediaControl::SetCurrentPosition(double Seconds) {
 }
 
 QString TMpvMediaControl::CurrentPositionString() const {
-    return TPlayback43::SecondsToTimeStr(CurrentPosition());
+    return TPlayback43::MediaTimeStr(CurrentPosition());
 }
 
 double TMpvMediaControl::Duration() const {

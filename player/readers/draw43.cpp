@@ -239,6 +239,11 @@ void DrawEventWhole43(QImage& Bmp, const TEventMaster& Master, bool FirstDrawn, 
                         G.drawLine(last, QPointF(sx, sy));
                         last = QPointF(sx, sy);
                     } else if (p.MouseAction == mobUp) {
+                        // The stroke ends where the pen was lifted, not at the trailing smoothed point.
+                        if (spline && last != QPointF(a)) {
+                            G.setPen(seg);
+                            G.drawLine(last, QPointF(a));
+                        }
                         spline.reset();
                     }
                 });
@@ -394,6 +399,9 @@ void DrawModified43(QImage& Bmp, TEventKind Kind, const TEventDetail& Detail, co
                         prev = a;
                     } else if (p.MouseAction == mobUp && a == down) {
                         dots.push_back(a); // a single click: the brush's dot
+                    } else if (p.MouseAction == mobUp && a != prev) {
+                        G.setPen(seg);
+                        G.drawLine(prev, a);
                     }
                 });
             }

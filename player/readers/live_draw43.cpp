@@ -90,10 +90,10 @@ void TPlayback43::StartSplines(TSlotStroke43& St, QPoint N, QPoint V) {
     St.ViewSpline->Down_Pen(V.x(), V.y());
 }
 
-void TPlayback43::SplineSegment(int Slot, QPoint N, QPoint V, double Width) {
+void TPlayback43::SplineSegment(int Slot, QPoint N, QPoint V, double Width, bool Up) {
     auto& st = FStrokes[size_t(Slot)];
     if (!st.NoteSpline || !st.ViewSpline) return;
-    auto segment = [Width](QImage& Bmp, TSpline& Spline, QPen& Pen, QPointF& Last, QPoint At) {
+    auto segment = [Width, Up](QImage& Bmp, TSpline& Spline, QPen& Pen, QPointF& Last, QPoint At) {
         float sx, sy;
         Spline.Move_Pen(At.x(), At.y(), sx, sy);
         if (Width >= 0.0) Pen.setWidthF(Width);
@@ -102,6 +102,11 @@ void TPlayback43::SplineSegment(int Slot, QPoint N, QPoint V, double Width) {
         g.setPen(Pen);
         g.drawLine(Last, QPointF(sx, sy));
         Last = QPointF(sx, sy);
+        // The smoothed point trails the pen: the up point's segment ends where the pen was lifted.
+        if (Up && Last != QPointF(At)) {
+            g.drawLine(Last, QPointF(At));
+            Last = QPointF(At);
+        }
     };
     segment(S.MemBmp, *st.NoteSpline, st.NotePen, st.NoteLast, N);
     segment(S.CanvasBmp, *st.ViewSpline, st.ViewPen, st.ViewLast, V);
@@ -176,7 +181,7 @@ bool TPlayback43::DrawFreePoint43(const TEventDetail& Detail, const TFreePenPoin
     }
     GrowBoxes(Slot, n, v);
     if (opaque) {
-        SplineSegment(Slot, n, v, -1.0);
+        SplineSegment(Slot, n, v, -1.0, P.MouseAction == mobUp);
         RefreshStrokeRect43(Slot);
         if (P.MouseAction == mobUp) {
             st.NoteSpline.reset();
@@ -237,7 +242,7 @@ bool TPlayback43::DrawBrushPoint43(const TEventDetail& Detail, const TFreePenPoi
     }
     GrowBoxes(Slot, n, v);
     if (!Detail.isTablet) {
-        SplineSegment(Slot, n, v, std::max(0.0f, P.Press));
+        SplineSegment(Slot, n, v, std::max(0.0f, P.Press), P.MouseAction == mobUp);
         RefreshStrokeRect43(Slot);
     }
     if (P.MouseAction == mobUp) {

@@ -25,6 +25,8 @@ class TMediaEvents {
     // The media opened (13) or another open state.
     virtual void OpenStateChanged(int OpenState) = 0;
     virtual void EndOfStream() = 0;
+    // The control waits for data of a media stream (Start) or plays on again.
+    virtual void Buffering(bool /*Start*/) {}
 };
 
 class TMediaControl {

@@ -100,6 +100,7 @@ void TPlayback41::DrawMainEvent(const TDrawInfo& O, bool Live, double Pos) {
                     } catch (const std::exception&) {
                     }
                 }
+                ReplayUserStreams(Pos);
                 ++PlayIndex[0];
             } else if (Stroke(O.Kind)) {
                 try {

@@ -202,6 +202,24 @@ void TPlayback41::ReplayNote(const QString& Note, double Pos) {
     }
 }
 
+void TPlayback41::ReplayUserStreams(double Pos) {
+    // What a second user drew on the note before Pos belongs to the note as much as the main
+    // stream's drawing: a redraw from the clean image draws it again.
+    for (int k = 1; k < kStreams; ++k) {
+        for (TRecDetailInfo& d : L.Streams[size_t(k)].RecDetailObjList) {
+            if (d.BGName != CurrBGName || !FigureOrStroke(d.Kind) || d.Deleted) continue;
+            if (!(d.MediaPos > -1.0 && d.MediaPos < Pos)) continue;
+            d.Drawed = true;
+            try {
+                DrawRecDetail(k, d, false);
+            } catch (const std::exception&) {
+            }
+        }
+        TStrokeDrawer41::Abandon(StrokeState[size_t(k)]);
+        StrokeState[size_t(k)].InProgress = false;
+    }
+}
+
 void TPlayback41::LoadNoteOf(const TDrawInfo& O, bool Replay) {
     const int i = L.NoteList.indexOf(O.BGName);
     if (i < 0) return;
@@ -407,6 +425,7 @@ void TPlayback41::RedrawToPosition() {
             ReloadCleanNote(note); // the seek rebuilds from the clean image
         }
         ReplayNote(CurrBGName, p);
+        ReplayUserStreams(p);
     } catch (const std::exception&) {
     }
     int played = 0;

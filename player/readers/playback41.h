@@ -85,6 +85,8 @@ class TPlayback41 : public TReplaySetup {
     void RedrawToPosition();
     // Redraws note Note from its image and every action on it due at Pos.
     void ReplayNote(const QString& Note, double Pos);
+    // Draws again what the user streams drew on the current note before Pos.
+    void ReplayUserStreams(double Pos);
     // The latest due state of each object (by EventID), marking every due state drawn.
     std::unordered_map<int32_t, const TRecDetailInfo*> MarkDueDetails(double Pos);
     // MemBmp := the note's state saved in Cache2Folder, else its image; false when neither reads.

@@ -6,6 +6,8 @@
 #include "player/readers/media_control.h"
 #include "player/readers/player_surface.h"
 
+#include "platform/numeric.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -349,11 +351,23 @@ void TPlayback43::SplitSeconds(double Seconds, int& H, int& M, int& S) {
     S = int(Seconds - 3600.0 * H - 60.0 * M);
 }
 
-QString TPlayback43::SecondsToTimeStr(double Seconds) {
+QString TPlayback43::MediaTimeStr(double Seconds) {
     int h, m, s;
     SplitSeconds(Seconds, h, m, s);
     if (h > 0) return QString::asprintf("%d:%.2d:%.2d", h, m, s);
     return QString::asprintf("%.2d:%.2d", m, s);
+}
+
+QString TPlayback43::SecondsToTimeStr(double Seconds) {
+    if (!std::isfinite(Seconds)) Seconds = 0;
+    // 100-ns units, rounded; then whole milliseconds, truncated; then a time of day.
+    const double units = std::nearbyint(Seconds * 10000000.0);
+    const double ms = std::trunc(units / 10000.0);
+    const int64_t day = 86400000;
+    const int64_t inDay = vx::GuardedToInt64(std::fmod(std::fabs(ms), static_cast<double>(day)), 0, day - 1);
+    const int64_t totalSeconds = inDay / 1000;
+    return QString::asprintf("%d:%02d:%02d", static_cast<int>(totalSeconds / 3600),
+                             static_cast<int>(totalSeconds / 60 % 60), static_cast<int>(totalSeconds % 60));
 }
 
 bool TPlayback43::PlayRangeTime(double T, double& PlayTime) const {

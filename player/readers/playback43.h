@@ -106,6 +106,9 @@ class TPlayback43 : public TReplaySetup {
     bool PlayRangeTime(double T, double& PlayTime) const;
 
     static void SplitSeconds(double Seconds, int& H, int& M, int& S);
+    // The media control's time text ("MM:SS", "H:MM:SS" from an hour on): its position and length.
+    static QString MediaTimeStr(double Seconds);
+    // The time text of a media time as notes, bookmarks and the resume question show it: "H:MM:SS".
     static QString SecondsToTimeStr(double Seconds);
     // Takes the area to copy to the screen.
     QRect TakeScreenDirty();
@@ -143,8 +146,8 @@ class TPlayback43 : public TReplaySetup {
     void GrowBoxes(int Slot, QPoint N, QPoint V);
     static void StartSplines(TSlotStroke43& St, QPoint N, QPoint V);
     // The next smoothed segment of Slot's stroke on both bitmaps; Width (when not negative)
-    // becomes both pens' width first.
-    void SplineSegment(int Slot, QPoint N, QPoint V, double Width);
+    // becomes both pens' width first. Up: the stroke's last point, which the segment reaches.
+    void SplineSegment(int Slot, QPoint N, QPoint V, double Width, bool Up = false);
     // The note of the last slot-0 master due at T (pre-recording ones included).
     bool NoteAt(double T, QString& Note) const;
 

@@ -93,7 +93,7 @@ void TStrokeDrawer41::Start(TStroke41& St, const TDrawInfo& D, QPoint B, QPoint 
 }
 
 void TStrokeDrawer41::Segment(TStroke41& St, const TDrawInfo& D, QPoint B, QPoint V, const TStrokeTarget41& T,
-                              double Width) {
+                              double Width, bool Up) {
     auto step = [&](QImage* Bmp, TSpline* Spline, QPen& Pen, QPointF& Last, QPoint At, double W) {
         if (!Spline) return;
         float sx, sy;
@@ -102,8 +102,10 @@ void TStrokeDrawer41::Segment(TStroke41& St, const TDrawInfo& D, QPoint B, QPoin
         Paint(Bmp, D, T.Rotate, [&](QPainter& g) {
             g.setPen(Pen);
             g.drawLine(Last, QPointF(sx, sy));
+            // The smoothed point trails the pen: the stroke ends where the pen was lifted.
+            if (Up && QPointF(sx, sy) != QPointF(At)) g.drawLine(QPointF(sx, sy), QPointF(At));
         });
-        Last = QPointF(sx, sy);
+        Last = Up ? QPointF(At) : QPointF(sx, sy);
     };
     step(T.Note, St.NoteSpline.get(), St.NotePen, St.NoteLast, B, Width);
     step(T.View, St.ViewSpline.get(), St.ViewPen, St.ViewLast, V, Width >= 0.0 ? Dr.ViewWidth(Width) : -1.0);
@@ -185,7 +187,7 @@ bool TStrokeDrawer41::Point(TStroke41& St, const TDrawInfo& D, const TPtsInfo& P
                 Paint(T.Note, D, T.Rotate, [&](QPainter& g) { g.strokePath(St.NotePath, St.NotePen); });
                 Paint(T.View, D, T.Rotate, [&](QPainter& g) { g.strokePath(St.ViewPath, St.ViewPen); });
             } else if (!St.Tablet) {
-                Segment(St, D, b, v, T, Brush ? double(P.PenWidth) : -1.0);
+                Segment(St, D, b, v, T, Brush ? double(P.PenWidth) : -1.0, true);
             }
             Abandon(St);
             if (b == St.NoteMin) TDraw41::DrawDot(*T.Note, b.x(), b.y(), D);
@@ -225,6 +227,12 @@ bool TStrokeDrawer41::PlainBrushPoint(TStroke41& St, const TDrawInfo& D, const T
         return false;
     case makUp:
         Grow(St, b, b);
+        // The stroke ends where the pen was lifted.
+        if (St.InProgress && QPointF(b) != St.NoteLast)
+            Paint(T.Note, D, T.Rotate, [&](QPainter& g) {
+                g.setPen(St.NotePen);
+                g.drawLine(St.NoteLast, QPointF(b));
+            });
         if (b == St.NoteMax) TDraw41::DrawDot(*T.Note, b.x(), b.y(), D);
         if (T.View) Dr.RefreshNote(St.NoteMin, St.NoteMax);
         St.InProgress = false;

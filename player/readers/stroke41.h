@@ -69,8 +69,9 @@ class TStrokeDrawer41 {
   private:
     bool Point(TStroke41& St, const TDrawInfo& D, const TPtsInfo& P, const TStrokeTarget41& T, bool Brush);
     void Start(TStroke41& St, const TDrawInfo& D, QPoint B, QPoint V, const TStrokeTarget41& T, bool Brush);
+    // Up: the stroke's last point, which the segment reaches past the trailing smoothed point.
     void Segment(TStroke41& St, const TDrawInfo& D, QPoint B, QPoint V, const TStrokeTarget41& T,
-                 double Width);
+                 double Width, bool Up = false);
     void Grow(TStroke41& St, QPoint B, QPoint V);
     TDraw41& Dr;
 };

@@ -166,7 +166,7 @@ void DrawNoteThumbnail41(QImage& NoteBmp, int NoteIndex, const TThumbnailSource4
         // A broken logo leaves the note without it.
     }
     try {
-        DrawThumbnailObjects41(NoteBmp, NoteIndex + 1, Src, Stop);
+        DrawThumbnailObjects41(NoteBmp, NoteIndex + Src.FirstNoteIndex, Src, Stop);
     } catch (const std::exception&) {
         // The note keeps what was drawn before the failing object.
     }

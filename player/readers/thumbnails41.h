@@ -22,6 +22,9 @@ struct TThumbnailSource41 {
     QString LogoFile;
     int LogoTrans = 255;
     int LogoPos = 0;
+    // The number the drawing records give their note's first entry: 4.1.18x records count notes
+    // from 1, 4.1.17.10 records (whose note changes alone count from 1) from 0.
+    int FirstNoteIndex = 1;
 };
 
 // A rectangle of a note recorded at NoteWidth x NoteHeight on a W x H picture (not rounded).

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -116,7 +117,7 @@ TfrmConfig::TfrmConfig(int LanguageInUse, bool UpdateOffered, QWidget* parent) :
     btnInitConfig = button(T(916), Panel3, {250, 536, 128, 26});
 
     // The shortcut sheet of the language in use, beside the program.
-    QFile sheet(vx::ProgramFolder() + ShortcutSheetName(LanguageInUse));
+    QFile sheet(QDir(vx::ProgramFolder()).filePath(ShortcutSheetName(LanguageInUse)));
     if (sheet.open(QIODevice::ReadOnly)) Memo1->setPlainText(QString::fromUtf8(sheet.readAll()));
 
     const int index = PlayerLanguageIndex(LanguageInUse);

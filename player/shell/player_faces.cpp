@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 enum class TFace { Normal, Over, Down, Disable };
@@ -152,6 +154,47 @@ QImage DrawEmptyNoteTile() {
     return img;
 }
 
+// The program's icon, as the desktop entry's: a board with a stroke and a play button over it.
+QImage DrawProgramIcon() {
+    QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0x8a, 0x5a, 0x2b), 3));
+    p.setBrush(QColor(0x1f, 0x4f, 0x7a));
+    p.drawRoundedRect(QRectF(4, 8, 56, 40), 4, 4);
+    QPainterPath stroke(QPointF(12, 38));
+    stroke.cubicTo(20, 18, 28, 18, 32, 30);
+    stroke.cubicTo(36, 42, 44, 40, 52, 16);
+    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(stroke);
+    p.fillRect(QRectF(28, 48, 8, 10), QColor(0x8a, 0x5a, 0x2b));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xe8, 0xa3, 0x17));
+    p.drawEllipse(QPointF(46, 44), 14, 14);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(41, 36), QPointF(54, 44), QPointF(41, 52)}));
+    return img;
+}
+
+// The waiting picture: a dark plate with a ring of dots fading round.
+QImage DrawBuffering() {
+    QImage img(96, 96, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 30, 220));
+    p.drawRoundedRect(QRectF(0, 0, 96, 96), 12, 12);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * 3.14159265358979 / 4.0;
+        p.setBrush(QColor(255, 255, 255, 60 + 24 * i));
+        p.drawEllipse(QPointF(48 + 26 * std::cos(a), 48 + 26 * std::sin(a)), 6, 6);
+    }
+    return img;
+}
+
 QImage DrawControlBar() {
     QImage img(879, 62, QImage::Format_ARGB32_Premultiplied);
     img.fill(QColor(255, 0, 255));
@@ -198,4 +241,6 @@ void RegisterPlayerResources() {
     RegisterPngResource(QStringLiteral("VOLUME_OFF"), DrawVolume(true));
     RegisterPngResource(QStringLiteral("EMPTY_NOTE"), DrawEmptyNoteTile());
     RegisterPngResource(QString::fromLatin1(kControlBarPicture), DrawControlBar());
+    RegisterPngResource(QStringLiteral("icon1"), DrawProgramIcon());
+    RegisterPngResource(QStringLiteral("BUFFERING"), DrawBuffering());
 }

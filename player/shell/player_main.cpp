@@ -114,6 +114,11 @@ void TfrmPlayerMain::CreateControls() {
     pnlMediaPlayer->setObjectName(QStringLiteral("pnlMediaPlayer"));
     pnlMediaPlayer->setMouseTracking(true);
     pnlMediaPlayer->hide();
+    pnlBuffering = new QLabel(central);
+    pnlBuffering->setObjectName(QStringLiteral("pnlBuffering"));
+    pnlBuffering->setPixmap(QPixmap::fromImage(FindPngResource(QStringLiteral("BUFFERING"))));
+    pnlBuffering->adjustSize();
+    pnlBuffering->hide();
     connect(pnlMediaPlayer, &TPaintBox::OnPaint, this,
             [this](TPaintBox*, QPainter& p) { pnlMediaPlayerPaint(p); });
     connect(pnlMediaPlayer, &TPaintBox::OnMouseMove, this,
@@ -129,8 +134,16 @@ void TfrmPlayerMain::CreateControls() {
     tmpOpenContents->setInterval(500);
     connect(tmpOpenContents, &QTimer::timeout, this, [this] {
         tmpOpenContents->stop();
-        OpenContents(CommandLineFile);
+        // Opened once: the window shows again whenever its frame changes (whole-video view),
+        // and that must not open the lesson of the command line over the one playing.
+        const QString file = CommandLineFile;
+        CommandLineFile.clear();
+        OpenContents(file);
     });
+    tmrSizeMove = new QTimer(this);
+    tmrSizeMove->setSingleShot(true);
+    tmrSizeMove->setInterval(kSizeMoveRestMs);
+    connect(tmrSizeMove, &QTimer::timeout, this, &TfrmPlayerMain::ExitSizeMove);
     tmrSplitter = new QTimer(this);
     tmrSplitter->setSingleShot(true);
     tmrSplitter->setInterval(120);
@@ -328,4 +341,36 @@ void TfrmPlayerMain::resizeEvent(QResizeEvent* e) {
     LayoutMediaPanel();
     LayoutTrackers();
     if (S.ViewMode != vmEntireVideo) SavedBounds = geometry();
+    SizeMoveStep();
+}
+
+void TfrmPlayerMain::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    SizeMoveStep();
+}
+
+void TfrmPlayerMain::HoldLayoutPause() {
+    FOwnLayout.start();
+}
+
+void TfrmPlayerMain::SizeMoveStep() {
+    // The window's own changes of place (view switches, the first showing) pause on their own.
+    if (FOwnLayout.isValid() && FOwnLayout.elapsed() < kOwnLayoutMs) return;
+    if (!isVisible() || !MediaPlayer || !LessonLoaded) return;
+    // While the window is dragged or sized the lesson waits; it plays on once the window rests.
+    const TMediaPlayState st = MediaPlayer->PlayState();
+    if (st != mpsStopped && st != mpsPaused && st != mpsUndefined && st != mpsReady) {
+        PausedForLayout = true;
+        MediaPlayer->Pause();
+    }
+    if (PausedForLayout) tmrSizeMove->start();
+}
+
+void TfrmPlayerMain::ExitSizeMove() {
+    LayoutMediaPanel();
+    LayoutTrackers();
+    if (PausedForLayout && MediaPlayer) {
+        MediaPlayer->Play();
+        PausedForLayout = false;
+    }
 }

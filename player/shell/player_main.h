@@ -12,6 +12,7 @@
 #include "player/readers/thumbnails.h"
 #include "player/shell/player_keys.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
@@ -47,6 +48,8 @@ class PeriodicTimer;
 struct TPlayerMainOptions {
     bool AudioOut = true;
     bool SystemMixer = true;
+    // The system's language identifier as tests set it; 0 asks the system.
+    int SystemLanguage = 0;
 };
 
 // A paint box: a widget whose painting the main window does.
@@ -112,6 +115,11 @@ class TfrmPlayerMain : public QMainWindow {
     void btnSwapClick();
     void btnEntireNoteClick();
     void btnEntireVideoClick();
+    // A window of its own (full-screen window, control bar, dialog) takes the language's font
+    // and writing direction.
+    void ApplyLanguageFont(QWidget* Window) const;
+    // Back from the whole-note or the whole-video view to the normal one, the control bar closed.
+    void LeaveFullMonitorView();
     void btnVideoSizeOringinClick();
     void btnPrevClick();
     void btnNextClick();
@@ -225,8 +233,15 @@ class TfrmPlayerMain : public QMainWindow {
     QScrollArea* ScrollBox1 = nullptr;
     TPaintBox* pbBig = nullptr;
     TPaintBox* pnlMediaPlayer = nullptr;
+    // The picture shown in the middle of the window while the media waits for data.
+    QLabel* pnlBuffering = nullptr;
+    void MediaBuffering(bool Start);
     QTimer *tmrPause = nullptr, *tmpOpenContents = nullptr, *tmrMedia = nullptr, *tmrMixer = nullptr,
            *tmrSplitter = nullptr;
+    // Runs out when the window has rested after being dragged or sized.
+    QTimer* tmrSizeMove = nullptr;
+    // The window changes its own place or size now (its moves and sizes then pause nothing).
+    void HoldLayoutPause();
     TfrmToolFrontForm* frmToolFrontForm = nullptr;
     TfrmFullScreen* frmFullScreen = nullptr;
 
@@ -251,6 +266,7 @@ class TfrmPlayerMain : public QMainWindow {
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
@@ -268,6 +284,19 @@ class TfrmPlayerMain : public QMainWindow {
     void RedrawAtPosition();
     void FitNote();
     void TakeReaderDirty();
+    // A move or size step of the window, and the end of the drag or sizing.
+    void SizeMoveStep();
+    void ExitSizeMove();
+    static constexpr int kSizeMoveRestMs = 300;
+    static constexpr int kOwnLayoutMs = 600;
+    QElapsedTimer FOwnLayout;
+    // The scroll box of the tall note's view in this view mode (none in the others).
+    QScrollArea* NoteScrollBox() const;
+    // Before the reader works: it learns the view's height and scroll position. After: a scroll
+    // of its own is applied to the view.
+    void TakeViewScroll();
+    void ApplyReaderScroll();
+    int FScrollBefore = 0; // the reader's scroll position before its last steps
     void OnMediaTimer();
     void StartClocks();
     void StopClocks();
@@ -290,6 +319,7 @@ class TfrmPlayerMain : public QMainWindow {
         void PlayStateChanged(TMediaPlayState State) override;
         void OpenStateChanged(int OpenState) override;
         void EndOfStream() override;
+        void Buffering(bool Start) override;
         TfrmPlayerMain& W;
     };
     TMediaForward FEvents{*this};

@@ -10,7 +10,11 @@
 #include "player/shell/full_screen.h"
 #include "player/shell/player_language.h"
 #include "player/shell/player_volume.h"
+#include "whiteboard/model/pending_updater.h"
+#include "whiteboard/model/resources.h"
 #include "whiteboard/widgets/pngimagebutton.h"
+
+#include "platform/programfolder.h"
 
 #include "platform/periodic_timer.h"
 #include "platform/winmsg/copydata.h"
@@ -18,23 +22,34 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 
 void TfrmPlayerMain::FormCreate() {
     Files = StartPlayerFiles();
-    LanguageId = ChooseLanguageId(Config.Language, SystemLanguageId());
-    LoadPlayerLanguage(LanguageId);
+    const int system = FOptions.SystemLanguage != 0 ? FOptions.SystemLanguage : SystemLanguageId();
+    LanguageId = LoadPlayerLanguage(ChooseLanguageId(Config.Language, system));
     const TLanguageFont lf = PlayerLanguageFont(LanguageId);
     QFont f(QString::fromLatin1(lf.Name), lf.Size);
     setFont(f);
     setLayoutDirection(lf.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    ApplyLanguageFont(frmToolFrontForm);
+    setWindowIcon(QIcon(QPixmap::fromImage(FindPngResource(QStringLiteral("icon1")))));
     setWindowTitle(QStringLiteral("Scribora Player 4"));
     FirstShow = true;
     MediaPlayer = std::make_unique<TMpvMediaControl>(FOptions.AudioOut);
     MediaPlayer->Events = &FEvents;
     tmrMedia->start();
+}
+
+void TfrmPlayerMain::ApplyLanguageFont(QWidget* Window) const {
+    // Windows of their own take no font or direction from the main window by themselves.
+    if (!Window) return;
+    Window->setFont(font());
+    Window->setLayoutDirection(layoutDirection());
 }
 
 void TfrmPlayerMain::FormShow() {
@@ -48,8 +63,11 @@ void TfrmPlayerMain::FormShow() {
         FSplitterNotices = 0;
         ApplyTexts();
         SyncControls();
+        HoldLayoutPause();
         setGeometry(NormalBounds());
         SavedBounds = geometry();
+        // An update left a newer updater in the program's "temp" folder: it takes its place now.
+        ReplacePendingUpdater(vx::ProgramFolder());
         Splitter->setSizes({kStartLeftPanel, std::max(0, width() - kStartLeftPanel)});
         ApplyLeftPanelLayout(false);
         StartUpdateCheck(Config.UseUpkeeper);

@@ -198,6 +198,7 @@ void TfrmPlayerMain::lblBookmarkAddClick() {
 
 void TfrmPlayerMain::lblBookmarkEditClick() {
     TfrmModifyBookmark dialog(BookmarkList, NoteList(), this);
+    ApplyLanguageFont(&dialog);
     if (dialog.ShowModal() != QDialog::Accepted) return;
     BookmarkList = dialog.Result();
     FillBookmarkList();

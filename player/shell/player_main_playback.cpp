@@ -75,7 +75,7 @@ void TfrmPlayerMain::OpenContents(const QString& Path) {
             CloseLessonMedia();
             // The progress window of the unpacking: its caption counts the percent.
             TfrmProgress progress(this);
-            progress.setFont(font());
+            ApplyLanguageFont(&progress);
             progress.ProgressBar->hide();
             const QString caption = PlayerText("Progress", 1100);
             progress.setWindowTitle(caption);
@@ -183,6 +183,8 @@ void TfrmPlayerMain::LoadLessonData() {
     Session.reset();
     Reader.reset();
     L.ClearLessonLists43();
+    // The note pictures of the lesson before are not this lesson's: its thumbnails are built anew.
+    L.CacheNoteList.clear();
     L41.Clear();
     Plays41 = Lesson.LessonVersion != 3;
     try {
@@ -208,6 +210,7 @@ void TfrmPlayerMain::LoadLessonData() {
     setup.BoxHeight = std::max(1, tsBigNotes->height());
     Session = std::make_unique<TMediaSession>(*MediaPlayer, *Reader, S);
     Session->MediaKind = Lesson.LessonHeader.MediaKind;
+    Session->LeaveFullMonitorView = [this] { LeaveFullMonitorView(); };
     MediaPlayer->Events = &FEvents;
     S.ResizeMemBmp(Lesson.LessonHeader.CanvasWidth, Lesson.LessonHeader.CanvasHeight,
                    uint32_t(Lesson.LessonHeader.NoteColor));
@@ -218,6 +221,7 @@ void TfrmPlayerMain::LoadLessonData() {
     FillNoteList();
     FillBookmarkList();
     // The media: opened without playing; the ready notice plays it.
+    pnlBuffering->hide();
     MediaPlayer->Open(LessonMediaSource(Lesson, Folders.WorkFolder));
     const QString mediaProblem = LessonMediaProblem(Lesson, Folders.WorkFolder);
     S.ViewMode = vmNone;
@@ -246,6 +250,22 @@ void TfrmPlayerMain::TMediaForward::OpenStateChanged(int OpenState) {
     if (OpenState == TMediaSession::kMediaOpen) W.MediaOpened();
 }
 
+void TfrmPlayerMain::TMediaForward::Buffering(bool Start) {
+    W.MediaBuffering(Start);
+}
+
+void TfrmPlayerMain::MediaBuffering(bool Start) {
+    if (!Start) {
+        pnlBuffering->hide();
+        return;
+    }
+    const QSize client = centralWidget()->size();
+    pnlBuffering->move((client.width() - pnlBuffering->width()) / 2,
+                       (client.height() - pnlBuffering->height()) / 2);
+    pnlBuffering->show();
+    pnlBuffering->raise();
+}
+
 void TfrmPlayerMain::TMediaForward::EndOfStream() {
     if (W.Session) W.Session->EndOfStream();
     W.AfterPlayState();
@@ -261,6 +281,8 @@ void TfrmPlayerMain::AfterPlayState() {
         tmrPause->start();
     else
         tmrPause->stop();
+    // A stop rewinds the drawing: the view goes back to the top with it.
+    ApplyReaderScroll();
     SyncControls();
     InvalidateNoteViews();
 }
@@ -270,6 +292,8 @@ void TfrmPlayerMain::MediaOpened() {
         const QSize video = MediaPlayer->VideoSize();
         if (video.width() > 360) {
             btnVideoSizeOringin->SetEnabled(true);
+            // The left panel keeps its width, so no splitter move starts the note pictures.
+            StartNoteThumbnails();
             FillBookmarkList();
         } else if (video.width() > 0) {
             SetLeftPanelWidth(video.width() + kVideoPanelExtra);
@@ -307,6 +331,14 @@ void TfrmPlayerMain::OnMediaTimer() {
     if (LessonLoaded && Lesson.LessonHeader.MediaKind == 2 && pnlMediaPlayer->isVisible()) {
         if (MediaPlayer->RenderFrame(FVideoFrame, pnlMediaPlayer->size())) pnlMediaPlayer->update();
     }
+    // Standing still, the position can still move (a seek lands); the label follows it.
+    if (Session && LessonLoaded && MediaPlayer->PlayState() != mpsPlaying) {
+        Session->ShowPosition();
+        if (lblTime->text() != Session->TimeText) {
+            lblTime->setText(Session->TimeText);
+            frmToolFrontForm->lblTime->setText(Session->TimeText);
+        }
+    }
 }
 
 // ---- the play clocks
@@ -328,8 +360,35 @@ void TfrmPlayerMain::StopClocks() {
     FPendingTicks = 0;
 }
 
+QScrollArea* TfrmPlayerMain::NoteScrollBox() const {
+    if (S.ViewMode == vmNormal) return ScrollBox1;
+    if (S.ViewMode == vmEntireNote && frmFullScreen) return frmFullScreen->ScrollBox1;
+    return nullptr;
+}
+
+void TfrmPlayerMain::TakeViewScroll() {
+    if (!Reader) return;
+    // The reader scrolls a tall note from where the view stands now: a scroll by hand holds.
+    TNoteScroll& scroll = Reader->Setup().Scroll;
+    if (QScrollArea* box = NoteScrollBox()) {
+        scroll.Height = box->viewport()->height();
+        scroll.Position = box->verticalScrollBar()->value();
+    }
+    FScrollBefore = scroll.Position;
+}
+
+void TfrmPlayerMain::ApplyReaderScroll() {
+    if (!Reader) return;
+    // Only a scroll of the reader's own moves the view.
+    const int position = Reader->Setup().Scroll.Position;
+    if (position == FScrollBefore) return;
+    FScrollBefore = position;
+    if (QScrollArea* box = NoteScrollBox()) box->verticalScrollBar()->setValue(position);
+}
+
 void TfrmPlayerMain::PlayTicks(int Count) {
     if (!Session || Closing) return;
+    TakeViewScroll();
     const int n = std::min(Count, kMaxTicksPerTurn);
     for (int i = 0; i < n; ++i)
         for (int slot = 0; slot < TPlayback43::kSlots; ++slot)
@@ -343,8 +402,7 @@ void TfrmPlayerMain::TakeReaderDirty() {
     const QRect dirty = Reader->TakeScreenDirty();
     if (S.CurrNote() >= 0 && lvNotes->currentRow() != S.CurrNote() && S.CurrNote() < lvNotes->count())
         lvNotes->setCurrentRow(S.CurrNote());
-    if (Reader->Setup().Scroll.Position != ScrollBox1->verticalScrollBar()->value())
-        ScrollBox1->verticalScrollBar()->setValue(Reader->Setup().Scroll.Position);
+    ApplyReaderScroll();
     if (!dirty.isEmpty()) pbBig->update(dirty);
     pbSmall->update();
     if (frmFullScreen) frmFullScreen->pbBig->update();
@@ -354,7 +412,9 @@ void TfrmPlayerMain::TakeReaderDirty() {
 
 void TfrmPlayerMain::btnPlayClick() {
     if (!Session) return;
+    TakeViewScroll();
     Session->btnPlayClick();
+    ApplyReaderScroll();
     LayoutMediaPanel();
     InvalidateNoteViews();
     SyncControls();
@@ -391,7 +451,9 @@ void TfrmPlayerMain::jtMediaTrackerMouseDown() {
 void TfrmPlayerMain::jtMediaTrackerMouseUp(double Value) {
     if (!LessonOpen() || !Session) return;
     Session->SeekBar.Value = Value;
+    TakeViewScroll();
     Session->SeekBarMouseUp();
+    ApplyReaderScroll();
     ClearCache2Folder(Folders);
     InvalidateNoteViews();
     SyncControls();
@@ -402,6 +464,7 @@ void TfrmPlayerMain::JumpContents(double Pos, bool isFromNoteList) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Reader->Setup().BoxWidth = std::max(1, ScrollBox1->viewport()->width());
     Reader->Setup().BoxHeight = std::max(1, tsBigNotes->height());
+    TakeViewScroll();
     Session->JumpContents(Pos, isFromNoteList);
     QApplication::restoreOverrideCursor();
     TakeReaderDirty();

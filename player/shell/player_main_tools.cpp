@@ -30,7 +30,7 @@
 
 void TfrmPlayerMain::btnConfigClick() {
     player::TfrmConfig dialog(LanguageId, UpdateOffered, this);
-    dialog.setFont(font());
+    ApplyLanguageFont(&dialog);
     dialog.Fill(Config);
     const int result = dialog.ShowModal();
     // A language chosen applies at the next start, however the window was closed.

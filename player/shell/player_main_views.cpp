@@ -64,6 +64,7 @@ void TfrmPlayerMain::RedrawAtPosition() {
 
 void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
     if (!MediaPlayer || Mode == S.ViewMode) return;
+    HoldLayoutPause();
     S.ViewMode = Mode;
     const TMediaPlayState st = MediaPlayer->PlayState();
     if (st != mpsStopped && st != mpsPaused && st != mpsUndefined && st != mpsReady) {
@@ -104,6 +105,7 @@ void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
     case vmEntireNote:
         delete frmFullScreen;
         frmFullScreen = new TfrmFullScreen(this);
+        ApplyLanguageFont(frmFullScreen);
         frmFullScreen->setGeometry(screen() ? screen()->geometry() : geometry());
         frmFullScreen->nbFullScreen->setCurrentWidget(frmFullScreen->tsNotes);
         frmFullScreen->show();
@@ -120,6 +122,15 @@ void TfrmPlayerMain::SetViewMode(TViewMode Mode) {
         PausedForLayout = false;
     }
     InvalidateNoteViews();
+}
+
+void TfrmPlayerMain::LeaveFullMonitorView() {
+    const TViewMode mode = S.ViewMode;
+    if (mode != vmEntireNote && mode != vmEntireVideo) return;
+    // The normal view first, so that closing the full-screen window does not restore its own.
+    SetViewMode(vmNormal);
+    if (mode == vmEntireNote && frmFullScreen) frmFullScreen->close();
+    frmToolFrontForm->hide();
 }
 
 void TfrmPlayerMain::LayoutMediaPanel() {
@@ -340,6 +351,7 @@ void TfrmPlayerMain::StartNoteThumbnails() {
         src->LogoFile = Lesson.LessonHeader.LogoFile;
         src->LogoTrans = Lesson.LessonHeader.LogoTrans;
         src->LogoPos = Lesson.LessonHeader.LogoPos;
+        src->FirstNoteIndex = L41.Format == TFormat41::f411710 ? 0 : 1;
         job.DrawNote = [src](QImage& Bmp, int Index, const std::atomic<bool>& Stop) {
             DrawNoteThumbnail41(Bmp, Index, *src, Stop);
         };
@@ -380,12 +392,9 @@ void TfrmPlayerMain::FillNoteList() {
     const QSize size = ThumbnailSize(cbNotesListView->currentIndex(), lvNotes->viewport()->width());
     lvNotes->setIconSize(size.isEmpty() ? QSize(0, 0) : size);
     const int count = int(NoteList().size());
-    for (int i = 0; i < count; ++i) {
-        QString time;
-        if (Reader) time = Reader->NoteTime(i + 1);
-        if (time.isEmpty()) time = QStringLiteral("--:--");
-        lvNotes->addItem(QStringLiteral("%1   %2 / %3").arg(time).arg(i + 1).arg(count));
-    }
+    // A note never shown gets no time; its caption starts with the blank before its number.
+    for (int i = 0; i < count; ++i)
+        lvNotes->addItem(ThumbnailCaption(Reader ? Reader->NoteTime(i + 1) : QString(), i + 1, count));
     for (int i = 0; i < int(CacheNoteList().size()); ++i)
         SetNoteIcon(i);
     if (S.CurrNote() >= 0 && S.CurrNote() < lvNotes->count()) lvNotes->setCurrentRow(S.CurrNote());

@@ -87,6 +87,10 @@ function mp(ctx, X, Y, resultMovePenX, resultMovePenY) {
     drawFreeLine(ctx, 1, 0, Xs, Ys);
 }
 function UpPen(ctx, x, y) {
+    ctx.moveTo(lastX, lastY);
+    ctx.lineTo(x, y);
+    ctx.stroke();
+    lastX = x; lastY = y;
     ctx.closePath();
 }
 function distanceOfTwoPoints(x1, y1, x2, y2) {

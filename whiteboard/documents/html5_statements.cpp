@@ -164,6 +164,8 @@ void RedrawObject(const THtml5Source& S, const TPlacement& At, const TEventDetai
                 RedrawStrokeDown(Out, NoteIndex, D, place(P->oP));
             else if (P->MouseAction == mobMove)
                 Out << PointCall("mp(mdContext, ", place(P->oP), ", Xs, Ys);");
+            else if (P->MouseAction == mobUp)
+                Out << PointCall("UpPen(mdContext, ", place(P->oP), ");");
         }
         break;
     case ekLine:
@@ -391,7 +393,8 @@ void MakeHtml5_Free(const THtml5Source& S, const TEventMaster& EM, THtml5State& 
         } else if (P->MouseAction == mobUp && written && !G.JSEvent.isEmpty()) {
             QString& last = G.JSEvent.last();
             last.chop(1);
-            G.JSEvent << QStringLiteral("UpPen(context, 0, 0); }");
+            // The smoothed line trails the pen; the pen-up draws on to the recorded end point.
+            G.JSEvent << PointCall("UpPen(context, ", Plain(P->oP), "); }");
         }
     }
 }

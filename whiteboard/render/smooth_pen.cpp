@@ -81,6 +81,12 @@ void TSmoothPen::PlayerUp(int32_t X, int32_t Y) {
     fPoints[fPointNum] = QPoint(X, Y);
     DrawSegment(false);
     EnsurePath();
+    // The smoothed points trail the pen: as on the board, a closing line reaches the recorded
+    // end point, so a replayed stroke is as long as the one drawn.
+    if (!isTablet && fGraphic) {
+        fMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
+        AddOrDrawLine();
+    }
     if (fLive || !fGraphic) return;
     if (fLight) fPen.setColor(vx::WinColorToQColor(PenColor, kLightEndAlpha));
     fGraphic->strokePath(*fPath, fPen);

@@ -14,6 +14,8 @@ void TPngImageButton::SetPngNormal(const QImage& png) {
     FPngNormal = png;
     setFixedSize(png.width(), png.height());
     EtatBtn = TBtnState::pbsNormal;
+    // A face changed under a resting mouse (play becoming pause) shows at once.
+    update();
 }
 
 void TPngImageButton::SetDown(bool value) {

@@ -19,9 +19,18 @@ class TPngImageButton : public QWidget {
 
     // Copies the picture; the button takes its size and keeps it fixed.
     void SetPngNormal(const QImage& png);
-    void SetPngPress(const QImage& png) { FPngPress = png; }
-    void SetPngEnter(const QImage& png) { FPngEnter = png; }
-    void SetPngDisable(const QImage& png) { FPngDisable = png; }
+    void SetPngPress(const QImage& png) {
+        FPngPress = png;
+        update();
+    }
+    void SetPngEnter(const QImage& png) {
+        FPngEnter = png;
+        update();
+    }
+    void SetPngDisable(const QImage& png) {
+        FPngDisable = png;
+        update();
+    }
 
     bool Down() const { return FDown; }
     void SetDown(bool value);

@@ -5,6 +5,7 @@
 #include "player/readers/playback43.h"
 #include "player/readers/player_surface.h"
 #include "player/readers/tests/fake_media.h"
+#include "player/readers/tests/lesson41_fixture.h"
 #include "player/readers/tests/replay_lesson.h"
 
 #include <QTemporaryDir>
@@ -181,3 +182,43 @@ TEST_F(Session, ControlsFollowThePlayState) {
 }
 
 } // namespace
+
+TEST(Replay41, AHighlighterInProgressReachesTheWindowAsAPreview) {
+    // A 4.1.18x lesson: a highlighter stroke across note 1 from 1 s to 1.04 s.
+    using namespace lesson41_bytes;
+    Lesson41Files f;
+    auto& m = f.streams[0];
+    m.main += Main(ntBackground, 1, 0.0, 1, "N1.png");
+    m.headers += Header(1, 1, 0.0);
+    Shape pen;
+    pen.width = 8;
+    pen.trans = true;
+    m.main += Main(ntFree, 2, 1.0, 1, "N1.png", pen);
+    m.details += Detail(ntFree, ntFree, 2, 200, 1.0, 1, "N1.png", pen);
+    m.headers += Header(2, 2, 1.0);
+    for (int i = 0; i < 5; ++i)
+        m.recPts +=
+            RecPt(200, 1.0 + i * 0.01, i == 0 ? makDown : (i == 4 ? makUp : makMove), 20 + 40 * i, 50);
+    f.Write();
+    TLesson41 L;
+    L.Load(f.Folder(), TFormat41::f41181);
+    TPlayerSurface S;
+    TFakeMedia media;
+    auto r = MakeReplay41(L, S, media);
+    r->Setup().Header.CanvasWidth = Lesson41Files::W;
+    r->Setup().Header.CanvasHeight = Lesson41Files::H;
+    r->Setup().Header.NoteColor = 0xFFFFFF;
+    r->Setup().BoxWidth = Lesson41Files::W;
+    r->Setup().BoxHeight = Lesson41Files::H;
+    S.ViewMode = vmNormal;
+    r->Open();
+    media.Pos = 2.0;
+    for (int k = 0; k < 4; ++k) // the background, the stroke's header, its down and a move point
+        r->Step(0);
+    const QImage preview = r->PreviewOverlay();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_GT(qAlpha(preview.pixel(40, 50)), 0);
+    for (int k = 0; k < 6; ++k)
+        r->Step(0);
+    EXPECT_TRUE(r->PreviewOverlay().isNull()) << "gone once the stroke is on the note";
+}

@@ -223,7 +223,7 @@ TEST_F(Live, NoteTimesForTheNoteList) {
     L.Events.EMLists[0].Insert(0, std::move(pre));
     replay_lesson::Master(L, ekNoteChange, 75.5f, 0, "N3");
     EXPECT_EQ(pb->GetNoteTime43(2), "--:--");
-    EXPECT_EQ(pb->GetNoteTime43(3), "01:15");
+    EXPECT_EQ(pb->GetNoteTime43(3), "0:01:15");
     EXPECT_EQ(pb->GetNotePos43(0), -1.0); // the start note at exactly 0
     EXPECT_DOUBLE_EQ(pb->GetNotePos43(2), 75.5);
     EXPECT_EQ(pb->GetNoteTime43(9), "");

@@ -274,10 +274,48 @@ TEST(Playback41, UserStreamsReplayOnTheClock) {
     EXPECT_EQ(p.pb->SeekValue, 0.0);
     EXPECT_EQ(p.pb->PlayIndex[1], 1);
     EXPECT_TRUE(Red(p.S.MemBmp, 110, 50));
+    // A seek past it keeps the second user's drawing on the note; one back before it removes it.
+    p.media.Pos = 2.0;
+    p.pb->JumpContents(2.0, false);
+    EXPECT_TRUE(Red(p.S.MemBmp, 110, 50));
+    EXPECT_EQ(p.pb->PlayIndex[1], 1);
     // Seeking back puts the user timeline back as well.
     p.media.Pos = 0.5;
     p.pb->JumpContents(0.5, false);
     EXPECT_EQ(p.pb->PlayIndex[1], 0);
+    EXPECT_TRUE(White(p.S.MemBmp, 110, 50));
+}
+
+TEST(Playback41, AUserStreamStrokeSurvivesAMoveOfTheMainStreamAndASeek) {
+    Player41 p;
+    p.StartOnNote1();
+    // The main stream's box at 1 s, moved at 3 s; a second user's stroke at y 80 at 2 s.
+    p.Object(ntFillRect, 2, 1.0, Box(10));
+    auto& u = p.f.streams[1];
+    Shape pen;
+    pen.width = 6;
+    u.main = Player41::Main41(ntFree, 1, 2.0, 1, "N1.png", pen);
+    u.details = Detail(ntFree, ntFree, 1, 10, 2.0, 1, "N1.png", pen);
+    u.headers = Header(1, 1, 2.0);
+    for (int i = 0; i < 5; ++i)
+        u.recPts += RecPt(10, 2.0 + i * 0.01, i == 0 ? makDown : (i == 4 ? makUp : makMove), 60 + 20 * i, 80);
+    p.Main().details += Detail(ntFillRect, ntMove, 2, 201, 3.0, 1, "N1.png", Box(150));
+    p.Main().headers += Header(3, 2, 3.0);
+    p.Open();
+    for (double t = 0.0; t <= 2.2; t += 0.01) {
+        p.media.Pos = t;
+        p.pb->PlayStreams();
+    }
+    ASSERT_TRUE(Red(p.S.MemBmp, 100, 80)) << "the second user's stroke is drawn live";
+    for (double t = 2.2; t <= 3.1; t += 0.01) {
+        p.media.Pos = t;
+        p.pb->PlayStreams();
+    }
+    EXPECT_TRUE(Red(p.S.MemBmp, 160, 50)) << "the box moved";
+    EXPECT_TRUE(Red(p.S.MemBmp, 100, 80)) << "the stroke stays through the move";
+    p.media.Pos = 2.5;
+    p.pb->JumpContents(2.5, false);
+    EXPECT_TRUE(Red(p.S.MemBmp, 100, 80)) << "the stroke stays through a seek";
 }
 
 TEST(Playback41, SelectionEndStopsThePlayer) {
@@ -305,7 +343,7 @@ TEST(Playback41, NoteTimesAndPositions) {
         int note;
         const char* text;
         double pos;
-    } cases[] = {{1, "00:12", 12.5}, {2, "", -1.0}, {3, "--:--", -1.0}, {4, "01:15", 75.0}};
+    } cases[] = {{1, "0:00:12", 12.5}, {2, "", -1.0}, {3, "--:--", -1.0}, {4, "0:01:15", 75.0}};
     for (const Case& c : cases) {
         EXPECT_EQ(p.pb->GetNoteTime(c.note), c.text) << c.note;
         EXPECT_EQ(p.pb->GetNotePos(c.note), c.pos) << c.note;

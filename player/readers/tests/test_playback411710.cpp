@@ -121,7 +121,7 @@ TEST(Playback411710, NoteListTimesAndDoubleClickSeek) {
     p.Object(ntFillRect, 5, 30.0, Box(150), 1);
     p.Open();
     EXPECT_EQ(p.pb->GetNoteTime(1), "00:00");
-    EXPECT_EQ(p.pb->GetNoteTime(2), "00:20");
+    EXPECT_EQ(p.pb->GetNoteTime(2), "0:00:20");
     EXPECT_EQ(p.pb->GetNoteTime(3), "");
     EXPECT_EQ(p.pb->GetNotePos(1), -1.0);
     EXPECT_EQ(p.pb->GetNotePos(3), -1.0);
@@ -213,4 +213,23 @@ TEST(Playback411710, RecordsReadWithTheOtherLayoutPlayWithoutCrashing) {
         EXPECT_LE(size_t(old.PlayIndex), L.Main().RecHeaderObjList.size() + L.Main().DrawObjList.size() +
                                              L.Main().RecDetailObjList.size());
     }
+}
+
+TEST(Playback411710, PlayingThroughANoteChangeShowsTheNextNote) {
+    // A box on note 1 at 1 s, the change to note 2 (numbered from 1 in its record) at 3 s, and
+    // a box on note 2 at 3.5 s, reached by playing on, not by seeking.
+    Player411710 p;
+    p.Object(ntFillRect, 2, 1.0, Box(10, 40), 0);
+    p.Record(ntNoteChange, 3, 3.0, 2);
+    p.Object(ntFillRect, 4, 3.5, Box(100, 10), 1);
+    p.Open();
+    EXPECT_EQ(p.S.CurrNote(), 0);
+    p.StepAt(1.0);
+    ASSERT_TRUE(Red(p.S.MemBmp, 20, 50));
+    p.StepAt(3.0);
+    EXPECT_EQ(p.S.CurrNote(), 1);
+    EXPECT_TRUE(White(p.S.MemBmp, 20, 50)) << "note 1's box left with its note";
+    p.StepAt(3.5);
+    EXPECT_TRUE(Red(p.S.MemBmp, 110, 20));
+    EXPECT_EQ(p.pb->PlayIndex, 3);
 }

@@ -200,7 +200,7 @@ TEST_F(Replay, NoteChangesKeepSnapshotsAndPassOverQuickOnes) {
     // The note times for the note list.
     EXPECT_EQ(pb->GetNotePos43(1), 5.0);
     EXPECT_EQ(pb->GetNotePos43(0), 5.6f);
-    EXPECT_EQ(pb->GetNoteTime43(2), "00:05");
+    EXPECT_EQ(pb->GetNoteTime43(2), "0:00:05");
 }
 
 TEST_F(Replay, SelectionEndStopsOnlyFromSlotZero) {

@@ -72,6 +72,29 @@ TEST(Stroke41, AClickDrawsTheDotAndOnlyTheUpPointEndsTheStroke) {
     EXPECT_FALSE(s.St.InProgress);
 }
 
+TEST(Stroke41, AQuickStrokeEndsAtItsUpPointOnTheNoteAndInTheView) {
+    // Mouse, brush and the older format's plain brush: a flick of 30 pixels per point lifted at
+    // x 190 reaches x 190, not the smoothed point trailing behind it.
+    for (int kind = 0; kind < 3; ++kind) {
+        Strokes41 s;
+        s.O.Kind = kind == 0 ? ntFree : ntBrush;
+        auto point = [&](TMouseAction A, int X) {
+            const TPtsInfo p = Point(A, X, 50);
+            if (kind == 0) return s.Drawer.FreePoint(s.St, s.O, p, s.T);
+            if (kind == 1) return s.Drawer.BrushPoint(s.St, s.O, p, s.T);
+            return s.Drawer.PlainBrushPoint(s.St, s.O, p, s.T);
+        };
+        point(makDown, 10);
+        for (int x = 40; x <= 190; x += 30)
+            point(makMove, x);
+        EXPECT_TRUE(point(makUp, 190)) << kind;
+        EXPECT_TRUE(Red(s.S.MemBmp, 188, 50)) << kind;
+        if (kind < 2) {
+            EXPECT_TRUE(Red(s.S.CanvasBmp, 188, 50)) << kind;
+        }
+    }
+}
+
 TEST(Stroke41, MainStreamTurnsItsObjectsAndUserStreamRectanglesStayUpright) {
     // A bar of 40 x 10 around (100, 50) turned by 90 degrees.
     auto bar = [](uint8_t kind) {

@@ -48,6 +48,20 @@ struct Note41 : ::testing::Test {
 
 } // namespace
 
+TEST_F(Note41, OlderFormatRecordsNumberTheirNotesFromZeroAsTheReaderDoes) {
+    // 4.1.17.10: the reader shows a record on note index NoteIndex (0-based); so does its picture.
+    Src.FirstNoteIndex = 0;
+    Obj(ntFillRect, 1, {10, 10, 40, 10}).NoteIndex = 0;
+    Obj(ntFillRect, 2, {150, 100, 40, 40}).NoteIndex = 1;
+    Draw(0);
+    EXPECT_TRUE(Red(Bmp.pixel(60, 30)));
+    EXPECT_EQ(Bmp.pixel(340, 240), kWhite);
+    Bmp.fill(Qt::white);
+    Draw(1);
+    EXPECT_TRUE(Red(Bmp.pixel(340, 240)));
+    EXPECT_EQ(Bmp.pixel(60, 30), kWhite);
+}
+
 TEST_F(Note41, ScalingRoundsPointsHalvesToEvenAndKeepsRectanglesExact) {
     EXPECT_EQ(ThumbScalePoint41(3, 3, QPoint(1, 5), 2, 2), QPoint(2, 8)); // 1.5 -> 2, 7.5 -> 8
     EXPECT_EQ(ThumbScalePoint41(5, 5, QPoint(1, 1), 2, 2), QPoint(2, 2)); // 2.5 -> 2

@@ -1,7 +1,7 @@
 // Playable lesson archives for the player's window tests. Format 4.3: five white notes, a red
 // rectangle drawn on note 1 at 1 s, a change to note 2 at 2 s and a rectangle there at 2.5 s, and
-// a 6 s tone as its sound, or a 160 x 120 test picture with the tone as its video (made by ffmpeg
-// from synthetic sources). The two 4.1 formats: see MakeLesson41 and MakeLesson411710.
+// a 6 s tone as its sound, or a test picture (160 x 120 unless asked) with the tone as its video (made by
+// ffmpeg from synthetic sources). The two 4.1 formats: see MakeLesson41 and MakeLesson411710.
 #pragma once
 
 #include "player/readers/tests/lesson41_fixture.h"
@@ -19,7 +19,8 @@
 namespace player_lesson {
 
 // Writes the lesson to Archive; false when a part could not be made.
-inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Video = false) {
+inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Video = false,
+                       int VideoWidth = 160, int VideoHeight = 120) {
     using namespace lesson_bytes;
     const QString src = Scratch + "/lesson-src/";
     QDir(src).removeRecursively();
@@ -43,7 +44,43 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Vide
                                       EM(2.0f, 1, 3, 0, "N2"), EM(2.5f, 6, 4, 0, "N2")}));
     WriteFile(src + "ED_0.dat", Join({ED(2, {100, 100, 300, 200, 100, 100, 200, 100}),
                                       ED(4, {100, 300, 300, 400, 100, 300, 200, 100})}));
-    if (!synthetic_media::MakeMedia(src + (Video ? "$Video.wmv" : "$Audio.wma"), 6, Video)) return false;
+    if (!synthetic_media::MakeMedia(src + (Video ? "$Video.wmv" : "$Audio.wma"), 6, Video, VideoWidth,
+                                    VideoHeight))
+        return false;
+    vx::ZipFolderFiles(src, Archive);
+    QDir(src).removeRecursively();
+    return true;
+}
+
+// A portrait lesson: one white note 600 x 1800 and the 6 s tone, written down the page: nine red
+// lines from x 100 to 500, at y 100, 300, ..., 1700, one every 0.3 s from 1 s on.
+inline bool MakeTallLesson(const QString& Scratch, const QString& Archive) {
+    using namespace lesson_bytes;
+    const QString src = Scratch + "/tall-src/";
+    QDir(src).removeRecursively();
+    QDir().mkpath(src);
+    Rec header =
+        Rec(851).u8(0, 1).wide(1, "Tall").wide(265, "4.3.0.55").i32(313, 600).i32(317, 1800).i32(321, 15);
+    WriteFile(src + "QWT.dat", header.b);
+    WriteFile(src + "StrData.dat", "");
+    WriteFile(src + "Notes.inx", "N1.jpg\r\n");
+    QImage note(600, 1800, QImage::Format_RGB32);
+    note.fill(Qt::white);
+    if (!note.save(src + "N1.jpg")) return false;
+    QByteArray masters = EM(0.0f, 29, 1, 0, "N1"), details, points;
+    for (int k = 0; k < 9; ++k) {
+        const uint16_t id = uint16_t(2 + k);
+        const float t = 1.0f + 0.3f * float(k);
+        const int y = 100 + 200 * k;
+        masters += EM(t, 3, id, 0, "N1");
+        details += ED(id, {100, y, 500, y, 100, y, 400, 1}, 0x0000FF, 6, 255, 600, 1800);
+        points += Pt(id, t, 1, 100, y) + Pt(id, t + 0.01f, 2, 300, y) + Pt(id, t + 0.02f, 2, 500, y) +
+                  Pt(id, t + 0.03f, 3, 500, y);
+    }
+    WriteFile(src + "EM_0.dat", masters);
+    WriteFile(src + "ED_0.dat", details);
+    WriteFile(src + "FreePts_0.dat", points);
+    if (!synthetic_media::MakeMedia(src + "$Audio.wma", 6, false)) return false;
     vx::ZipFolderFiles(src, Archive);
     QDir(src).removeRecursively();
     return true;

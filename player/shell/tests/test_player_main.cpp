@@ -36,8 +36,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMoveEvent>
+#include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -64,6 +70,12 @@ bool IsRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
 }
 
+// The program's folder as installed (the assets of the source tree) for the life of the object.
+struct InstalledProgram {
+    InstalledProgram() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
+    ~InstalledProgram() { qunsetenv("VANTORIX_HOME"); }
+};
+
 struct AppFirst {
     AppFirst() {
         vx::testing::TestApp();
@@ -84,12 +96,18 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         return file;
     }
     QTemporaryDir dir;
+    // Each test its own home: the settings, recent list and data folder one test writes (a
+    // language, the short keys switched off) never reach the next test of the same run.
+    QTemporaryDir home;
+    QByteArray savedHome;
     QString lesson;
     std::unique_ptr<vx::msg::MessageHost> host;
     std::unique_ptr<TfrmPlayerMain> w;
     QStringList asked;
 
     void SetUp() override {
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
         ASSERT_FALSE(Archive().isEmpty()) << "the lesson could not be made (ffmpeg?)";
         lesson = dir.filePath("optics.qwt");
         ASSERT_TRUE(QFile::copy(Archive(), lesson));
@@ -111,6 +129,7 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         vx::SetMessageAnswerer({});
         TfrmPrint::ModalRunner = {};
         TfrmPrint::PrinterFactory = {};
+        qputenv("HOME", savedHome);
     }
     TMediaPlayState State() const { return w->MediaPlayer->PlayState(); }
     bool OpenAndPlay() {
@@ -122,6 +141,29 @@ struct PlayerWindow : ::testing::Test, AppFirst {
         w->jtMediaTrackerMouseDown();
         w->jtMediaTracker->SetValue(Seconds);
         w->jtMediaTrackerMouseUp(Seconds);
+    }
+    // Prints every note through the print dialog into a PDF file.
+    void PrintAllNotesTo(const QString& Pdf) {
+        TfrmPrint::PrinterFactory = [Pdf](const QString&, int) {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(Pdf);
+            return p;
+        };
+        TfrmPrint::ModalRunner = [](TfrmPrint& d) {
+            d.rbEntirePage->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        w->btnPrintClick();
+    }
+    // The window made anew (after the test changed what it starts from).
+    void FreshWindow(TPlayerMainOptions Options = {false, false}) {
+        w->close();
+        w = std::make_unique<TfrmPlayerMain>(Options);
+        w->FormCreate();
+        w->resize(1008, 730);
+        w->show();
+        RegisterPlayerWindow(*w);
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, key, mods, text);
@@ -218,18 +260,8 @@ TEST_F(PlayerWindow, BookmarksAndViewTimeAreWrittenBackAndTheBoardIsTold) {
 
 TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
     // The program's folder as installed: the board's "Language/ENU.lng" beside the player's own.
-    struct Home {
-        Home() { qputenv("VANTORIX_HOME", qgetenv("VX_SOURCE_DIR") + "/assets"); }
-        ~Home() { qunsetenv("VANTORIX_HOME"); }
-    } home;
-    const auto fresh = [&] {
-        w->close();
-        w = std::make_unique<TfrmPlayerMain>(TPlayerMainOptions{false, false});
-        w->FormCreate();
-        w->resize(1008, 730);
-        w->show();
-        RegisterPlayerWindow(*w);
-    };
+    const InstalledProgram home;
+    const auto fresh = [&] { FreshWindow(); };
     fresh();
     for (QLabel* l : {w->lblBookmarkAdd, w->lblBookmarkEdit, w->lblBookmarkView, w->lblRecentFileAllCheck,
                       w->lblRecentFileDelete, w->lblNotesListView})
@@ -271,6 +303,160 @@ TEST_F(PlayerWindow, TheInstalledTextsCaptionTheWindowAndAskToResume) {
     EXPECT_FALSE(asked.first().contains("%s"));
 }
 
+TEST_F(PlayerWindow, OnAGermanSystemWithoutGermanTextsTheCaptionsAreEnglish) {
+    const InstalledProgram installed;
+    FreshWindow({false, false, 1031});
+    EXPECT_EQ(w->LanguageId, 1033);
+    EXPECT_EQ(w->AdvPageControl1->tabText(0).trimmed(), "Notes");
+    EXPECT_FALSE(w->lblBookmarkAdd->text().isEmpty());
+    EXPECT_FALSE(w->btnPlay->toolTip().isEmpty());
+}
+
+TEST_F(PlayerWindow, TheTimeLabelShowsThePositionWhilePausedStoppedAndAfterJumps) {
+    // The label is the media control's own position text, whatever the play state. (The control
+    // lands a seek of this unindexed sound a few frames early, so its text is the reference.)
+    const auto shows = [&](const char* Where) {
+        Pump(100);
+        const QString text = w->MediaPlayer->CurrentPositionString();
+        EXPECT_EQ(w->lblTime->text(), text) << Where;
+        EXPECT_EQ(w->frmToolFrontForm->lblTime->text(), text) << Where;
+        return text;
+    };
+    ASSERT_TRUE(OpenAndPlay());
+    // Paused, then moved by the seek bar.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    SeekBarTo(4.5);
+    EXPECT_EQ(State(), mpsPaused);
+    EXPECT_NE(shows("paused, seek bar"), "00:00");
+    // A jump from the note list to note 2 while paused.
+    w->lvNotes->setCurrentRow(1);
+    w->lvNotesDblClick();
+    EXPECT_NE(shows("paused, note list"), "00:00");
+    // Stopped: back at the start, then moved by the seek bar.
+    w->btnStopClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    EXPECT_EQ(shows("stopped"), "00:00");
+    SeekBarTo(4.5);
+    EXPECT_EQ(State(), mpsStopped);
+    EXPECT_NE(shows("stopped, seek bar"), "00:00");
+}
+
+TEST_F(PlayerWindow, ATallNoteFollowsThePenDownAndLetsTheTeacherScroll) {
+    static QTemporaryDir* tallDir = new QTemporaryDir;
+    const QString tall = tallDir->filePath("tall.qwt");
+    if (!QFileInfo::exists(tall)) {
+        ASSERT_TRUE(player_lesson::MakeTallLesson(tallDir->path(), tall));
+    }
+    lesson = dir.filePath("tall.qwt");
+    ASSERT_TRUE(QFile::copy(tall, lesson));
+    ASSERT_TRUE(OpenAndPlay());
+    QScrollBar* bar = w->ScrollBox1->verticalScrollBar();
+    ASSERT_TRUE(WaitFor([&] { return bar->maximum() > 0; }));
+    EXPECT_EQ(bar->value(), 0);
+    // The last line, at 1700 of the note's 1800, in view rows.
+    const double scale = double(w->S.CanvasBmp.width()) / 600.0;
+    const int end = int(1700 * scale);
+    ASSERT_GT(end, w->ScrollBox1->viewport()->height()); // below the first screen
+    ASSERT_TRUE(WaitFor([&] { return w->MediaPlayer->CurrentPosition() > 3.8; }));
+    Pump(100);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LE(bar->value(), end);
+    EXPECT_GE(bar->value() + w->ScrollBox1->viewport()->height(), end) << "the last line is in sight";
+    // Scrolled back up by hand while it plays on, the view stays where the teacher put it.
+    bar->setValue(0);
+    Pump(300);
+    EXPECT_EQ(State(), mpsPlaying);
+    EXPECT_EQ(bar->value(), 0);
+    // Played to its end the lesson starts over: the view is back at the top.
+    bar->setValue(bar->maximum());
+    Pump(50);
+    SeekBarTo(5.6);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    Pump(50);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(PlayerWindow, DraggingOrSizingTheWindowHoldsThePlayUntilItRests) {
+    ASSERT_TRUE(OpenAndPlay());
+    Pump(700); // the first showing's own placing is over
+    w->move(w->x() + 40, w->y() + 10);
+    QMoveEvent moved(w->pos(), w->pos() - QPoint(40, 10));
+    QCoreApplication::sendEvent(w.get(), &moved);
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPaused; }, 2000));
+    const QSize before = w->size();
+    w->resize(before - QSize(20, 20)); // sized again while still held
+    QResizeEvent sized(w->size(), before);
+    QCoreApplication::sendEvent(w.get(), &sized);
+    EXPECT_TRUE(w->PausedForLayout);
+    // At rest it plays on by itself.
+    EXPECT_TRUE(WaitFor([&] { return State() == mpsPlaying; }, 3000));
+    EXPECT_FALSE(w->PausedForLayout);
+}
+
+TEST_F(PlayerWindow, FirstShowingInstallsAStagedUpdaterAndTheWindowHasItsIcon) {
+    QTemporaryDir program;
+    QDir().mkpath(program.filePath("temp"));
+    QFile staged(program.filePath("temp/Upkeeper"));
+    ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+    staged.write("#!/bin/sh\nexit 0\n");
+    staged.close();
+    ASSERT_TRUE(staged.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("VANTORIX_HOME", QFile::encodeName(program.path()));
+    FreshWindow();
+    qunsetenv("VANTORIX_HOME");
+    EXPECT_TRUE(QFileInfo::exists(program.filePath("Upkeeper")));
+    EXPECT_FALSE(QFileInfo::exists(program.filePath("temp/Upkeeper")));
+    EXPECT_FALSE(w->windowIcon().isNull());
+}
+
+TEST_F(PlayerWindow, ARightToLeftLanguageReachesTheFullScreenWindowsAndTheBookmarkDialog) {
+    QTemporaryDir program;
+    QDir().mkpath(program.filePath("Language/ScriboraPlayer"));
+    QFile ara(program.filePath("Language/ScriboraPlayer/ARA.lng"));
+    ASSERT_TRUE(ara.open(QIODevice::WriteOnly));
+    ara.write("[TabControl]\r\n800=Notes-ar\r\n");
+    ara.close();
+    qputenv("VANTORIX_HOME", QFile::encodeName(program.path()));
+    FreshWindow({false, false, 12289}); // Arabic (Lebanon)
+    qunsetenv("VANTORIX_HOME");
+    ASSERT_EQ(w->LanguageId, 1025);
+    EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w->frmToolFrontForm->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w->frmToolFrontForm->font().family(), w->font().family());
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnEntireNoteClick();
+    ASSERT_NE(w->frmFullScreen, nullptr);
+    EXPECT_EQ(w->frmFullScreen->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w->frmFullScreen->font().family(), w->font().family());
+    w->frmFullScreen->close();
+    Qt::LayoutDirection dialogDirection = Qt::LeftToRight;
+    QString dialogFont;
+    TfrmModifyBookmark::ModalRunner = [&](TfrmModifyBookmark& d) {
+        dialogDirection = d.layoutDirection();
+        dialogFont = d.font().family();
+        return int(QDialog::Rejected);
+    };
+    w->lblBookmarkEditClick();
+    TfrmModifyBookmark::ModalRunner = {};
+    EXPECT_EQ(dialogDirection, Qt::RightToLeft);
+    EXPECT_EQ(dialogFont, w->font().family());
+}
+
+TEST_F(PlayerWindow, WaitingForDataShowsThePictureInTheMiddleUntilItPlaysOn) {
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_NE(w->MediaPlayer->Events, nullptr);
+    EXPECT_FALSE(w->pnlBuffering->isVisible());
+    w->MediaPlayer->Events->Buffering(true); // the control's notice, as for a lesson streamed from the web
+    ASSERT_TRUE(w->pnlBuffering->isVisible());
+    EXPECT_FALSE(w->pnlBuffering->pixmap().isNull());
+    const QPoint middle = w->pnlBuffering->geometry().center();
+    const QPoint client = w->centralWidget()->rect().center();
+    EXPECT_LE((middle - client).manhattanLength(), 2);
+    w->MediaPlayer->Events->Buffering(false);
+    EXPECT_FALSE(w->pnlBuffering->isVisible());
+}
+
 TEST_F(PlayerWindow, ASecondStartHandsItsLessonOver) {
     EXPECT_TRUE(HandOverToRunningPlayer(dir.filePath("notes.txt")));
     Pump(200);
@@ -301,6 +487,57 @@ TEST_F(PlayerWindow, WholeNoteViewShowsTheNoteAndEscReturns) {
     // A sound lesson has no video to swap with or to show whole.
     EXPECT_FALSE(w->btnSwap->Enabled());
     EXPECT_FALSE(w->btnEntireVideo->Enabled());
+}
+
+TEST_F(PlayerWindow, StoppingOrEndingInAFullMonitorViewReturnsToTheNormalView) {
+    // The whole note, stopped from the control bar: the full-screen window goes with its bar.
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnEntireNoteClick();
+    ASSERT_EQ(w->ViewMode(), vmEntireNote);
+    ASSERT_TRUE(w->frmFullScreen && w->frmFullScreen->isVisible());
+    w->frmToolFrontForm->FollowMouse(w->frmFullScreen->size(), w->frmFullScreen->height() - 5);
+    ASSERT_TRUE(w->frmToolFrontForm->isVisible());
+    emit w->frmToolFrontForm->btnStop->OnClick(w->frmToolFrontForm->btnStop);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    Pump(50);
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_FALSE(w->frmFullScreen && w->frmFullScreen->isVisible());
+    EXPECT_FALSE(w->frmToolFrontForm->isVisible());
+    EXPECT_TRUE(w->pnlBar->isVisible());
+
+    // The whole video of a lesson named on the command line, played to its end: the window
+    // gets its frame and bars back, and the frame changes open nothing again.
+    static QTemporaryDir* videoDir = new QTemporaryDir;
+    const QString video = videoDir->filePath("video.qwt");
+    if (!QFileInfo::exists(video)) {
+        ASSERT_TRUE(player_lesson::MakeLesson(videoDir->path(), video, true));
+    }
+    lesson = dir.filePath("video.qwt");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    w->CommandLineFile = lesson;
+    w->hide();
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->LessonLoaded && w->Lesson.LessonPath == lesson; }));
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    int opened = 0;
+    const QString work = w->Folders.WorkFolder;
+    ASSERT_TRUE(WaitFor([&] { return w->btnEntireVideo->Enabled(); }));
+    w->btnEntireVideoClick();
+    ASSERT_EQ(w->ViewMode(), vmEntireVideo);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    ASSERT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    SeekBarTo(5.5);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsStopped; }));
+    Pump(50);
+    EXPECT_EQ(w->ViewMode(), vmNormal);
+    EXPECT_FALSE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->pnlBar->isVisible());
+    EXPECT_TRUE(w->pnlMediaTracker->isVisible());
+    EXPECT_FALSE(w->frmToolFrontForm->isVisible());
+    Pump(800);
+    opened += w->Folders.WorkFolder != work;
+    EXPECT_EQ(opened, 0) << "the command line's lesson was opened again";
+    EXPECT_EQ(State(), mpsStopped);
 }
 
 TEST_F(PlayerWindow, ControlBarSitsAsDesignedAndFollowsTheMouse) {
@@ -338,19 +575,15 @@ TEST_F(PlayerWindow, PrintsAllNotesOrARange) {
     ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
     // The notes' pictures are built in the cache folder while the lesson is open.
     ASSERT_TRUE(WaitFor([&] { return w->L.CacheNoteList.size() == 5; }));
-    int jobs = 0;
+    PrintAllNotesTo(dir.filePath("job1.pdf"));
+    EXPECT_EQ(PdfPages(dir.filePath("job1.pdf")), 5);
+    int jobs = 1;
     TfrmPrint::PrinterFactory = [&](const QString&, int) {
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
         p->setOutputFileName(dir.filePath(QStringLiteral("job%1.pdf").arg(++jobs)));
         return p;
     };
-    TfrmPrint::ModalRunner = [](TfrmPrint& d) {
-        d.rbEntirePage->setChecked(true);
-        return int(QDialog::Accepted);
-    };
-    w->btnPrintClick();
-    EXPECT_EQ(PdfPages(dir.filePath("job1.pdf")), 5);
     TfrmPrint::ModalRunner = [](TfrmPrint& d) {
         d.rbSelPage->setChecked(true);
         d.udFirstPage->setValue(2);
@@ -416,6 +649,33 @@ TEST_F(PlayerWindow, OptionsApplyOnOkAndALanguageEvenOnTheCloseBox) {
     EXPECT_EQ(w->Config.Language, 1031);
     EXPECT_FALSE(w->Config.UseShortKey);
     EXPECT_EQ(asked.size(), 1); // the language applies from the next start: the user is told
+}
+
+TEST_F(PlayerWindow, TheShortcutKeysPageListsTheKeysInTheLanguageInUse) {
+    const InstalledProgram installed;
+    // The options window from the tool bar, its "Shortcut keys" page chosen.
+    QString shown;
+    bool pageShown = false;
+    player::TfrmConfig::ModalRunner = [&](player::TfrmConfig& d) {
+        d.btnShortkey->click();
+        pageShown = d.Memo1->isVisibleTo(&d);
+        shown = d.Memo1->toPlainText();
+        return int(QDialog::Rejected);
+    };
+    w->btnConfigClick();
+    player::TfrmConfig::ModalRunner = {};
+    EXPECT_TRUE(pageShown);
+    EXPECT_TRUE(shown.contains("Space")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Shift+Left")) << shown.toStdString();
+    // Each sheet ships: English for most languages, bilingual Chinese and Japanese, Korean.
+    const struct {
+        int Language;
+        const char* Holds;
+    } sheets[] = {{1033, "Jump back"}, {1036, "Jump back"}, {2052, "播放"}, {1041, "再生"}, {1042, "재생"}};
+    for (const auto& c : sheets) {
+        player::TfrmConfig d(c.Language, false);
+        EXPECT_TRUE(d.Memo1->toPlainText().contains(QString::fromUtf8(c.Holds))) << c.Language;
+    }
 }
 
 TEST_F(PlayerWindow, RecentPageOpensListedLessonsAndReportsMissingOnes) {
@@ -495,6 +755,52 @@ TEST_F(PlayerWindow, VideoLessonSwapsAndShowsTheWholeVideo) {
     EXPECT_FALSE(w->frmToolFrontForm->isVisible());
 }
 
+// Whether every note of the list shows a picture built for the open lesson.
+bool AllNotesHavePictures(TfrmPlayerMain& W) {
+    if (W.lvNotes->count() == 0 || W.CacheNoteList().size() != W.NoteList().size()) return false;
+    for (int i = 0; i < W.lvNotes->count(); ++i)
+        if (W.lvNotes->item(i)->icon().isNull()) return false;
+    return true;
+}
+
+TEST_F(PlayerWindow, ASecondLessonOfTheRunGetsItsOwnNotePictures) {
+    ASSERT_TRUE(OpenAndPlay());
+    ASSERT_TRUE(WaitFor([&] { return AllNotesHavePictures(*w); }));
+    // Note times in the list: the recording's start, the change at 2 s, and none for the rest.
+    EXPECT_EQ(w->lvNotes->item(0)->text(), "0:00:00 1 / 5");
+    EXPECT_EQ(w->lvNotes->item(1)->text(), "0:00:02 2 / 5");
+    EXPECT_EQ(w->lvNotes->item(2)->text(), " 3 / 5");
+    const QString second = dir.filePath("second.qwt");
+    ASSERT_TRUE(QFile::copy(lesson, second));
+    w->OpenContents(second);
+    ASSERT_TRUE(w->LessonLoaded);
+    EXPECT_EQ(w->windowTitle(), "Scribora Player 4 - [ Optics ]");
+    ASSERT_TRUE(WaitFor([&] { return AllNotesHavePictures(*w); }));
+    for (const QString& name : w->CacheNoteList())
+        EXPECT_TRUE(QFileInfo::exists(w->Folders.CacheFolder + name)) << name.toStdString();
+}
+
+TEST_F(PlayerWindow, AWideVideoLessonBuildsItsNotePicturesAndPrintsThem) {
+    static QTemporaryDir* videoDir = new QTemporaryDir;
+    const QString video = videoDir->filePath("camera.qwt");
+    if (!QFileInfo::exists(video)) {
+        ASSERT_TRUE(player_lesson::MakeLesson(videoDir->path(), video, true, 640, 480));
+    }
+    lesson = dir.filePath("camera.qwt");
+    ASSERT_TRUE(QFile::copy(video, lesson));
+    w->OpenContents(lesson);
+    ASSERT_TRUE(w->LessonLoaded);
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPlaying; }));
+    EXPECT_EQ(w->MediaPlayer->VideoSize(), QSize(640, 480));
+    ASSERT_TRUE(WaitFor([&] { return AllNotesHavePictures(*w); }));
+    // "Print all notes" prints every note to the PDF printer.
+    w->btnPlayClick();
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    PrintAllNotesTo(dir.filePath("camera.pdf"));
+    EXPECT_EQ(PdfPages(dir.filePath("camera.pdf")), 5);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
+}
+
 TEST_F(PlayerWindow, AnUnsupportedLessonIsRefusedAndTheOpenLessonStops) {
     ASSERT_TRUE(OpenAndPlay());
     const QString src = dir.filePath("old-src");
@@ -566,6 +872,16 @@ TEST_F(PlayerWindow, AnOlderLessonWithoutNoteNamesPlaysAndSeeks) {
     EXPECT_FALSE(Red(w->S.MemBmp, 20, 50));
     Pump(200);
     EXPECT_EQ(State(), mpsPaused);
+    // Each note's picture holds the box the replay shows on that note.
+    ASSERT_TRUE(WaitFor([&] { return w->CacheNoteList().size() == 2; }));
+    const QImage first(w->Folders.CacheFolder + w->CacheNoteList().at(0));
+    const QImage second(w->Folders.CacheFolder + w->CacheNoteList().at(1));
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(Red(first, 20, 50));
+    EXPECT_FALSE(Red(first, 110, 20));
+    EXPECT_TRUE(Red(second, 110, 20));
+    EXPECT_FALSE(Red(second, 20, 50));
 }
 
 TEST_F(PlayerWindow, RangeKeysAndTheWheelOverAListChoice) {

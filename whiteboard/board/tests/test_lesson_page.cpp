@@ -38,7 +38,7 @@ TEST_F(Fixture, LessonArchiveCarriesItsReplayPage) {
     EXPECT_TRUE(main.contains("var noteChangePage = new Array( \"./0.js\", \"./7250.js\");"));
     const QByteArray first = vx::ZipReadEntry(file, "0.js");
     EXPECT_TRUE(first.contains("function free_1000() {\r\n"));
-    EXPECT_TRUE(first.contains("UpPen(context, 0, 0); }\r\n"));
+    EXPECT_TRUE(first.contains("UpPen(context, 300, 100); }\r\n")); // drawn on to where the pen was lifted
     const QByteArray second = vx::ZipReadEntry(file, "7250.js");
     EXPECT_TRUE(second.contains("function changeNote_7250(time) {\r\n"));
     EXPECT_TRUE(second.contains("function free_8000() {\r\n"));

@@ -32,8 +32,8 @@ struct Probe {
     int X, Y;
 };
 const Probe kProbes[] = {
-    {"strokeA", 100, 100}, {"erasedHole", 150, 100}, {"rectOld", 400, 130},
-    {"rectNew", 600, 130}, {"strokeB", 100, 300},    {"empty", 800, 500},
+    {"strokeA", 100, 100}, {"erasedHole", 150, 100}, {"rectOld", 400, 130},  {"rectNew", 600, 130},
+    {"strokeB", 100, 300}, {"empty", 800, 500},      {"flickEnd", 797, 600},
 };
 
 class BrowserTest : public ::testing::Test {
@@ -57,6 +57,11 @@ class BrowserTest : public ::testing::Test {
         L.Modify(a, 4.0f, L.M.FindDetailOfMaster(a)->OriginRF);
         L.Modify(rect, 4.0f, {600, 100, 100, 60});
         L.Stroke("n1", Line(8.0f, 50, 250, 300), 16711680, 6);
+        // A quick flick: eight points 100 pixels apart, 10 ms apart, lifted at (800, 600).
+        std::vector<TimedPoint> flick;
+        for (int i = 0; i < 8; ++i)
+            flick.push_back({1.5f + float(i) / 100.0f, 100 + 100 * i, 600});
+        L.Stroke("n1", flick, 255, 6);
 
         THtml5Options o;
         o.Width = 1024;
@@ -128,11 +133,13 @@ TEST_F(BrowserTest, JumpTimeDrawsTheLessonUpToThatTime) {
     EXPECT_GT(at5["rectNew"], 200);  // ... to here
     EXPECT_EQ(at5["strokeB"], 0);    // not drawn yet at 5 s
     EXPECT_EQ(at5["empty"], 0);
+    EXPECT_GT(at5["flickEnd"], 200); // the flick reaches the point where the pen was lifted
 
     std::map<QString, int> at9 = Open(9000);
     EXPECT_GT(at9["strokeA"], 200);
     EXPECT_GT(at9["strokeB"], 200);
     EXPECT_EQ(at9["empty"], 0);
+    EXPECT_GT(at9["flickEnd"], 200);
 
     // At 2.5 s the rectangle has not been drawn and nothing has moved yet.
     std::map<QString, int> at2 = Open(2500);

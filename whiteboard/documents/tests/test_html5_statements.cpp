@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 using namespace html5_test;
 
@@ -34,7 +35,7 @@ TEST(Html5Statements, FreeStrokeDropsPointsOfTheSameMillisecondAndClosesItsPath)
         G.JSEvent,
         Q({"function free_1500() {", "setCanvas(context, -1, 1, \"round\",\"round\",\"4\",\"#FF0000\"); ",
            "dp(10, 20);", "context.beginPath();}", "function free_1501() {", "mp(context, 12, 22, Xs, Ys);}",
-           "function free_1520() {", "mp(context, 13, 23, Xs, Ys);", "UpPen(context, 0, 0); }"}));
+           "function free_1520() {", "mp(context, 13, 23, Xs, Ys);", "UpPen(context, 13, 23); }"}));
     // The first function of a chunk is due for synchronisation; later ones are not (count 1, 2).
     EXPECT_EQ(G.JSRoot, Q({"setTimeout(function(){ syncMedia(1500); }, calcTime(1500 - bt));",
                            "setTimeout(\"free_1500()\", calcTime(1500 - bt));",
@@ -102,7 +103,7 @@ TEST(Html5Statements, HighlighterAndRedrawWidths) {
     EXPECT_EQ(G.JSEvent, Q({"function changeNote_40000(time) {", "changeNote(bgContext, -1, \"./n1.jpg\");",
                             "setCanvas(mdContext, -1, 0.5, \"round\",\"round\",\"3\",\"#0000FF\");",
                             "dp(0, 0);", "mdContext.beginPath();", "mp(mdContext, 5, 5, Xs, Ys);",
-                            "context.drawImage(mdCanvas, 0, 0);",
+                            "UpPen(mdContext, 5, 5);", "context.drawImage(mdCanvas, 0, 0);",
                             "mdContext.clearRect(0, 0, canvas.width, canvas.height);", "}"}));
     EXPECT_EQ(G.ChangeNoteFuncNames, Q({"changeNote_40000"}));
     EXPECT_EQ(G.FuncNames.last(), "noteChange_40000(time)");
@@ -180,8 +181,8 @@ TEST(Html5Statements, ModifyRedrawsExactlyTheObjectsOfItsTime) {
         G.JSEvent,
         Q({"function modify_20000(noteIndex) {", "context.clearRect(0, 0, canvas.width, canvas.height);",
            "setCanvas(mdContext, -1, 1, \"round\",\"round\",\"3\",\"#FF0000\");", "dp(100, 100);",
-           "mdContext.beginPath();", "mp(mdContext, 300, 200, Xs, Ys);", "context.drawImage(mdCanvas, 0, 0);",
-           "mdContext.clearRect(0, 0, canvas.width, canvas.height);",
+           "mdContext.beginPath();", "mp(mdContext, 300, 200, Xs, Ys);", "UpPen(mdContext, 300, 200);",
+           "context.drawImage(mdCanvas, 0, 0);", "mdContext.clearRect(0, 0, canvas.width, canvas.height);",
            "changeNote(bgContext, -1, \"./n1.jpg\");",
            "drawImage(bgContext, -1, 90.00, 60, 60, 20, 20, \"./pic.png\");",
            "context.drawImage(mdCanvas, 0, 0);", "mdContext.clearRect(0, 0, canvas.width, canvas.height);",
@@ -230,16 +231,26 @@ TEST(Html5Statements, NoteChangeRedrawsTheNoteAsItStoodThen) {
     THtml5State G;
     MakeHtml5_PrevNoteEvent(S, *change, G, -1);
     EXPECT_EQ(G.JSEvent,
-              Q({"function changeNote_6000(time) {", "changeNote(bgContext, -1, \"./n1.jpg\");",
-                 "setCanvas(mdContext, -1, 1, \"round\",\"round\",\"3\",\"#FF0000\");", "dp(1, 1);",
-                 "mdContext.beginPath();", "mp(mdContext, 2, 2, Xs, Ys);",
+              Q({"function changeNote_6000(time) {",
+                 "changeNote(bgContext, -1, \"./n1.jpg\");",
+                 "setCanvas(mdContext, -1, 1, \"round\",\"round\",\"3\",\"#FF0000\");",
+                 "dp(1, 1);",
+                 "mdContext.beginPath();",
+                 "mp(mdContext, 2, 2, Xs, Ys);",
+                 "UpPen(mdContext, 2, 2);",
                  "drawShape(mdContext, -1, \"rect\", 45.00, 1, 0, 3, \"#FF0000\", 100, 0, 10, 20, 0, 0);",
-                 "prevEraserPos[0] = 109;", "prevEraserPos[1] = 1;", "doEraser(mdContext, -1, 109, 5, 12);",
-                 "var xArr = new Array(1, 4);", "var yArr = new Array(2, 6);",
+                 "prevEraserPos[0] = 109;",
+                 "prevEraserPos[1] = 1;",
+                 "doEraser(mdContext, -1, 109, 5, 12);",
+                 "var xArr = new Array(1, 4);",
+                 "var yArr = new Array(2, 6);",
                  "drawShape(mdContext, -1, \"line\", 0, 1, 0, 3, \"#FF0000\", 0, 0, 0, 0, xArr, yArr);",
-                 "prevEraserPos[0] = 1;", "prevEraserPos[1] = 1;", "doEraser(mdContext, -1, 4, 4, 16);",
+                 "prevEraserPos[0] = 1;",
+                 "prevEraserPos[1] = 1;",
+                 "doEraser(mdContext, -1, 4, 4, 16);",
                  "context.drawImage(mdCanvas, 0, 0);",
-                 "mdContext.clearRect(0, 0, canvas.width, canvas.height);", "}"}));
+                 "mdContext.clearRect(0, 0, canvas.width, canvas.height);",
+                 "}"}));
     (void)early;
 }
 
@@ -267,4 +278,34 @@ TEST(Html5Statements, NamesAreEscapedForTheirContext) {
     EXPECT_EQ(Html5JsFileRef(QString::fromUtf8("교실\u2028.png")), QString::fromUtf8("./교실\\u2028.png"));
     EXPECT_EQ(Html5HtmlText("Lesson <1> & \"2\""), "Lesson &lt;1&gt; &amp; &quot;2&quot;");
     EXPECT_EQ(Html5HtmlText("Plain lesson 3"), "Plain lesson 3");
+}
+
+TEST(Html5Statements, NoteChangeRedrawTakesAMoveUpToItsOwnTime) {
+    // A stroke moved from (0, 0)-(10, 10) to (100, 100) one millisecond before, exactly at, or one
+    // millisecond after the note change back to its note: the redraw shows it moved only when
+    // the move had happened by then.
+    struct {
+        float MoveAt;
+        const char* Down;
+    } rows[] = {
+        {5.999f, "dp(100, 100);"},
+        {6.0f, "dp(100, 100);"},
+        {std::nextafter(6.0f, 7.0f), "dp(0, 0);"},
+        {6.001f, "dp(0, 0);"},
+    };
+    for (const auto& r : rows) {
+        Lesson L;
+        L.NoteChange(0.0f, "n1", ekStartRec);
+        TEventMaster* s = L.Stroke("n1", {{1.0f, 0, 0}, {1.1f, 10, 10}});
+        L.NoteChange(2.0f, "n2");
+        L.Master(ekMove, r.MoveAt, "n1");
+        L.Modify(s, r.MoveAt, {100, 100, 10, 10});
+        TEventMaster* back = L.NoteChange(6.0f, "n1");
+        const THtml5Source S(L.M);
+        THtml5State G;
+        MakeHtml5_PrevNoteEvent(S, *back, G, -1);
+        ASSERT_GE(G.JSEvent.size(), 4) << r.MoveAt;
+        EXPECT_EQ(G.JSEvent[3], r.Down) << "move at " << r.MoveAt;
+        EXPECT_EQ(G.JSEvent.count(QString::fromLatin1(r.Down)), 1) << "move at " << r.MoveAt;
+    }
 }
