@@ -393,6 +393,12 @@ TEST(FitDetails, ScalesToTheBoardWithHalvesToEven) {
     AddMaster(m, 0, ekEllipse, "w_1");
     TEventDetail* deleted = AddDetail(m, 0, 4, {5, 5, 5, 5});
     deleted->Deleted = true;
+    // A brush stroke in another slot, and points of no stroke there, left as they are.
+    AddMaster(m, 2, ekBrush, "w_1", 9);
+    AddDetail(m, 2, 9, {4, 4, 40, 40}, 1024, 768);
+    AddPoint(m, 2, 7, mobDown, 40, 40);
+    AddPoint(m, 2, 9, mobDown, 4, 4);
+    AddPoint(m, 2, 9, mobUp, 44, 44);
 
     int asked = 0;
     FitDetailsToBoard(
@@ -416,6 +422,9 @@ TEST(FitDetails, ScalesToTheBoardWithHalvesToEven) {
     EXPECT_EQ(zero->BoundRF, (TMyRect{5, 5, 5, 5})); // no scale: left alone, no division
     EXPECT_EQ(zero->NoteWidth, 0);
     EXPECT_EQ(deleted->BoundRF, (TMyRect{5, 5, 5, 5}));
+    EXPECT_EQ(m.FreePtsLists[2][0]->oP, (TMyPoint{40, 40}));
+    EXPECT_EQ(m.FreePtsLists[2][1]->oP, (TMyPoint{5, 5}));   // 4 * 1.25
+    EXPECT_EQ(m.FreePtsLists[2][2]->mP, (TMyPoint{55, 55})); // 44 * 1.25
 }
 
 TEST(FitDetails, ErasedSlotFollowsTheCrossedObject) {
