@@ -122,6 +122,19 @@ qint64 OpenRecordFile(QFile& file, const QString& FileName) {
     return size;
 }
 
+// Reads exactly Bytes bytes of the open file into To; throws when the file ends or fails first.
+void ReadExactly(QFile& file, const QString& FileName, uint8_t* To, qint64 Bytes) {
+    qint64 done = 0;
+    while (done < Bytes) {
+        const qint64 n = file.read(reinterpret_cast<char*>(To) + done, Bytes - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    if (done != Bytes)
+        throw ERecordFileError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
 } // namespace
 
 void TRecordStream::ReadFileRecords(const QString& FileName, int RecSize, const TRecordPieceFn& Piece) {
@@ -134,16 +147,7 @@ void TRecordStream::ReadFileRecords(const QString& FileName, int RecSize, const 
     std::vector<uint8_t> piece(size_t(std::min(records, kPieceRecords) * RecSize));
     for (qint64 at = 0; at < records;) {
         const qint64 count = std::min(records - at, kPieceRecords);
-        const qint64 bytes = count * RecSize;
-        qint64 done = 0;
-        while (done < bytes) {
-            const qint64 n = file.read(reinterpret_cast<char*>(piece.data()) + done, bytes - done);
-            if (n <= 0) break;
-            done += n;
-        }
-        if (done != bytes)
-            throw ERecordFileError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+        ReadExactly(file, FileName, piece.data(), count * RecSize);
         Piece(piece.data(), int32_t(count));
         at += count;
     }
@@ -153,15 +157,7 @@ void TRecordStream::LoadBytesFromFile(const QString& FileName) {
     QFile file;
     const qint64 size = OpenRecordFile(file, FileName);
     std::vector<uint8_t> data(static_cast<size_t>(size));
-    int64_t done = 0;
-    while (done < size) {
-        const qint64 n = file.read(reinterpret_cast<char*>(data.data()) + done, size - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    if (done != size)
-        throw ERecordFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    ReadExactly(file, FileName, data.data(), size);
     FData.swap(data);
     FPosition = 0;
 }
