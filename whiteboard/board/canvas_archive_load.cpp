@@ -309,8 +309,8 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             for (int i = 0; i < jpegs.size(); ++i)
                 if (bitmaps[i] != jpegs[i]) QFile::remove(WorkFolder + jpegs[i]);
 
+            // The first note stays as shown: drawn from the same records its cache picture is.
             StartNoteCacheFill(std::move(staged.Records));
-            LoadCurrNote();
             ResumeNoteCacheFill();
             opened = true;
             if (!staged.UnreadablePictures.isEmpty())
