@@ -1,6 +1,6 @@
 // Saving and opening a large project on the real board: 50 notes with 200 free-pen strokes of
-// 30 points each. Prints the save time, the open time (the first note on the board, and every
-// note's cache picture in place) and the archive size.
+// 30 points each. Prints the save time, the open times (the first note painted on the board,
+// the open done, and every note's cache picture in place) and the archive size.
 #include "whiteboard/board/canvas.h"
 #include "whiteboard/board/tests/plain_strokes.h"
 #include "whiteboard/documents/lesson_journal.h"
@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <cstdio>
@@ -126,14 +127,45 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Notes the time of the first paint of a widget after Arm.
+class TFirstPaint : public QObject {
+  public:
+    void Arm() {
+        FArmed = true;
+        FAt.reset();
+    }
+    std::optional<std::chrono::steady_clock::time_point> At() const { return FAt; }
+
+  protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (FArmed && Event->type() == QEvent::Paint) {
+            FAt = std::chrono::steady_clock::now();
+            FArmed = false;
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+  private:
+    bool FArmed = false;
+    std::optional<std::chrono::steady_clock::time_point> FAt;
+};
+
 void BM_OpenProject(benchmark::State& state) {
     Project& p = TheProject();
     if (!QFileInfo::exists(p.file)) p.board->SaveDoc(p.file, 0);
-    double ms = 0, filledMs = 0;
+    TFirstPaint painted;
+    p.board->pb->installEventFilter(&painted);
+    double ms = 0, doneMs = 0, filledMs = 0;
     for (auto _ : state) {
+        // Nothing of the board is left to paint from before: its first paint is the open's.
+        QCoreApplication::processEvents();
+        painted.Arm();
         const auto t0 = std::chrono::steady_clock::now();
         if (!p.board->LoadDoc(p.file)) state.SkipWithError("open failed");
-        ms += MsSince(t0);
+        doneMs += MsSince(t0);
+        // The first note is on screen when the board is first painted.
+        ms += painted.At() ? std::chrono::duration<double, std::milli>(*painted.At() - t0).count()
+                           : MsSince(t0);
         // The open is complete when every note's cache picture is in place.
         auto present = [] {
             for (const QString& c : CacheNoteList)
@@ -144,7 +176,9 @@ void BM_OpenProject(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         filledMs += MsSince(t0);
     }
+    p.board->pb->removeEventFilter(&painted);
     ms /= double(state.iterations());
+    doneMs /= double(state.iterations());
     filledMs /= double(state.iterations());
     // The open's floor: the record files alone taken out of the archive and read.
     QStringList records;
@@ -159,6 +193,7 @@ void BM_OpenProject(benchmark::State& state) {
         }
     });
     state.counters["first_note_ms"] = ms;
+    state.counters["opened_ms"] = doneMs;
     state.counters["open_ms"] = filledMs;
     state.counters["floor_records_ms"] = floorMs;
     state.counters["ratio"] = filledMs / floorMs;

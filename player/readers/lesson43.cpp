@@ -90,8 +90,10 @@ QString TLesson43::StrDataFile(int Index) const {
 void TLesson43::BakeStartPictures43() {
     QStringList notes;
     for (const auto& em : Events.EMLists[0]) {
+        // The detail is looked up last: only the few objects of the start picture need it.
+        if (em->MediaPos != -1.0f || !BakedKind(em->Kind)) continue;
         const TEventDetail* ed = FindDetailOfMaster(*em);
-        if (!ed || em->MediaPos != -1.0f || ed->Deleted || !BakedKind(em->Kind)) continue;
+        if (!ed || ed->Deleted) continue;
         const QString file = WorkFile(WorkFolder, em->NoteName + ".jpg");
         if (!notes.contains(em->NoteName) && !file.isEmpty() && QFileInfo::exists(file))
             notes << em->NoteName;

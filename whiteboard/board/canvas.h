@@ -698,6 +698,9 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     void SetCurrNote(int32_t Value) override;
     // Shows the current note from its cache picture (the argument is not used).
     void LoadCurrNote(int FromImport = 0) override;
+    // Puts the current note on the board: its cache picture Cached, or when that is null, the note
+    // drawn at once from its paper and its objects.
+    void ShowCurrNote(const QImage& Cached);
     // Stores MemBMP as note iNote's cache picture.
     void MemBmpToCache(int iNote);
     // Inserts a note named Name after the current note with MemBMP as its cache picture.

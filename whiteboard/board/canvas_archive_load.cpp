@@ -257,53 +257,57 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
 
             FitDetailsToBoard({&Events(), staged.Records.get()});
 
-            // Note pictures: JPEG files become bitmaps of the board's width.
+            // Note pictures: JPEG files become bitmaps of the board's width. The first note's
+            // is made first, and the note drawn from its records and shown at once; the other
+            // notes' pictures are made while it is on screen, then their cache pictures are
+            // filled on worker threads from the records as read in the staging.
             const QSize screen = ScreenSize();
             const int boardWidth = width();
             const QString work = WorkFolder;
+            const QStringList jpegs = NoteList;
             QStringList bitmaps = NoteList;
             for (QString& line : bitmaps) {
                 const qsizetype dot = line.lastIndexOf(QLatin1Char('.'));
                 line = (dot < 0 ? line : line.left(dot)) + QStringLiteral(".bmp");
             }
             // The jobs only read the lists (const access: no copy is made behind their backs).
-            const QStringList& jpegs = NoteList;
             const QStringList& names = bitmaps;
+            const auto convert = [&](int i) {
+                const QImage jpg = ReadPictureFile(work + jpegs.at(i));
+                if (jpg.isNull())
+                    Fail(QStringLiteral("Cannot open the note picture \"%1\"").arg(jpegs.at(i)));
+                QImage bmp;
+                if (jpg.width() == boardWidth) {
+                    bmp = jpg;
+                } else {
+                    const int w = screen.width();
+                    const int h =
+                        jpg.width() > jpg.height()
+                            ? screen.height()
+                            : vx::RoundHalfEven(double(screen.width()) * jpg.height() / jpg.width());
+                    bmp = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+                    bmp.fill(Qt::white);
+                    QPainter g(&bmp);
+                    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                    g.drawImage(bmp.rect(), jpg);
+                }
+                SaveNoteBitmap(bmp, work + names.at(i));
+            };
+            convert(0);
+            NoteList = bitmaps;
+            SetCurrNote(1);
+            ShowCurrNote(QImage());
+            UpdateCanvas(false, true);
             ForEachNoteFile(
-                int(jpegs.size()),
-                [&](int i) {
-                    const QImage jpg = ReadPictureFile(work + jpegs.at(i));
-                    if (jpg.isNull())
-                        Fail(QStringLiteral("Cannot open the note picture \"%1\"").arg(jpegs.at(i)));
-                    QImage bmp;
-                    if (jpg.width() == boardWidth) {
-                        bmp = jpg;
-                    } else {
-                        const int w = screen.width();
-                        const int h =
-                            jpg.width() > jpg.height()
-                                ? screen.height()
-                                : vx::RoundHalfEven(double(screen.width()) * jpg.height() / jpg.width());
-                        bmp = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
-                        bmp.fill(Qt::white);
-                        QPainter g(&bmp);
-                        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                        g.drawImage(bmp.rect(), jpg);
-                    }
-                    SaveNoteBitmap(bmp, work + names.at(i));
-                },
+                int(jpegs.size()) - 1, [&](int i) { convert(i + 1); },
                 // Each job holds two pictures of the screen's size: a few at once keep an open of
                 // hundreds of notes within a small, fixed amount of memory.
                 std::min(kPicturesInFlight, RedrawThreadCount()));
-            for (int i = 0; i < NoteList.size(); ++i)
-                if (bitmaps[i] != NoteList[i]) QFile::remove(WorkFolder + NoteList[i]);
-            NoteList = bitmaps;
+            for (int i = 0; i < jpegs.size(); ++i)
+                if (bitmaps[i] != jpegs[i]) QFile::remove(WorkFolder + jpegs[i]);
 
-            // The first note is drawn and shown at once; the other notes' cache pictures are
-            // filled on worker threads from the records as read in the staging.
+            // The first note stays as shown: drawn from the same records its cache picture is.
             StartNoteCacheFill(std::move(staged.Records));
-            SetCurrNote(1);
-            LoadCurrNote();
             ResumeNoteCacheFill();
             opened = true;
             if (!staged.UnreadablePictures.isEmpty())

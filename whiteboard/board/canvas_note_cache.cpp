@@ -222,6 +222,12 @@ void TfrmCanvas::LoadCurrNote(int /*FromImport*/) {
     TakeFilledNotes();
     QImage pic;
     if (i >= 0 && i < CacheNoteList.size()) pic = ReadPictureFile(CacheFolder + CacheNoteList[i]);
+    ShowCurrNote(pic);
+}
+
+void TfrmCanvas::ShowCurrNote(const QImage& Cached) {
+    const int i = fNotes.FCurrNote - 1;
+    QImage pic = Cached;
     ReleaseSlotPainters();
     if (!pic.isNull()) {
         MemBMP = pic;

@@ -29,6 +29,39 @@ void ScaleRect(TMyRect& r, double rx, double ry) {
     r.Height = Scaled16(r.Height, ry);
 }
 
+// Scalings by event number, each number's in the order they were added.
+class TPointScalings {
+  public:
+    bool IsEmpty() const { return FScalings.empty(); }
+    void Add(uint16_t Id, double Rx, double Ry) {
+        if (FFirst.empty()) {
+            FFirst.assign(kIds, kNone);
+            FLast.assign(kIds, kNone);
+        }
+        const uint32_t at = uint32_t(FScalings.size());
+        FScalings.push_back({Rx, Ry, kNone});
+        if (FLast[Id] == kNone)
+            FFirst[Id] = at;
+        else
+            FScalings[FLast[Id]].Next = at;
+        FLast[Id] = at;
+    }
+    template <class Fn> void ForEach(uint16_t Id, Fn&& fn) const {
+        for (uint32_t i = FFirst[Id]; i != kNone; i = FScalings[i].Next)
+            fn(FScalings[i].Rx, FScalings[i].Ry);
+    }
+
+  private:
+    static constexpr size_t kIds = 65536; // event numbers are 16 bits
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct TScaling {
+        double Rx, Ry;
+        uint32_t Next;
+    };
+    std::vector<uint32_t> FFirst, FLast;
+    std::vector<TScaling> FScalings;
+};
+
 } // namespace
 
 void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
@@ -43,17 +76,16 @@ void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
     QHash<int, QSize> sizeOfLine;
     QSize noteSize(0, 0);
 
-    // The first detail of each event number per slot (what FindDetailOfMaster finds), and the
-    // stroke points of each event number per slot, gathered once: large projects have tens of
-    // thousands of objects.
+    // The first detail of each event number per slot (what FindDetailOfMaster finds), gathered
+    // once: large projects have tens of thousands of objects.
     std::array<QHash<uint16_t, TEventDetail*>, kSlotCount> firstDetail;
-    std::array<QHash<uint16_t, std::vector<TFreePenPoints*>>, kSlotCount> pointsOf;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < kSlotCount; ++slot)
         for (const auto& ed : M.EDLists[slot])
             if (!firstDetail[slot].contains(ed->EventID)) firstDetail[slot].insert(ed->EventID, ed.get());
-        for (const auto& pt : M.FreePtsLists[slot])
-            pointsOf[slot][pt->EventID].push_back(pt.get());
-    }
+    // The scalings each stroke's points get, by slot and event number in the order of the
+    // masters; applied in one pass over each slot's points at the end (a point's scalings do
+    // not depend on anything else the fit changes).
+    std::array<TPointScalings, kSlotCount> pointScalings;
 
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (const auto& em : M.EMLists[slot]) {
@@ -84,16 +116,17 @@ void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
                 p.X = float(Scaled(p.X, rx));
                 p.Y = float(Scaled(p.Y, ry));
             }
-            if (em->Kind == ekFree || em->Kind == ekBrush) {
-                const auto pts = pointsOf[slot].constFind(ed->EventID);
-                if (pts == pointsOf[slot].constEnd()) continue;
-                for (TFreePenPoints* pt : *pts) {
-                    ScalePoint(pt->oP, rx, ry);
-                    ScalePoint(pt->mP, rx, ry);
-                }
-            }
+            if ((em->Kind == ekFree || em->Kind == ekBrush) && !M.FreePtsLists[slot].IsEmpty())
+                pointScalings[slot].Add(ed->EventID, rx, ry);
         }
     }
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (!pointScalings[slot].IsEmpty())
+            for (const auto& pt : M.FreePtsLists[slot])
+                pointScalings[slot].ForEach(pt->EventID, [&](double rx, double ry) {
+                    ScalePoint(pt->oP, rx, ry);
+                    ScalePoint(pt->mP, rx, ry);
+                });
 }
 
 void ResolveErasedSlots(TEventModel& M) {

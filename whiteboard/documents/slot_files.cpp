@@ -178,18 +178,22 @@ void SaveEDSubFile(const TEventModel& M, int Slot, const QString& Folder) {
 
 namespace {
 
-// Walks every record of the slot's file in Folder, when it exists.
-template <class Storage, class Fn>
-void ForEachRecord(const QString& Folder, const char* Prefix, int Slot, Fn&& fn) {
+// Walks every record of the slot's file in Folder, when it exists; Count is told first how many
+// records there are. The records are decoded piece by piece as the file is read.
+template <class Storage, class Fn, class CountFn = void (*)(int32_t)>
+void ForEachRecord(
+    const QString& Folder, const char* Prefix, int Slot, Fn&& fn, CountFn&& Count = [](int32_t) {}) {
     const QString path = Join(Folder, SlotFileName(Prefix, Slot, ".dat"));
     if (!QFileInfo::exists(path)) return;
-    Storage s;
-    s.LoadRecFromFile(path);
-    const int32_t n = s.RecCount();
-    for (int32_t i = 0; i < n; ++i) {
-        fn(s.CurrentRecord());
-        s.GoNext();
-    }
+    constexpr int N = Storage::N;
+    Count(int32_t(std::min<qint64>(QFileInfo(path).size() / N, INT32_MAX)));
+    typename Storage::Record r;
+    TRecordStream::ReadFileRecords(path, N, [&](const uint8_t* at, int32_t n) {
+        for (int32_t i = 0; i < n; ++i, at += N) {
+            DecodeRec(at, r);
+            fn(r);
+        }
+    });
 }
 
 // A new in-memory object holding the record's fields; what only lives in memory keeps its default.
@@ -229,20 +233,40 @@ void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
                                   [&](const TEDInfo& r) { M.EDLists[slot].Add(ObjectOf<TEventDetail>(r)); });
 }
 
+// The points of a file read into one array, handed to the list as one block.
+template <class Obj> class TPointBlock {
+  public:
+    void Add(const typename Obj::Record& r) {
+        FItems.emplace_back();
+        static_cast<typename Obj::Record&>(FItems.back()) = r;
+    }
+    void Reserve(int32_t n) { FItems.reserve(FItems.size() + size_t(std::max(n, 0))); }
+    bool IsEmpty() const { return FItems.empty(); }
+    const Obj& Last() const { return FItems.back(); }
+    void MoveInto(TOwnedList<Obj>& List) { List.AddAll(std::move(FItems)); }
+
+  private:
+    std::vector<Obj> FItems;
+};
+
 void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots, bool CloseOpenStrokes) {
     for (int slot = 0; slot < SlotBound(Slots); ++slot) {
         TMouseBtn last = mobUp;
-        const TFreePenPoints* previous = nullptr;
-        ForEachRecord<TFreePenStorage>(Folder, "FreePts_", slot, [&](const TFreePenInfo& r) {
-            if (CloseOpenStrokes && r.MouseAction == mobDown && last != mobUp && previous) {
-                // The stroke before ended without its up point: close it where it stopped.
-                TFreePenInfo up = RecordOf(*previous);
-                up.MouseAction = mobUp;
-                M.FreePtsLists[slot].Add(ObjectOf<TFreePenPoints>(up));
-            }
-            previous = M.FreePtsLists[slot].Add(ObjectOf<TFreePenPoints>(r));
-            last = r.MouseAction;
-        });
+        TPointBlock<TFreePenPoints> points;
+        ForEachRecord<TFreePenStorage>(
+            Folder, "FreePts_", slot,
+            [&](const TFreePenInfo& r) {
+                if (CloseOpenStrokes && r.MouseAction == mobDown && last != mobUp && !points.IsEmpty()) {
+                    // The stroke before ended without its up point: close it where it stopped.
+                    TFreePenInfo up = RecordOf(points.Last());
+                    up.MouseAction = mobUp;
+                    points.Add(up);
+                }
+                points.Add(r);
+                last = r.MouseAction;
+            },
+            [&](int32_t n) { points.Reserve(n); });
+        points.MoveInto(M.FreePtsLists[slot]);
     }
 }
 
@@ -254,10 +278,13 @@ void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots) {
 }
 
 void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots) {
-    for (int slot = 0; slot < SlotBound(Slots); ++slot)
-        ForEachRecord<TErasePointsStorage>(Folder, "ErasePts_", slot, [&](const TErasePointsInfo& r) {
-            M.ErasePtsLists[slot].Add(ObjectOf<TErasePoints>(r));
-        });
+    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
+        TPointBlock<TErasePoints> points;
+        ForEachRecord<TErasePointsStorage>(
+            Folder, "ErasePts_", slot, [&](const TErasePointsInfo& r) { points.Add(r); },
+            [&](int32_t n) { points.Reserve(n); });
+        points.MoveInto(M.ErasePtsLists[slot]);
+    }
 }
 
 void LoadEDSubFiles(TEventModel& M, const QString& Folder, int Slots) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 template <class T> class TOwnedList {
@@ -36,13 +37,28 @@ template <class T> class TOwnedList {
 
     // Appends and returns the object, now owned by the list.
     T* Add(std::unique_ptr<T> item) {
-        FItems.push_back(std::move(item));
+        FItems.push_back(TItem(item.release(), TDeleter{}));
         return FItems.back().get();
+    }
+    // Appends the objects in order. They share one block of memory, freed with the last of them
+    // that leaves the list: a list read from a file holds hundreds of thousands of points, and an
+    // allocation for each made reading and freeing it many times slower than reading the file.
+    void AddAll(std::vector<T> items) {
+        static_assert(std::is_trivially_destructible_v<T>,
+                      "objects of a block are destroyed with the block, not when they leave the list");
+        if (items.empty()) return;
+        auto* block = new TBlock{std::move(items), 0};
+        block->Live = block->Items.size();
+        FItems.reserve(FItems.size() + block->Items.size());
+        for (T& item : block->Items)
+            FItems.push_back(TItem(&item, TDeleter{block}));
     }
     T* Add(T value) { return Add(std::make_unique<T>(std::move(value))); }
     T* Insert(int index, std::unique_ptr<T> item) {
         const size_t at = static_cast<size_t>(std::clamp(index, 0, Count()));
-        return FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), std::move(item))->get();
+        return FItems
+            .insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), TItem(item.release(), TDeleter{}))
+            ->get();
     }
 
     // Takes the object at CurIndex out and puts it back at NewIndex.
@@ -64,10 +80,13 @@ template <class T> class TOwnedList {
     void DeleteFrom(int index) {
         const size_t at = static_cast<size_t>(std::clamp(index, 0, Count()));
         if (at == FItems.size()) return;
-        std::vector<const T*> gone;
-        for (size_t i = at; i < FItems.size(); ++i)
-            gone.push_back(FItems[i].get());
-        Notify(gone);
+        if (FOnRemove) {
+            std::vector<const T*> gone;
+            gone.reserve(FItems.size() - at);
+            for (size_t i = at; i < FItems.size(); ++i)
+                gone.push_back(FItems[i].get());
+            Notify(gone);
+        }
         FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(at), FItems.end());
     }
     void Clear() { DeleteFrom(0); }
@@ -78,6 +97,23 @@ template <class T> class TOwnedList {
     void SetRemovalHook(RemovalHook hook) { FOnRemove = std::move(hook); }
 
   private:
+    // The objects added together by AddAll, and how many of them are still in the list. A list
+    // is changed by one thread at a time, so the count needs no lock.
+    struct TBlock {
+        std::vector<T> Items;
+        size_t Live;
+    };
+    struct TDeleter {
+        TBlock* Block = nullptr; // null: an object of its own
+        void operator()(T* item) const {
+            if (!Block)
+                delete item;
+            else if (--Block->Live == 0)
+                delete Block;
+        }
+    };
+    using TItem = std::unique_ptr<T, TDeleter>;
+
     size_t CheckedIndex(int index) const {
         if (index < 0 || index >= Count()) throw std::out_of_range("list index out of bounds");
         return static_cast<size_t>(index);
@@ -86,6 +122,6 @@ template <class T> class TOwnedList {
         if (FOnRemove && !gone.empty()) FOnRemove(gone);
     }
 
-    std::vector<std::unique_ptr<T>> FItems;
+    std::vector<TItem> FItems;
     RemovalHook FOnRemove;
 };

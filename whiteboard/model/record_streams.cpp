@@ -105,26 +105,59 @@ void TRecordStream::SaveRecToFile(const QString& FileName) const {
             QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
 }
 
-void TRecordStream::LoadBytesFromFile(const QString& FileName) {
+namespace {
+
+// Opens a record file for reading and returns its size; throws when it is no readable file or
+// too large for a record stream.
+qint64 OpenRecordFile(QFile& file, const QString& FileName) {
     if (QFileInfo(FileName).isDir())
         throw ERecordFileError(QStringLiteral("Cannot open file \"%1\". It is a folder.").arg(FileName));
-    QFile file(FileName);
+    file.setFileName(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ERecordFileError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
     const qint64 size = file.size();
     if (size > kMaxStreamSize)
         throw ERecordFileError(QStringLiteral("File \"%1\" is too large for a record stream.").arg(FileName));
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    int64_t done = 0;
-    while (done < size) {
-        const qint64 n = file.read(reinterpret_cast<char*>(data.data()) + done, size - done);
+    return size;
+}
+
+// Reads exactly Bytes bytes of the open file into To; throws when the file ends or fails first.
+void ReadExactly(QFile& file, const QString& FileName, uint8_t* To, qint64 Bytes) {
+    qint64 done = 0;
+    while (done < Bytes) {
+        const qint64 n = file.read(reinterpret_cast<char*>(To) + done, Bytes - done);
         if (n <= 0) break;
         done += n;
     }
-    if (done != size)
+    if (done != Bytes)
         throw ERecordFileError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+} // namespace
+
+void TRecordStream::ReadFileRecords(const QString& FileName, int RecSize, const TRecordPieceFn& Piece) {
+    QFile file;
+    const qint64 size = OpenRecordFile(file, FileName);
+    if (RecSize <= 0) return;
+    const qint64 records = size / RecSize;
+    // Pieces of a few thousand records: small enough to stay in the processor's cache.
+    constexpr qint64 kPieceRecords = 2048;
+    std::vector<uint8_t> piece(size_t(std::min(records, kPieceRecords) * RecSize));
+    for (qint64 at = 0; at < records;) {
+        const qint64 count = std::min(records - at, kPieceRecords);
+        ReadExactly(file, FileName, piece.data(), count * RecSize);
+        Piece(piece.data(), int32_t(count));
+        at += count;
+    }
+}
+
+void TRecordStream::LoadBytesFromFile(const QString& FileName) {
+    QFile file;
+    const qint64 size = OpenRecordFile(file, FileName);
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    ReadExactly(file, FileName, data.data(), size);
     FData.swap(data);
     FPosition = 0;
 }

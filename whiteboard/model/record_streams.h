@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -43,6 +44,12 @@ class TRecordStream {
 
     // EventID, GroupID and BackUpEventID := 0 and the stream is emptied.
     void EventClear();
+
+    // Reads the file's whole records of RecSize bytes piece by piece, handing each piece (its
+    // bytes and how many records it holds) to Piece; a trailing partial record is left out. The
+    // file is not held in memory at once. Throws ERecordFileError as loading the file would.
+    using TRecordPieceFn = std::function<void(const uint8_t* Records, int32_t Count)>;
+    static void ReadFileRecords(const QString& FileName, int RecSize, const TRecordPieceFn& Piece);
 
     // Writes the whole stream to the file, replacing it only once every byte is written.
     void SaveRecToFile(const QString& FileName) const;

@@ -800,7 +800,15 @@ void TNoteRenderer::DrawBackground(QImage& Bmp, const TEventMaster& EM, const QS
         TraceLine("DrawBackground: cannot open note picture " + EM.NoteName + ".bmp");
         return;
     }
+    const QImage& kept = FPaper.Page;
+    if (FPaper.Picture == pic.cacheKey() && FPaper.Scale == Scale && !kept.isNull() &&
+        kept.size() == Bmp.size() && kept.format() == Bmp.format() &&
+        kept.bytesPerLine() == Bmp.bytesPerLine()) {
+        std::memcpy(Bmp.bits(), kept.constBits(), size_t(kept.sizeInBytes()));
+        return;
+    }
     PaintNotePicture(Bmp, pic, Scale);
+    FPaper = {pic.cacheKey(), Scale, Bmp.copy()};
 }
 
 void TNoteRenderer::DrawLogo(QImage& Bmp, const QString& LogoFile, int LogoPos, int LogoTrans) {

@@ -54,7 +54,8 @@ class TNoteRenderer {
     void DrawObject(const TEventModel& M, const TEventMaster& EM, bool OfNote, QImage& Bmp,
                     const QString& Folder, const TStrokePointIndex* Index = nullptr);
 
-    // The note picture of EM's note under everything (Bmp keeps its pixels when it is unreadable).
+    // The note picture of EM's note under everything (Bmp keeps its pixels when it is unreadable;
+    // otherwise every pixel is replaced).
     void DrawBackground(QImage& Bmp, const TEventMaster& EM, const QString& Folder, double Scale);
     // The logo file at its position over everything.
     void DrawLogo(QImage& Bmp, const QString& LogoFile, int LogoPos, int LogoTrans);
@@ -76,6 +77,14 @@ class TNoteRenderer {
     TLayers FLayers, FOtherLayers;
     QSize FLayersSize, FOtherLayersSize;
     std::unique_ptr<TReplayPool> FPool; // made by the first replay that runs in parallel
+    // The page as the note picture last painted it: the same picture at the same zoom on a page
+    // of the same size paints the very same pixels, so the next redraw copies them instead of
+    // scaling the picture again.
+    struct TPaper {
+        qint64 Picture = 0; // the picture's cache key
+        double Scale = 0.0;
+        QImage Page;
+    } FPaper;
 };
 
 // Whether a note-list entry names the note of a master (its note name followed by ".bmp").

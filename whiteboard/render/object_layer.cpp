@@ -126,6 +126,9 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
                     for (int32_t s = p.Last; s >= 0; s = rec.Sources[size_t(s)].Prev)
                         sources.push_back(rec.Sources[size_t(s)].Value);
                     Words.push_back(p.Count);
+                    // Over transparent black the blends give what they gave over black.
+                    Words.push_back(0);
+                    Words.push_back(p.OverBlack);
                     Words.insert(Words.end(), sources.rbegin(), sources.rend());
                 }
             }
@@ -159,7 +162,7 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
         const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
         if (lo >= hi) continue;
         uint32_t* d = reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx;
-        const uint32_t* s = Words.data() + r.At;
+        uint32_t* s = Words.data() + r.At;
         if (r.Single) {
             vx::blend::OverRun(d + lo, s + lo, hi - lo);
             continue;
@@ -172,12 +175,17 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
                 continue;
             }
             if (i >= lo) {
-                uint32_t v = d[i];
-                for (uint32_t k = 0; k < h; ++k)
-                    v = vx::blend::Over(v, s[k]);
-                d[i] = v;
+                const uint32_t under = d[i];
+                if (under != s[0]) {
+                    uint32_t v = under;
+                    for (uint32_t k = 0; k < h; ++k)
+                        v = vx::blend::Over(v, s[2 + k]);
+                    s[0] = under;
+                    s[1] = v;
+                }
+                d[i] = s[1];
             }
-            s += h;
+            s += 2 + h;
         }
     }
 }

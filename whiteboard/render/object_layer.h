@@ -37,7 +37,8 @@ struct TObjectLayer {
     // bands of one object, top to bottom); its dots and transform too when this one is empty.
     void Append(const TObjectLayer& Band);
     // Blends the kept pixels of the layer's rows [Y0, Y1) over Target (ARGB32 premultiplied),
-    // the layer's top-left corner at At; pixels outside Target are left out.
+    // the layer's top-left corner at At; pixels outside Target are left out. Calls for rows
+    // that do not overlap may run at once on several threads.
     void BlendOnto(QImage& Target, QPoint At = {}, int Y0 = 0, int Y1 = INT_MAX) const;
     size_t Bytes() const { return Runs.size() * sizeof(TRun) + Words.size() * sizeof(uint32_t); }
 
@@ -49,6 +50,9 @@ struct TObjectLayer {
     };
     std::vector<TRun> Runs;
     // A run that is not Single holds per pixel a header, then its words: kFinal and the pixel's
-    // value whatever lay under it, or a count n and the n blends in order.
-    std::vector<uint32_t> Words;
+    // value whatever lay under it, or a count n, the last pixel it was blended over and what that
+    // gave, and the n blends in order. A redraw mostly finds the same pixels under the object as
+    // the one before, and then takes the result instead of making the n blends again; the
+    // pair is rewritten by the blending, one pixel by one thread, hence mutable.
+    mutable std::vector<uint32_t> Words;
 };

@@ -328,7 +328,10 @@ bool ExtendLastLine(QPainterPath& path, const QPointF& c) {
 
 void TSmoothPen::AddOrDrawLine() {
     if (fLive) {
-        if (fPath && fGraphic) {
+        // The pen plots every radius step at one point: all but the first are lines of no
+        // length, whose round caps enclose no area and which the painter draws as nothing.
+        // Leaving them out spares the stroker most of its calls.
+        if (fPath && fGraphic && fMovePos != fPrevMovePos) {
             fPath->clear();
             fPath->moveTo(fPrevMovePos);
             fPath->lineTo(fMovePos);

@@ -222,6 +222,48 @@ TEST_F(LoadTest, OwnArchiveComesBackFieldByFieldAndPixelByPixel) {
     EXPECT_LT(far, 50);
 }
 
+// The teacher sees the first note while the other notes' pictures are still being made: the
+// board is first painted during the open, with note 1 as it ends up, before the picture of the
+// last note exists.
+TEST_F(LoadTest, FirstNoteIsOnScreenBeforeTheOtherNotesArePrepared) {
+    MakeProject();
+    const QString file = dir.path() + "/first.qwp";
+    ASSERT_TRUE(board->SaveDoc(file, 0));
+    const QStringList notes = NoteList;
+    ASSERT_GE(notes.size(), 3);
+    board->mnuNewClick();
+    QCoreApplication::processEvents(); // nothing left to paint from before the open
+
+    struct TFirstPaint : QObject {
+        TfrmCanvas* Board = nullptr;
+        QString LastNote;
+        bool Seen = false, DuringOpen = false, LastNoteReady = true;
+        int Note = 0;
+        QImage Shown;
+        bool eventFilter(QObject* Watched, QEvent* Event) override {
+            if (!Seen && Event->type() == QEvent::Paint) {
+                Seen = true;
+                DuringOpen = Board->DocumentBusy();
+                LastNoteReady = QFileInfo::exists(WorkFolder + LastNote);
+                Note = Board->CurrNote();
+                Shown = Board->MemBMP.copy();
+            }
+            return QObject::eventFilter(Watched, Event);
+        }
+    } painted;
+    painted.Board = board.get();
+    painted.LastNote = notes.last();
+    board->pb->installEventFilter(&painted);
+    ASSERT_TRUE(board->LoadDoc(file));
+    board->pb->removeEventFilter(&painted);
+    ASSERT_TRUE(painted.Seen);
+    EXPECT_TRUE(painted.DuringOpen);
+    EXPECT_FALSE(painted.LastNoteReady);
+    EXPECT_TRUE(QFileInfo::exists(WorkFolder + notes.last()));
+    EXPECT_EQ(painted.Note, 1);
+    EXPECT_TRUE(painted.Shown == board->MemBMP);
+}
+
 TEST_F(LoadTest, OpeningOnAWiderBoardFitsTheGeometry) {
     MakeProject();
     const QString file = dir.path() + "/narrow.qwp";

@@ -210,6 +210,68 @@ TEST(SlotFiles, UpPointsInsertedBetweenStrokesOnly) {
     EXPECT_EQ(t.values, QStringList({"1", "2", "3", "1", "3", "1", "2"}));
 }
 
+// A point file of many pieces read back: every record in order, a stroke left open across the
+// end of a piece closed where it stopped (when asked), a trailing partial record left out.
+TEST(SlotFiles, LargePointFilesReadBackWholeAndInOrder) {
+    QTemporaryDir dir;
+    TFreePenStorage points;
+    TErasePointsStorage erase;
+    constexpr int kCount = 5000;
+    for (int i = 0; i < kCount; ++i) {
+        TFreePenInfo p;
+        p.EventID = uint16_t(i / 100);
+        // Stroke 20 (records 2000..2099) has no up point; the next stroke starts after it.
+        p.MouseAction = i % 100 == 0 ? mobDown : (i % 100 == 99 && i / 100 != 20 ? mobUp : mobMove);
+        p.oP = TMyPoint{i, -i};
+        p.mP = TMyPoint{i * 2, 7};
+        p.Press = float(i % 13);
+        p.MediaPos = float(i) / 4;
+        points.SaveRec(p);
+        TErasePointsInfo e;
+        e.EventID = uint16_t(i % 7);
+        e.oP = TMyPoint{-i, i};
+        erase.SaveRec(e);
+    }
+    points.SaveRecToFile(dir.filePath("FreePts_2.dat"));
+    erase.SaveRecToFile(dir.filePath("ErasePts_2.dat"));
+    {
+        QFile f(dir.filePath("FreePts_2.dat"));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(TFreePenInfo::RecSize - 1, '\x11'));
+    }
+    for (bool close : {false, true}) {
+        TEventModel m;
+        LoadFreePtsFiles(m, dir.path(), kSlotCount, close);
+        LoadErasePtsFiles(m, dir.path());
+        const auto& list = m.FreePtsLists[2];
+        ASSERT_EQ(list.Count(), kCount + (close ? 1 : 0)) << close;
+        ASSERT_EQ(m.ErasePtsLists[2].Count(), kCount);
+        int file = 0;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TFreePenPoints& p = *list[i];
+            if (close && i == 2100) {
+                // The closing point repeats the last point of the open stroke.
+                EXPECT_EQ(p.MouseAction, mobUp);
+                EXPECT_EQ(p.EventID, 20);
+                EXPECT_EQ(p.oP, (TMyPoint{2099, -2099}));
+                continue;
+            }
+            EXPECT_EQ(p.EventID, file / 100);
+            EXPECT_EQ(p.oP, (TMyPoint{file, -file}));
+            EXPECT_EQ(p.mP, (TMyPoint{file * 2, 7}));
+            EXPECT_EQ(p.Press, float(file % 13));
+            EXPECT_EQ(p.MediaPos, float(file) / 4);
+            ++file;
+        }
+        EXPECT_EQ(m.ErasePtsLists[2][4999]->oP, (TMyPoint{-4999, 4999}));
+        // Points leave one by one and all at once.
+        m.FreePtsLists[2].Delete(10);
+        m.FreePtsLists[2].DeleteFrom(100);
+        EXPECT_EQ(m.FreePtsLists[2].Count(), 100);
+        EXPECT_EQ(m.FreePtsLists[2][99]->oP, (TMyPoint{100, -100}));
+    }
+}
+
 TEST(SlotFiles, DetailWithoutRectangleIsRepairedFromItsPoints) {
     QTemporaryDir dir;
     TEventModel m;
@@ -331,6 +393,12 @@ TEST(FitDetails, ScalesToTheBoardWithHalvesToEven) {
     AddMaster(m, 0, ekEllipse, "w_1");
     TEventDetail* deleted = AddDetail(m, 0, 4, {5, 5, 5, 5});
     deleted->Deleted = true;
+    // A brush stroke in another slot, and points of no stroke there, left as they are.
+    AddMaster(m, 2, ekBrush, "w_1", 9);
+    AddDetail(m, 2, 9, {4, 4, 40, 40}, 1024, 768);
+    AddPoint(m, 2, 7, mobDown, 40, 40);
+    AddPoint(m, 2, 9, mobDown, 4, 4);
+    AddPoint(m, 2, 9, mobUp, 44, 44);
 
     int asked = 0;
     FitDetailsToBoard(
@@ -354,6 +422,9 @@ TEST(FitDetails, ScalesToTheBoardWithHalvesToEven) {
     EXPECT_EQ(zero->BoundRF, (TMyRect{5, 5, 5, 5})); // no scale: left alone, no division
     EXPECT_EQ(zero->NoteWidth, 0);
     EXPECT_EQ(deleted->BoundRF, (TMyRect{5, 5, 5, 5}));
+    EXPECT_EQ(m.FreePtsLists[2][0]->oP, (TMyPoint{40, 40}));
+    EXPECT_EQ(m.FreePtsLists[2][1]->oP, (TMyPoint{5, 5}));   // 4 * 1.25
+    EXPECT_EQ(m.FreePtsLists[2][2]->mP, (TMyPoint{55, 55})); // 44 * 1.25
 }
 
 TEST(FitDetails, ErasedSlotFollowsTheCrossedObject) {

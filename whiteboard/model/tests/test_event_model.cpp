@@ -293,4 +293,42 @@ TEST(EventModel, OwnedListMove) {
     EXPECT_THROW(list[0], std::out_of_range);
 }
 
+// Points read from a file come in one block; they leave the list one by one or all at once,
+// mixed with points added on their own, and the listener still hears of each before it goes.
+TEST(EventModel, OwnedListBlockOfPointsLeavesItemByItem) {
+    TOwnedList<TFreePenPoints> list;
+    std::vector<int> told;
+    list.SetRemovalHook([&](const std::vector<const TFreePenPoints*>& gone) {
+        for (const TFreePenPoints* p : gone)
+            told.push_back(p->EventID);
+    });
+    TFreePenPoints single;
+    single.EventID = 100;
+    list.Add(single);
+    std::vector<TFreePenPoints> block(5);
+    for (int i = 0; i < 5; ++i)
+        block[size_t(i)].EventID = uint16_t(i);
+    list.AddAll(std::move(block));
+    list.AddAll({}); // nothing to add
+    list.Insert(2, std::make_unique<TFreePenPoints>(single));
+    ASSERT_EQ(list.Count(), 7);
+    const std::vector<int> order = {100, 0, 100, 1, 2, 3, 4};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(list[i]->EventID, order[size_t(i)]);
+    TFreePenPoints* kept = list[5];
+    list.Delete(3);  // from the block
+    list.Delete(0);  // on its own
+    list.Move(0, 3); // block and single points change places
+    EXPECT_EQ(list[2], kept);
+    list.DeleteFrom(2);
+    EXPECT_EQ(told, (std::vector<int>{1, 100, 3, 0, 4}));
+    // The one point of the block still in the list is still there to read.
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->EventID, 100);
+    EXPECT_EQ(list[1]->EventID, 2);
+    list.Clear();
+    EXPECT_EQ(told.size(), 7u);
+    EXPECT_TRUE(list.IsEmpty());
+}
+
 } // namespace

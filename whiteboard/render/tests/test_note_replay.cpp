@@ -128,6 +128,40 @@ TEST_F(ReplayFixture, NotePictureUnderAndLogoOver) {
     EXPECT_EQ(bmp.pixel(400 - 10 - 20, 300 - 10 - 10), qRgb(255, 255, 0));
 }
 
+// The note picture painted over the page is kept for the next redraw: the same page again,
+// and a fresh painting whenever the zoom, the page size or the picture file changes.
+TEST_F(ReplayFixture, NotePictureKeptFromRedrawToRedrawOnlyWhileNothingChanges) {
+    note.Build(20);
+    auto fresh = [&](QSize size, double scale) {
+        TNoteRenderer other;
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(kPaper);
+        for (const auto& em : model.EMLists[0])
+            if (em->NoteName == "1") {
+                other.DrawBackground(img, *em, Folder(), scale);
+                break;
+            }
+        return img;
+    };
+    const TEventMaster& em = *model.EMLists[0].First();
+    QImage page(400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (double scale : {1.0, 1.0, 0.5, 1.0}) {
+        page.fill(Qt::black);
+        renderer.DrawBackground(page, em, Folder(), scale);
+        EXPECT_TRUE(page == fresh({400, 300}, scale)) << scale;
+    }
+    QImage larger(500, 300, QImage::Format_ARGB32_Premultiplied);
+    renderer.DrawBackground(larger, em, Folder(), 1.0);
+    EXPECT_TRUE(larger == fresh({500, 300}, 1.0));
+    // A new note picture under the same name.
+    QImage paper(200, 150, QImage::Format_RGB32);
+    paper.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(paper.save(Folder() + "1.bmp", "BMP"));
+    renderer.DrawBackground(page, em, Folder(), 1.0);
+    EXPECT_TRUE(page == fresh({400, 300}, 1.0));
+    EXPECT_EQ(page.pixel(200, 150), qRgb(10, 200, 30));
+}
+
 TEST_F(ReplayFixture, EveryThreadCountGivesTheSerialReplayPixelForPixel) {
     TEventModel big;
     vx::testing::TVariedNote(big, Folder(), 1024, 768).Build(150);

@@ -68,7 +68,8 @@ TEST(ObjectLayer, BlendingTheKeptFillsGivesTheDrawingsPixels) {
     });
     ASSERT_TRUE(layer.Ready);
     EXPECT_EQ(layer.Transform, QTransform::fromTranslate(3.5, -2.0));
-    for (int kind : {0, 1, 2}) {
+    // Blended again over the same pixels (the remembered results), then over others.
+    for (int kind : {0, 1, 1, 2, 0, 0, 2}) {
         QImage expected = Background(kind, box), got = expected;
         DrawFills(expected, nullptr);
         layer.BlendOnto(got);

@@ -440,3 +440,36 @@ TEST(SmoothPen, DirectDabBlendMatchesThePaintersOwnFill) {
         EXPECT_EQ(differing, 0);
     }
 }
+
+// The live pen strokes a line from plot to plot. At each step every radius plot after the first
+// repeats the point, a line of no length, which it leaves out: the stroke must come out as the
+// stroking of every one of those lines gives it, for thin and wide pens.
+TEST(SmoothPen, LiveStrokeIsEveryPlottedLineStroked) {
+    for (int width : {1, 2, 10, 23}) {
+        SCOPED_TRACE(width);
+        Board live(240, 160), every(240, 160);
+        RecordingPen pen;
+        StartNormal(pen, live.painter.get(), 20, 30, width, true, 0x00308040);
+        const QPoint path[] = {{35, 38}, {60, 41}, {61, 41}, {90, 80}, {130, 120}, {150, 121}, {205, 70}};
+        for (const QPoint& p : path)
+            pen.Move_Pen(p.x(), p.y(), false, false);
+        pen.Up_Pen(210, 60, false);
+        const QPen stroke(pen.GPPen());
+        QPointF prev(20, 30);
+        for (const RecordingPen::Plot& p : pen.plots) {
+            QPainterPath line;
+            line.moveTo(prev);
+            line.lineTo(p.x, p.y);
+            every.painter->strokePath(line, stroke);
+            prev = QPointF(p.x, p.y);
+        }
+        QPainterPath closing; // the up point's line to the exact end
+        closing.moveTo(prev);
+        closing.lineTo(210, 60);
+        every.painter->strokePath(closing, stroke);
+        live.painter->end();
+        every.painter->end();
+        EXPECT_TRUE(live.image == every.image);
+        EXPECT_FALSE(live.IsWhite());
+    }
+}
