@@ -26,6 +26,7 @@ struct TestEnvironment {
             unsetenv("XDG_CONFIG_HOME");
             unsetenv("XDG_DATA_HOME");
             unsetenv("XDG_CACHE_HOME");
+            unsetenv("XDG_STATE_HOME");
             unsetenv("XDG_DOCUMENTS_DIR");
             // Work folders and message sockets live under the runtime folder: one per test
             // program, so tests running side by side never share them.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -54,6 +55,25 @@ QString PrivateFolder(const QString& name) {
         if (EnsurePrivateFolder(cache)) return QFile::decodeName(cache);
     }
     return {};
+}
+
+QString PrivateStateFolder(const QString& path) {
+    const QStringList parts = path.split('/');
+    if (parts.isEmpty()) return {};
+    QByteArray base = qgetenv("XDG_STATE_HOME");
+    if (base.isEmpty() || base.front() != '/') {
+        const QByteArray home = QFile::encodeName(QDir::homePath());
+        if (home.isEmpty() || home == "/") return {};
+        base = home + "/.local/state";
+    }
+    if (!QDir().mkpath(QFile::decodeName(base)) || !IsClosedBase(base)) return {};
+    QByteArray folder = base;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == "." || part == "..") return {};
+        folder += '/' + QFile::encodeName(part);
+        if (!EnsurePrivateFolder(folder)) return {};
+    }
+    return QFile::decodeName(folder);
 }
 
 QString PrivateTempFolder() {

@@ -14,6 +14,13 @@ namespace vx {
 // what they put there and is passed over. Empty when no candidate is fit. No trailing "/".
 QString PrivateFolder(const QString& name);
 
+// The private folder `path` (plain names joined by "/", e.g. "vantorix/recordings") in the
+// user's state folder ("$XDG_STATE_HOME", else "~/.local/state"), which is on disk: what it holds
+// survives a log-out and a power cut, unlike the runtime folder. Every level is made and checked
+// as PrivateFolder's are (a real folder of this user, mode 0700); the state folder itself must be
+// this user's and closed to others. Empty when that cannot be had. No trailing "/".
+QString PrivateStateFolder(const QString& path);
+
 // PrivateFolder("vantorix") with a trailing "/"; empty when there is none.
 QString PrivateTempFolder();
 

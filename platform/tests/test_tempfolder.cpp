@@ -1,6 +1,7 @@
 #include "platform/tempfolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,4 +134,54 @@ TEST(TempFolder, InsideFolder) {
     EXPECT_FALSE(vx::IsInsideFolder("/a/bc", "/a/b"));
     EXPECT_FALSE(vx::IsInsideFolder("/a/b/../x", "/a/b"));
     EXPECT_FALSE(vx::IsInsideFolder("", "/a"));
+}
+
+// The state folder on disk: "$XDG_STATE_HOME", else "~/.local/state"; every level private; a link
+// or a folder open to others in the way, or a state folder open to others, gives none.
+TEST(PrivateStateFolder, MadePrivateOnDiskAndRefusedWhereOthersCouldReach) {
+    QTemporaryDir base;
+    const QString state = base.path() + "/state", home = base.path() + "/home";
+    struct Case {
+        const char* what;
+        bool stateSet;
+        std::function<bool()> prepare;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"XDG_STATE_HOME", true, [] { return true; }, state + "/vx-a/b"},
+        {"~/.local/state when it is not set", false, [] { return true; }, home + "/.local/state/vx-a/b"},
+        {"a link in the place of a level", true,
+         [&] {
+             return QDir().mkpath(state + "/vx-a") &&
+                    symlink(base.path().toLocal8Bit().constData(),
+                            (state + "/vx-a/b").toLocal8Bit().constData()) == 0;
+         },
+         QString()},
+        {"a level open to others", true,
+         [&] {
+             return QDir().mkpath(state + "/vx-a") &&
+                    chmod((state + "/vx-a").toLocal8Bit().constData(), 0777) == 0;
+         },
+         QString()},
+        {"a state folder open to others", true,
+         [&] { return QDir().mkpath(state) && chmod(state.toLocal8Bit().constData(), 0777) == 0; },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(state).removeRecursively();
+        QDir(home).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home));
+        EnvSwap homeVar("HOME", home);
+        EnvSwap stateHome("XDG_STATE_HOME", c.stateSet ? state : QString());
+        ASSERT_TRUE(c.prepare());
+        const QString chosen = vx::PrivateStateFolder("vx-a/b");
+        EXPECT_EQ(chosen, c.expected);
+        if (!chosen.isEmpty()) {
+            EXPECT_EQ(ModeOf(chosen), 0700u);
+            EXPECT_EQ(ModeOf(QFileInfo(chosen).path()), 0700u);
+        }
+    }
+    EXPECT_TRUE(vx::PrivateStateFolder("../x").isEmpty());
+    EXPECT_TRUE(vx::PrivateStateFolder("").isEmpty());
 }

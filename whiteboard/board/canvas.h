@@ -1035,6 +1035,7 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     void UndoFailedLessonStart();
     void PlaceRecordingPreview();
     void KeepLessonMedia();
+    QString LessonMediaName() const; // "$Video.wmv" or "$Audio.wma", by the lesson's kind
 
   public:
     // ---- Recording journal and recovery (canvas_recovery.cpp) ----
@@ -1044,10 +1045,17 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     void FlushRecordingJournal();  // at note changes (and every second while recording)
     void CloseRecordingJournal();  // the lesson was saved or given up: its journal goes
     void OfferLessonRecovery();    // at the first showing
+    // Where a lesson about to record writes its media (Name): a new folder of its own on disk,
+    // else SaveFolder.
+    QString LessonMediaFile(const QString& Name);
+    // At the stop: the recorded media goes into SaveFolder, where the save expects it. False
+    // (and the recording kept for the next start) when it cannot.
+    bool BringLessonMediaHome(const QString& Name);
 
   private:
     struct TRecordingJournal;
     std::shared_ptr<TRecordingJournal> fJournal;
+    void MakeJournalState();
 
   private:
     // ---- Each feature's own state ------------------------------------------------------------

@@ -505,6 +505,7 @@ void TfrmCanvas::UndoFailedLessonStart() {
     for (const QString& name : {QStringLiteral("$Video.wmv"), QStringLiteral("$Audio.wma")})
         QFile::remove(SaveFolder + name);
     SetRecState(rcStop);
+    CloseRecordingJournal(); // and the recording's folder with its media
 }
 
 void TfrmCanvas::StartVideoCapture() {
@@ -535,7 +536,7 @@ void TfrmCanvas::StartVideoCapture() {
         cap.SetAudioDeviceIndex(ConfigInfo.AudioDevice);
         cap.UseVideoGrab = false;
         cap.Profile = profile;
-        cap.FileName = SaveFolder + QStringLiteral("$Video.wmv");
+        cap.FileName = LessonMediaFile(QStringLiteral("$Video.wmv"));
         cap.PreviewSize = 0;
         cap.RecType = rtBoss;
         if (cap.IsCrossBar()) cap.SetRoutedIndex(ConfigInfo.InputType);
@@ -569,7 +570,7 @@ void TfrmCanvas::StartAudioCapture() {
         cap.RecType = rtAudioOnly;
         cap.VideoWindowHandle = nullptr;
         cap.Profile = ProfilePath("Audio Profiles", ConfigInfo.AudioProfile);
-        cap.FileName = SaveFolder + QStringLiteral("$Audio.wma");
+        cap.FileName = LessonMediaFile(QStringLiteral("$Audio.wma"));
         ChangePenKind(1);
         cap.StartCapture();
         StartRecClock();
@@ -624,6 +625,14 @@ void TfrmCanvas::StopLessonRecording(bool OfferToPlay) {
     }
     if (fZoom.FBGScale != 1.0f) SetZoom(4);
     SetRecState(rcStop);
+    if (!BringLessonMediaHome(LessonMediaName())) {
+        // The journal and the media stay on disk, and the next start offers to recover them.
+        fJournal.reset();
+        DisplayMsg(QStringLiteral("The recording could not be moved to be saved as a lesson.\n\nIt is kept, "
+                                  "and Scribora offers to recover it at its next start."),
+                   vx::MB_ICONWARNING, vx::MB_OK);
+        return;
+    }
     const bool saved = SaveDoc(LessonFileName, 1);
     CloseRecordingJournal();
     if (!saved) KeepLessonMedia();
@@ -647,10 +656,12 @@ void TfrmCanvas::StopLessonRecording(bool OfferToPlay) {
     UnSetFormFloat();
 }
 
+QString TfrmCanvas::LessonMediaName() const {
+    return LessonInfo.MediaKind == 2 ? QStringLiteral("$Video.wmv") : QStringLiteral("$Audio.wma");
+}
+
 void TfrmCanvas::KeepLessonMedia() {
-    const QString name =
-        LessonInfo.MediaKind == 2 ? QStringLiteral("$Video.wmv") : QStringLiteral("$Audio.wma");
-    const QString media = SaveFolder + name;
+    const QString media = SaveFolder + LessonMediaName();
     if (!QFileInfo(media).isFile()) return;
     // The recording goes beside the lesson file it was meant for, where the teacher looks for it;
     // a new document would wipe the staging folder.

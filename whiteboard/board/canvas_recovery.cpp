@@ -17,20 +17,70 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <unistd.h>
+
 struct TfrmCanvas::TRecordingJournal {
     std::unique_ptr<TLessonJournal> Journal;
     QTimer Timer;
     bool FailureTraced = false;
+    // The lesson's own folder on disk (media and journal), "/" at the end; empty when the
+    // recording is kept in SaveFolder.
+    QString Folder;
+    int FolderLock = -1; // held while this board records into Folder
+    ~TRecordingJournal() { Unlock(); }
+    void Unlock() {
+        if (FolderLock >= 0) ::close(FolderLock);
+        FolderLock = -1;
+    }
 };
+
+void TfrmCanvas::MakeJournalState() {
+    if (fJournal) return;
+    fJournal = std::make_shared<TRecordingJournal>();
+    fJournal->Timer.setInterval(1000);
+    QObject::connect(&fJournal->Timer, &QTimer::timeout, this, [this] { FlushRecordingJournal(); });
+}
+
+QString TfrmCanvas::LessonMediaFile(const QString& Name) {
+    CloseRecordingJournal();
+    MakeJournalState();
+    // The runtime folder behind SaveFolder lives in memory and goes at a log-out; a folder on
+    // disk keeps the lesson through a power cut or a forced log-out.
+    fJournal->Folder = MakeRecordingFolder();
+    if (!fJournal->Folder.isEmpty() && (fJournal->FolderLock = LockRecordingFolder(fJournal->Folder)) < 0) {
+        DeleteFolder(fJournal->Folder);
+        fJournal->Folder.clear();
+    }
+    if (fJournal->Folder.isEmpty()) {
+        TraceLine(QStringLiteral("LessonMediaFile: no folder on disk for the recording; it is kept in ") +
+                  SaveFolder);
+        return SaveFolder + Name;
+    }
+    return fJournal->Folder + Name;
+}
+
+bool TfrmCanvas::BringLessonMediaHome(const QString& Name) {
+    if (!fJournal || fJournal->Folder.isEmpty()) return true;
+    const QString from = fJournal->Folder + Name, to = SaveFolder + Name;
+    if (!QFileInfo(from).isFile()) return true;
+    QFile::remove(to);
+    // The recording's own copy stays until the lesson is saved (CloseRecordingJournal): a crash
+    // during the save still leaves it to recover.
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ||
+        QFile::copy(from, to))
+        return true;
+    QFile::remove(to);
+    TraceLine(QStringLiteral("BringLessonMediaHome: cannot copy ") + from + QStringLiteral(" into ") +
+              SaveFolder);
+    return false;
+}
 
 void TfrmCanvas::FollowRecordingJournal() {
     const TRecState state = fRecording.FRecState;
     const bool lesson = state == rcRecording || state == rcPauseRecording;
     if (!fJournal) {
         if (!lesson) return;
-        fJournal = std::make_shared<TRecordingJournal>();
-        fJournal->Timer.setInterval(1000);
-        QObject::connect(&fJournal->Timer, &QTimer::timeout, this, [this] { FlushRecordingJournal(); });
+        MakeJournalState();
     }
     if (!lesson) {
         // At the stop the lesson is being saved; its journal stays until that is done. Any other
@@ -43,7 +93,8 @@ void TfrmCanvas::FollowRecordingJournal() {
         return;
     }
     if (!fJournal->Journal) {
-        auto journal = std::make_unique<TLessonJournal>(SaveFolder + QLatin1String(kRecordingJournalFolder));
+        const QString folder = fJournal->Folder.isEmpty() ? SaveFolder : fJournal->Folder;
+        auto journal = std::make_unique<TLessonJournal>(folder + QLatin1String(kRecordingJournalFolder));
         TJournalHeader header;
         header.LessonFileName = LessonFileName;
         header.LessonInfo = LessonInfo;
@@ -51,8 +102,7 @@ void TfrmCanvas::FollowRecordingJournal() {
         header.ProjectHeader = ProjectHeaderBytes();
         header.ExtraFiles = QStringList{ConfigInfo.LogoFile, ConfigInfo.BGFile};
         if (!journal->Begin(header)) {
-            TraceLine(QStringLiteral("FollowRecordingJournal: the journal cannot be written in ") +
-                      SaveFolder);
+            TraceLine(QStringLiteral("FollowRecordingJournal: the journal cannot be written in ") + folder);
             journal->Discard();
             return;
         }
@@ -76,10 +126,13 @@ void TfrmCanvas::CloseRecordingJournal() {
     fJournal->Timer.stop();
     if (fJournal->Journal) fJournal->Journal->Discard();
     fJournal->Journal.reset();
+    if (!fJournal->Folder.isEmpty()) DeleteFolder(fJournal->Folder);
+    fJournal->Folder.clear();
+    fJournal->Unlock();
 }
 
 void TfrmCanvas::OfferLessonRecovery() {
-    for (const QString& folder : FindInterruptedRecordings(TempFolder)) {
+    for (const QString& folder : FindInterruptedRecordings(TempFolder, RecordingsFolder())) {
         const QString meant = InterruptedLessonFileName(folder);
         const QString name = QFileInfo(meant).fileName();
         const QString question =

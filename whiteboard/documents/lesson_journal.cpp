@@ -69,6 +69,17 @@ bool AppendBytes(const QString& Path, const QByteArray& Bytes, qint64 ExpectedSi
         else
             done += n;
     }
+    ok = ok && ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Makes what was written to Path (a file's data, or a folder's names after a create or a rename)
+// durable, so a power cut keeps it.
+bool SyncToDisk(const QString& Path) {
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
@@ -78,7 +89,7 @@ bool AppendBytes(const QString& Path, const QByteArray& Bytes, qint64 ExpectedSi
 bool LinkOrCopy(const QString& From, const QString& To) {
     if (QFileInfo::exists(To)) return true;
     if (::link(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0) return true;
-    return QFile::copy(From, To);
+    return QFile::copy(From, To) && SyncToDisk(To);
 }
 
 QString Slash(const QString& Folder) {
@@ -105,25 +116,38 @@ bool TLessonJournal::WriteFile(const QString& Name, const QByteArray& Bytes) {
         it->second = Bytes;
         return true;
     }
+    // QSaveFile syncs the new file before its rename; the folder is synced once per flush.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit()) return false;
     FOnDisk[Name] = Bytes;
+    FNamesChanged = true;
     return true;
+}
+
+bool TLessonJournal::SyncNames() {
+    if (!FNamesChanged) return true;
+    FNamesChanged = false;
+    return SyncToDisk(FFolder);
 }
 
 bool TLessonJournal::Begin(const TJournalHeader& Header) {
     Discard();
     if (FFolder.size() < 2 || ::mkdir(QFile::encodeName(FFolder.chopped(1)).constData(), 0700) != 0)
         return false;
+    // The folder's own name, and its parent's in the folder of recordings, reach the disk too.
+    const QString parent = QFileInfo(FFolder.chopped(1)).path();
+    SyncToDisk(parent);
+    SyncToDisk(QFileInfo(parent).path());
     bool ok = WriteFile(kTargetName, Header.LessonFileName.toUtf8()) &&
               WriteFile(QStringLiteral("QWT.dat"), EncodeQWTWideInfo(Header.LessonInfo)) &&
               WriteFile(QStringLiteral("QWP.dat"), Header.ProjectHeader);
     for (const QString& extra : Header.ExtraFiles) {
         const QFileInfo info(extra);
         if (info.isFile() && vx::IsPlainEntryName(info.fileName()))
-            QFile::copy(extra, FFolder + info.fileName());
+            if (QFile::copy(extra, FFolder + info.fileName())) SyncToDisk(FFolder + info.fileName());
     }
-    return ok;
+    FNamesChanged = true;
+    return SyncNames() && ok;
 }
 
 bool TLessonJournal::Flush(TEventModel& M, const QStringList& Notes, const QString& WorkFolder) {
@@ -133,8 +157,11 @@ bool TLessonJournal::Flush(TEventModel& M, const QStringList& Notes, const QStri
     // names is on disk before it.
     for (const QStringList* names : {&Notes, const_cast<const QStringList*>(&M.StrDataList)})
         for (const QString& name : *names)
-            if (vx::IsPlainEntryName(name) && QFileInfo(WorkFolder + name).isFile())
+            if (vx::IsPlainEntryName(name) && QFileInfo(WorkFolder + name).isFile() &&
+                !QFileInfo::exists(FFolder + name)) {
                 ok = LinkOrCopy(WorkFolder + name, FFolder + name) && ok;
+                FNamesChanged = true;
+            }
     ok = WriteFile(QStringLiteral("Notes.inx"), TextListBytes(Notes)) && ok;
     ok = WriteFile(QStringLiteral("StrData.dat"), TextListBytes(M.StrDataList)) && ok;
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -156,7 +183,7 @@ bool TLessonJournal::Flush(TEventModel& M, const QStringList& Notes, const QStri
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (!M.EMLists[slot].IsEmpty() || FOnDisk.count(SlotFileName("EM_", slot, ".dat")))
             ok = WriteFile(SlotFileName("EM_", slot, ".dat"), ListBytes<TEMStorage>(M.EMLists[slot])) && ok;
-    return ok;
+    return SyncNames() && ok;
 }
 
 void TLessonJournal::Discard() {
@@ -166,21 +193,30 @@ void TLessonJournal::Discard() {
 
 // ---- Finding and recovering -------------------------------------------------------------------
 
-QStringList FindInterruptedRecordings(const QString& TempFolder) {
-    if (TempFolder.isEmpty()) return {};
+QStringList FindInterruptedRecordings(const QString& TempFolder, const QString& RecordingsFolder) {
     const QString prefix = QString::fromLatin1(kInterruptedRecordingPrefix);
-    QList<QPair<int, QString>> found;
-    for (const QFileInfo& f :
-         QDir(TempFolder)
-             .entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const int n = f.fileName().mid(prefix.size()).toInt(&number);
-        if (!number || f.isSymLink() || f.ownerId() != ::geteuid()) continue;
-        if (!QFileInfo(f.filePath() + QLatin1Char('/') + QLatin1String(kRecordingJournalFolder)).isDir())
-            continue;
-        found.append({n, f.filePath() + QLatin1Char('/')});
-    }
+    const auto holdsJournal = [](const QFileInfo& f) {
+        const QFileInfo journal(f.filePath() + QLatin1Char('/') + QLatin1String(kRecordingJournalFolder));
+        return !f.isSymLink() && f.ownerId() == ::geteuid() && !journal.isSymLink() && journal.isDir();
+    };
+    QList<QPair<qint64, QString>> found;
+    if (!TempFolder.isEmpty())
+        for (const QFileInfo& f : QDir(TempFolder)
+                                      .entryInfoList({prefix + QLatin1Char('*')},
+                                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const int n = f.fileName().mid(prefix.size()).toInt(&number);
+            if (number && holdsJournal(f)) found.append({n, f.filePath() + QLatin1Char('/')});
+        }
     std::sort(found.begin(), found.end());
+    const qsizetype old = found.size();
+    // A recording on disk is a folder of its own, whatever its name.
+    if (!RecordingsFolder.isEmpty())
+        for (const QFileInfo& f :
+             QDir(RecordingsFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (holdsJournal(f) && !RecordingFolderInUse(f.filePath()))
+                found.append({f.lastModified().toMSecsSinceEpoch(), f.filePath() + QLatin1Char('/')});
+    std::sort(found.begin() + old, found.end());
     QStringList folders;
     for (const auto& f : found)
         folders << f.second;

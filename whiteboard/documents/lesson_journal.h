@@ -24,7 +24,8 @@ struct TJournalHeader {
 // Keeps the record files of slot lists in Folder (made with mode 0700): each file only grows by
 // what was added since the last flush while the lists only grew, and is replaced whole (through
 // a temporary file and a rename) when something before its end changed. The details go to disk
-// before the masters that name them, so a master on disk always has its strokes.
+// before the masters that name them, so a master on disk always has its strokes. Every flush
+// makes what it wrote durable (the files' data, and the folder after a create or a rename).
 class TLessonJournal {
   public:
     explicit TLessonJournal(const QString& Folder);
@@ -39,12 +40,16 @@ class TLessonJournal {
 
   private:
     bool WriteFile(const QString& Name, const QByteArray& Bytes);
+    bool SyncNames();
     QString FFolder;
+    bool FNamesChanged = false;
     std::map<QString, QByteArray> FOnDisk;
 };
 
-// The interrupted recordings kept in TempFolder (folders, "/" at the end), oldest first.
-QStringList FindInterruptedRecordings(const QString& TempFolder);
+// The interrupted recordings (folders, "/" at the end): those set aside in TempFolder, then the
+// folders of RecordingsFolder that still hold a journal and that no running board records into,
+// oldest first.
+QStringList FindInterruptedRecordings(const QString& TempFolder, const QString& RecordingsFolder = {});
 
 // The lesson file an interrupted recording was meant for (empty when unreadable).
 QString InterruptedLessonFileName(const QString& Folder);

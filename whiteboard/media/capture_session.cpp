@@ -18,11 +18,14 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +104,47 @@ class TSoundOut {
     int FrameBytes = 4;
 };
 
+// Brings the file being recorded to the disk once a second, beside the writes (which reach the
+// kernel packet by packet): a power cut loses at most the last second, and no packet ever waits
+// for the disk.
+class TDiskSync {
+  public:
+    ~TDiskSync() { Stop(); }
+    void Start(const std::string& Path) {
+        Stop();
+        Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (Fd < 0) return;
+        Quit = false;
+        Worker = std::thread([this] {
+            std::unique_lock lock(Mutex);
+            while (!Wake.wait_for(lock, std::chrono::seconds(1), [this] { return Quit; }))
+                ::fdatasync(Fd);
+        });
+    }
+    // Stops the syncing, bringing what was written so far to the disk one last time.
+    void Stop() {
+        if (Worker.joinable()) {
+            {
+                std::lock_guard lock(Mutex);
+                Quit = true;
+            }
+            Wake.notify_all();
+            Worker.join();
+        }
+        if (Fd < 0) return;
+        ::fdatasync(Fd);
+        ::close(Fd);
+        Fd = -1;
+    }
+
+  private:
+    int Fd = -1;
+    bool Quit = false;
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::thread Worker;
+};
+
 } // namespace
 
 struct TCaptureSession::TImpl {
@@ -123,6 +167,7 @@ struct TCaptureSession::TImpl {
     AVStream* AudioStream = nullptr;
     std::mutex FileMutex;
     std::atomic<bool> FileFailed{false};
+    TDiskSync FileSync;
 
     // Video state (video thread only).
     TSws ToEncoder, ToPreview, ToGrab;
@@ -327,12 +372,14 @@ bool TCaptureSession::TImpl::OpenFile(std::string* Error) {
         *Error = "cannot write " + r.FileName + ": " + ErrorText(ret);
         return false;
     }
+    FileSync.Start(r.FileName);
     return true;
 }
 
 void TCaptureSession::TImpl::Discard() {
     if (!File) return;
     if (File->pb) avio_closep(&File->pb);
+    FileSync.Stop();
     avformat_free_context(File);
     File = nullptr;
 }

@@ -9,12 +9,57 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 void InitTempFolder() {
     TempFolder = vx::PrivateTempFolder().trimmed();
+}
+
+QString RecordingsFolder() {
+    const QString folder = vx::PrivateStateFolder(QStringLiteral("vantorix/recordings"));
+    return folder.isEmpty() ? QString() : folder + '/';
+}
+
+QString MakeRecordingFolder() {
+    const QString base = RecordingsFolder();
+    if (base.isEmpty()) return {};
+    QByteArray name = QFile::encodeName(base) + "rec-XXXXXX";
+    if (!mkdtemp(name.data())) return {}; // mode 0700, this user's
+    return QFile::decodeName(name) + '/';
+}
+
+namespace {
+// The file a recording board holds locked in its recording's folder.
+QByteArray RecordingLockPath(const QString& Folder) {
+    return QFile::encodeName(Folder) + (Folder.endsWith('/') ? "" : "/") + "$Lock";
+}
+} // namespace
+
+int LockRecordingFolder(const QString& Folder) {
+    const QByteArray path = RecordingLockPath(Folder);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool RecordingFolderInUse(const QString& Folder) {
+    const QByteArray path = RecordingLockPath(Folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false; // no lock file: nobody records there
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // lets go of the lock taken just now, if any
+    return busy;
 }
 
 namespace {
@@ -37,15 +82,15 @@ bool MayDelete(const QString& folder) {
     if (folder.trimmed().isEmpty() || !QDir::isAbsolutePath(folder)) return false;
     const QString clean = QDir::cleanPath(folder);
     if (clean == "/" || clean == QDir::cleanPath(QDir::homePath())) return false;
-    const QString root = TemporaryRoot();
-    if (root.isEmpty()) return false;
     // The parent is resolved through links; the folder itself may be a link, which is then
     // removed as a link.
     const QFileInfo info(clean);
     const QString parent = QFileInfo(info.path()).canonicalFilePath();
     if (parent.isEmpty()) return false;
     const QString real = parent == "/" ? "/" + info.fileName() : parent + "/" + info.fileName();
-    return real != root && vx::IsInsideFolder(real, root);
+    for (const QString& root : {TemporaryRoot(), QFileInfo(RecordingsFolder()).canonicalFilePath()})
+        if (!root.isEmpty() && real != root && vx::IsInsideFolder(real, root)) return true;
+    return false;
 }
 
 } // namespace

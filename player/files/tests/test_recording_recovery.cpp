@@ -1,7 +1,8 @@
 // A sound lesson whose recording board is killed: a child process of this test records three
 // strokes on two notes through the real board from the synthetic microphone and is killed with
-// SIGKILL; the next board asks, recovers the lesson where it was meant to go, and the player opens
-// it with its strokes at their media times and with the sound.
+// SIGKILL; the runtime folder is emptied as a log-out does; the next board asks, recovers the
+// lesson where it was meant to go, and the player opens it with its strokes at their media times
+// and with the sound.
 #include "whiteboard/board/tests/notes_fixture.h"
 
 #include "platform/testing/event_pump.h"
@@ -12,9 +13,11 @@
 #include "whiteboard/documents/media_helpers.h"
 #include "whiteboard/model/work_folders.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -23,6 +26,7 @@ using namespace notes_test;
 namespace {
 
 constexpr const char* kChildEnv = "VX_RECOVERY_CHILD_RUNTIME";
+constexpr const char* kChildStateEnv = "VX_RECOVERY_CHILD_STATE";
 
 // The sound lesson settings and profiles of the recording tests.
 void PrepareSoundRecording() {
@@ -47,13 +51,23 @@ QString ReadText(const QString& Path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The recording board of the child process: it shares the parent's private temporary folder,
-// records, writes what it drew, says it is ready and runs on until it is killed.
+// The files below Folder (relative paths), links not followed.
+QStringList FilesBelow(const QString& Folder) {
+    QStringList found;
+    QDirIterator it(Folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(Folder).relativeFilePath(it.next());
+    return found;
+}
+
+// The recording board of the child process: it shares the parent's private temporary and state
+// folders, records, writes what it drew, says it is ready and runs on until it is killed.
 struct RecoveryChild : Fixture {
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty(kChildEnv)) GTEST_SKIP() << "run by the recovery test only";
         ProcessFolder();
         setenv("XDG_RUNTIME_DIR", qgetenv(kChildEnv).constData(), 1);
+        setenv("XDG_STATE_HOME", qgetenv(kChildStateEnv).constData(), 1);
         PrepareSoundRecording();
         Fixture::SetUp();
     }
@@ -92,13 +106,16 @@ TEST_F(RecoveryChild, RecordsUntilKilled) {
 }
 
 TEST_F(Fixture, ALessonWhoseBoardWasKilledIsRecoveredAtTheNextStartAndPlaysWithItsSound) {
-    QTemporaryDir out;
+    QTemporaryDir out, state;
     PrepareSoundRecording();
     board.reset(); // the recording board is another process, sharing this private folder
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    const QString recordings = state.path() + "/vantorix/recordings";
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildEnv, RuntimeFolder());
+    env.insert(kChildStateEnv, state.path());
     env.insert("VX_RECOVERY_CHILD_OUT", out.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
@@ -112,8 +129,26 @@ TEST_F(Fixture, ALessonWhoseBoardWasKilledIsRecoveredAtTheNextStartAndPlaysWithI
            clock.elapsed() < 60000)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(out.path() + "/ready")) << "the child did not record";
+    // While it records, the sound and the journal are on disk in a private folder of their own,
+    // and nothing of the lesson is in the runtime folder.
+    const QStringList onDisk = FilesBelow(recordings);
+    const QStringList inRuntime = FilesBelow(RuntimeFolder());
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished(10000);
+    ASSERT_EQ(QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    const QString folder =
+        recordings + "/" + QDir(recordings).entryList(QDir::Dirs | QDir::NoDotAndDotDot)[0];
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0) << "private to the user";
+    EXPECT_TRUE(onDisk.filter(QRegularExpression("^[^/]+/\\$Audio\\.wma$")).size() == 1)
+        << onDisk.join(" ").toStdString();
+    EXPECT_GT(QFileInfo(folder + "/$Audio.wma").size(), 0);
+    EXPECT_FALSE(onDisk.filter(QRegularExpression("^[^/]+/\\$Journal/EM_")).isEmpty())
+        << onDisk.join(" ").toStdString();
+    EXPECT_TRUE(inRuntime.filter(QRegularExpression("\\$Audio\\.wma|\\$Journal")).isEmpty())
+        << inRuntime.join(" ").toStdString();
+
+    // A log-out: the runtime folder, and the board's temporary folder in it, are gone.
+    ASSERT_TRUE(QDir(RuntimeFolder() + "/vantorix").removeRecursively());
     const QStringList times = ReadText(out.path() + "/times.txt").split('\n', Qt::SkipEmptyParts);
     const QString meant = ReadText(out.path() + "/lesson.txt");
     ASSERT_EQ(times.size(), 3);
@@ -133,7 +168,8 @@ TEST_F(Fixture, ALessonWhoseBoardWasKilledIsRecoveredAtTheNextStartAndPlaysWithI
     EXPECT_TRUE(Asked[0].contains("recover")) << Asked[0].toStdString();
     EXPECT_TRUE(Asked[1].contains(QDir::toNativeSeparators(meant))) << Asked[1].toStdString();
     EXPECT_FALSE(Asked[1].contains("without")) << "the sound came through";
-    EXPECT_TRUE(FindInterruptedRecordings(TempFolder).isEmpty());
+    EXPECT_TRUE(FindInterruptedRecordings(TempFolder, RecordingsFolder()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the recovered recording is deleted";
 
     // The player opens it: two notes, three strokes at the times they were drawn, and the sound
     // lasting past the last of them.
@@ -169,4 +205,5 @@ TEST_F(Fixture, ALessonWhoseBoardWasKilledIsRecoveredAtTheNextStartAndPlaysWithI
         EXPECT_GT(t.toDouble(), 0.2);
     DeleteWorkFolders(folders);
     qunsetenv("VANTORIX_CAPTURE_TEST");
+    qunsetenv("XDG_STATE_HOME");
 }

@@ -11,6 +11,7 @@
 #include "whiteboard/documents/media_helpers.h"
 #include "whiteboard/media/capture_devices.h"
 #include "whiteboard/media/video_cap.h"
+#include "whiteboard/model/work_folders.h"
 #include "whiteboard/widgets/pngimagebutton.h"
 #include "whiteboard/widgets/preview_video.h"
 #include "whiteboard/widgets/send_contents_window.h"
@@ -127,8 +128,19 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     }
     Run(300);
     const double recorded = clock.elapsed() / 1000.0;
+    // While it records, the sound and the journal are in a folder of their own on disk, not in
+    // the runtime folder (which a log-out empties).
+    const QDir recordings(RecordingsFolder());
+    ASSERT_TRUE(RecordingsFolder().startsWith(QDir::homePath() + "/.local/state/vantorix/recordings/"));
+    const QStringList folders = recordings.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_GT(QFileInfo(recordings.filePath(folders[0] + "/$Audio.wma")).size(), 0);
+    EXPECT_TRUE(QFileInfo(recordings.filePath(folders[0] + "/$Journal/EM_0.dat")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(SaveFolder + "$Audio.wma"));
+    EXPECT_FALSE(QFileInfo::exists(SaveFolder + "$Journal"));
     // No player is installed beside the program here: nothing to play with, so nothing is asked.
     board->btnStopClick();
+    EXPECT_TRUE(recordings.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "gone once saved";
     EXPECT_EQ(board->RecState(), rcStop);
     EXPECT_TRUE(board->mnuNew->isEnabled());
     EXPECT_TRUE(board->mnuSaveNote->isEnabled()) << "each item gets back its own earlier state";
