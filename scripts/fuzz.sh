@@ -18,6 +18,7 @@ seconds="${1:-60}"
 shift || true
 build="${VX_FUZZ_BUILD:-$here/build-fuzz}"
 jobs="${VX_FUZZ_JOBS:-4}"
+bash "$here/scripts/deps.sh"
 
 launcher=()
 if command -v ccache >/dev/null; then
