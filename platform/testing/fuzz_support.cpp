@@ -1,6 +1,7 @@
 #include "platform/testing/fuzz_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -72,6 +73,19 @@ void TScratch::CheckNothingOutside() const {
     only(FRoot, {QStringLiteral("home"), QStringLiteral("a")});
     only(FRoot + QStringLiteral("a/"), {QStringLiteral("b")});
     only(FRoot + QStringLiteral("a/b/"), {QStringLiteral("work")});
+}
+
+QString WriteWorkFile(const QString& Name, const QByteArray& Bytes) {
+    const QString path = TScratch::Get().Work() + Name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size()) return {};
+    return path;
+}
+
+QByteArray ArchiveOfInput(const uint8_t* Data, size_t Size) {
+    if (Size == 0) return {};
+    if (Data[0] % 2 == 0) return QByteArray(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));
+    return ZipOfPieces(SplitPieces(Data + 1, Size - 1));
 }
 
 bool FolderEmpty(const QString& Folder) {

@@ -37,6 +37,12 @@ class TScratch {
     QString FRoot, FHome, FWork;
 };
 
+// Writes Bytes as the file Name of the work folder; its path, or empty when it cannot be written.
+QString WriteWorkFile(const QString& Name, const QByteArray& Bytes);
+// An archive from an input: the bytes after the first as they stand (first byte even), or an
+// archive of their pieces (odd), which reaches the loaders behind the archive far more often.
+QByteArray ArchiveOfInput(const uint8_t* Data, size_t Size);
+
 // True when Folder holds no file or folder at all (a missing folder counts as empty).
 bool FolderEmpty(const QString& Folder);
 // Aborts with Why on stderr when Condition is false (a broken promise of the loader).

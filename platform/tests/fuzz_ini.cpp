@@ -28,12 +28,9 @@ QStringList Everything(const TIniFile& ini) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vx::fuzz::TScratch& scratch = vx::fuzz::TScratch::Get();
     scratch.Fresh();
-    const QString path = scratch.Work() + QStringLiteral("Config.ini");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = vx::fuzz::WriteWorkFile(
+        QStringLiteral("Config.ini"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (path.isEmpty()) return 0;
     TIniFile ini(path);
     TIniFile fromBytes;
     fromBytes.LoadFromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));

@@ -37,15 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const vx::fuzz::TScratch& scratch = vx::fuzz::TScratch::Get();
     scratch.Fresh();
-    const QByteArray archive = data[0] % 2 == 0
-                                   ? QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
-                                   : vx::fuzz::ZipOfPieces(vx::fuzz::SplitPieces(data + 1, size - 1));
-    const QString path = scratch.Work() + QStringLiteral("lesson.qwt");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return 0;
-        f.write(archive);
-    }
+    const QString path =
+        vx::fuzz::WriteWorkFile(QStringLiteral("lesson.qwt"), vx::fuzz::ArchiveOfInput(data, size));
+    if (path.isEmpty()) return 0;
     TPlayerFolders folders;
     folders.TempFolder = scratch.Work() + QStringLiteral("tmp/");
     folders.DataFolder = scratch.Work() + QStringLiteral("data/");

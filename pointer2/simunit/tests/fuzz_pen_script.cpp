@@ -6,20 +6,15 @@
 #include "pointer2/simunit/sim_camera.h"
 #include "pointer2/simunit/sim_unit1.h"
 
-#include <QFile>
 
 #include <cmath>
 
 using namespace simunit;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const vx::fuzz::TScratch& scratch = vx::fuzz::TScratch::Get();
-    const QString path = scratch.Work() + QStringLiteral("pens.txt");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return 0;
-        f.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString path = vx::fuzz::WriteWorkFile(
+        QStringLiteral("pens.txt"), QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (path.isEmpty()) return 0;
     std::string error;
     auto steps = loadPenScript(path.toStdString(), &error);
     if (!steps) {
