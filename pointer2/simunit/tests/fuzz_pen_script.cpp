@@ -6,7 +6,6 @@
 #include "pointer2/simunit/sim_camera.h"
 #include "pointer2/simunit/sim_unit1.h"
 
-
 #include <cmath>
 
 using namespace simunit;
