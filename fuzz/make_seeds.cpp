@@ -6,6 +6,7 @@
 #include "platform/winmsg/copydata.h"
 #include "platform/winmsg/frame.h"
 #include "platform/zipfile.h"
+#include "player/files/bookmarks.h"
 #include "player/files/descriptor.h"
 #include "player/files/player_config.h"
 #include "player/readers/tests/lesson41_bytes.h"
@@ -219,7 +220,10 @@ QList<vx::fuzz::TPiece> Lesson43(const char* Version, bool Early) {
                                EM(3.0f, 1, 3, 0, "N2", 0xFFFF, Early)})},
             {"ED_0.dat", Join({ED(1, {}), ED(2, {50, 50, 90, 80, 50, 50, 40, 30})})},
             {"FreePts_0.dat", Join({Pt(1, 1.0f, 1, 10, 10), Pt(1, 1.1f, 2, 20, 15), Pt(1, 1.2f, 3, 30, 20)})},
-            {"PlayRange.dat", "[Range]\r\nCount=1\r\n[Track1]\r\nStartPos=0\r\nEndPos=50\r\n"}};
+            {"PlayRange.dat", "[Range]\r\nCount=1\r\n[Track1]\r\nStartPos=0\r\nEndPos=50\r\n"},
+            {"Bookmark.dat", BookmarkBytes({TBookmark{"Start", 1.5, "0:00:01", "N1.jpg"},
+                                            TBookmark{"Later", 2.5, "0:00:02", "N2.jpg"}})},
+            {"ViewTime.dat", ViewTimeBytes(2.25)}};
 }
 
 QList<vx::fuzz::TPiece> Lesson41(const char* Version, bool Older) {

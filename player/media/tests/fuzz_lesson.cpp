@@ -1,10 +1,10 @@
 // libFuzzer target: any bytes as a lesson file opened in the player, through the same calls the
 // player window makes: the version probe and refusal, the extraction into a fresh work folder,
-// the bookmarks, the reader of the lesson's generation (4.1.18x and 4.2, 4.1.17.10, 4.3) with
-// its record files and lists, and the rewind that draws the first note. The first byte chooses
-// between the bytes as the archive itself and an archive built from the input's pieces (see
-// fuzz_support.h), which reaches the readers far more often. A refused lesson leaves no file in
-// the work folder, and nothing is written outside the scratch folder.
+// the bookmarks and the view time, the reader of the lesson's generation (4.1.18x and 4.2, 4.1.17.10, 4.3)
+// with its record files and lists, and the rewind that draws the first note. The first byte chooses between
+// the bytes as the archive itself and an archive built from the input's pieces (see fuzz_support.h), which
+// reaches the readers far more often. A refused lesson leaves no file in the work folder, and nothing is
+// written outside the scratch folder.
 #include "platform/testing/fuzz_support.h"
 #include "player/files/lesson_open.h"
 #include "player/files/player_folders.h"
@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
