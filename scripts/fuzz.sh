@@ -26,7 +26,7 @@ if command -v ccache >/dev/null; then
 fi
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DVX_FUZZ=ON -DVX_SANITIZE=ON \
   -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vx_fuzz_all
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target vx_fuzz_all
 
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
