@@ -38,6 +38,8 @@ fi
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_may_return_null=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+# Damaged pictures are the point here; their warnings would only fill the logs.
+export QT_LOGGING_RULES="qt.gui.imageio*=false"
 logs="$build/fuzz-logs"
 mkdir -p "$logs" "$build/fuzz-scratch"
 
