@@ -56,3 +56,20 @@ function(vx_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# vx_add_fuzz(fuzz_NAME src... LIBS lib...): a libFuzzer program in build/fuzzers, built only with
+# VX_FUZZ. Its seed corpus is fuzz/corpus/NAME (scripts/fuzz.sh runs it on a copy).
+function(vx_add_fuzz name)
+  if(NOT VX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/platform/testing/fuzz_support.h
+    ${CMAKE_SOURCE_DIR}/platform/testing/fuzz_support.cpp)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} Qt6::Core zip)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(vx_fuzz_all ${name})
+endfunction()

@@ -46,3 +46,5 @@ if(TARGET bench_winmsg)
   add_dependencies(bench_winmsg winmsg_peer)
   target_compile_definitions(bench_winmsg PRIVATE VX_WINMSG_PEER="$<TARGET_FILE:winmsg_peer>")
 endif()
+
+vx_add_fuzz(fuzz_winmsg SOURCES ${CMAKE_CURRENT_LIST_DIR}/winmsg/tests/fuzz_winmsg.cpp LIBS vx_winmsg)

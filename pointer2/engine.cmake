@@ -31,3 +31,5 @@ vx_add_bench(bench_p2_tracking SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_p2_tracki
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/tests/engine_rig.cpp
   LIBS vx_p2_engine vx_p2_simunit Qt6::Widgets)
+
+vx_add_fuzz(fuzz_p2_packets SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine/tests/fuzz_p2_packets.cpp LIBS vx_p2_engine)

@@ -18,3 +18,5 @@ target_link_libraries(vx_p2_simunit PUBLIC opencv_core)
 
 vx_add_test(test_p2_simunit SOURCES ${CMAKE_CURRENT_LIST_DIR}/simunit/tests/test_sim_scene.cpp
   LIBS vx_p2_simunit TIMEOUT 60)
+
+vx_add_fuzz(fuzz_pen_script SOURCES ${CMAKE_CURRENT_LIST_DIR}/simunit/tests/fuzz_pen_script.cpp LIBS vx_p2_simunit)

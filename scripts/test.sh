@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test:
 # the normal build first, then the AddressSanitizer + UndefinedBehaviorSanitizer build.
-# Set VX_SKIP_SANITIZE=1 to run only the normal build.
+# Then every fuzz target for about 20 s on its seed corpus (scripts/fuzz.sh), so that a loader change
+# that crashes on its corpus fails the run.
+# Set VX_SKIP_SANITIZE=1 to run only the normal build, VX_SKIP_FUZZ=1 to leave out the fuzz step.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/deps.sh"
@@ -21,4 +23,9 @@ if [ "${VX_SKIP_SANITIZE:-0}" != "1" ]; then
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   (cd "$here/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 900)
+fi
+
+if [ "${VX_SKIP_FUZZ:-0}" != "1" ]; then
+  # All targets side by side, one core each.
+  VX_FUZZ_JOBS="$jobs" bash "$here/scripts/fuzz.sh" "${VX_FUZZ_SECONDS:-20}"
 fi

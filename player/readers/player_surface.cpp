@@ -14,8 +14,9 @@
 #include <cstdlib>
 
 void TPlayerSurface::ResizeMemBmp(int W, int H, uint32_t NoteBColor) {
-    // A header with a zero or negative canvas size still gets a drawable note.
-    MemBmp = QImage(std::max(W, 1), std::max(H, 1), QImage::Format_ARGB32_Premultiplied);
+    // A header with a zero, negative or absurd canvas size still gets a drawable note.
+    MemBmp = QImage(std::clamp(W, 1, kMaxNoteSide), std::clamp(H, 1, kMaxNoteSide),
+                    QImage::Format_ARGB32_Premultiplied);
     MemBmp.fill(vx::WinColorToQColor(NoteBColor, 255));
     if (CanvasBmp.isNull()) {
         CanvasBmp = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -44,7 +45,10 @@ TCanvasLayout TPlayerSurface::ResizeCanvasBmp(int BoxWidth, int PageHeight) {
     const int w = MemBmp.width(), h = MemBmp.height();
     int cw = boxW, ch = std::max(PageHeight, 1);
     if (w > 0 && w < h) {
-        ch = std::max(1, vx::RoundHalfEven(double(h) * boxW / w));
+        // A note far taller than wide (a damaged header) would otherwise scroll for millions of
+        // pixels; real portrait notes stay well below the bound.
+        ch = std::clamp(vx::RoundHalfEven(std::min(double(h) * boxW / w, 2.0 * kMaxNoteSide)), 1,
+                        2 * kMaxNoteSide);
         layout.ScrollBarShown = true;
         FittedWidth = cw;
         FittedHeight = ch;

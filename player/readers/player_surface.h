@@ -16,6 +16,10 @@
 
 enum TViewMode { vmNone, vmNormal, vmSwap, vmEntireVideo, vmEntireNote, vmOriginNoteSize };
 
+// The largest side of a note bitmap: well beyond any board's screen, and small enough that a
+// damaged lesson header cannot ask for more memory than a note of 8192 x 8192 pixels.
+inline constexpr int kMaxNoteSide = 8192;
+
 // What the window does with its scroll box and page after ResizeCanvasBmp.
 struct TCanvasLayout {
     bool ScrollBarShown = false; // the up-down scroll bar (a portrait note scrolls)
@@ -47,15 +51,16 @@ class TPlayerSurface {
     bool HasBitmaps() const { return !MemBmp.isNull() && !CanvasBmp.isNull(); }
 
     // MemBmp := W x H filled with the note colour (a Windows colour value); the view bitmaps
-    // are made on the first call; a new SmoothPen. A size below 1 counts as 1.
+    // are made on the first call; a new SmoothPen. A size below 1 counts as 1, one above
+    // kMaxNoteSide as kMaxNoteSide.
     void ResizeMemBmp(int W, int H, uint32_t NoteBColor);
     // A new SmoothPen on MemBmp.
     void CreateSmoothObject();
 
     // Sizes CanvasBmp for a paint box BoxWidth wide on a notes page PageHeight high and draws
     // MemBmp into NoteViewRect: a portrait note fills the width and scrolls; any other note is
-    // shrunk (never enlarged) into the page and centred. CanvasBackBmp follows unless
-    // SkipCanvasBackCopy holds it.
+    // shrunk (never enlarged) into the page and centred; a scrolled note is at most twice
+    // kMaxNoteSide high. CanvasBackBmp follows unless SkipCanvasBackCopy holds it.
     TCanvasLayout ResizeCanvasBmp(int BoxWidth, int PageHeight);
 
     // The rectangle of CanvasBmp (and of the paint box) to copy to the screen for the note

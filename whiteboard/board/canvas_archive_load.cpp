@@ -3,6 +3,7 @@
 // record files of every slot, the note and picture lists, fitting to the board, note pictures
 // and the note cache.
 #include "whiteboard/board/canvas.h"
+#include "whiteboard/board/stage_project.h"
 #include "whiteboard/documents/doc_headers.h"
 #include "whiteboard/documents/doc_version.h"
 #include "whiteboard/documents/fit_details.h"
@@ -97,19 +98,8 @@ namespace {
 // Note pictures converted side by side while a project opens.
 constexpr int kPicturesInFlight = 4;
 
-// What the staging of a project found: its lists, and the notes whose picture cannot be read.
-struct TStagedProject {
-    QStringList Notes;
-    QStringList Strings;
-    QStringList UnreadablePictures;
-    QStringList TooLarge; // entries the project holds but does not use that were left out as too large
-    std::unique_ptr<TEventModel> Records; // the records as read there
-};
+} // namespace
 
-// Extracts what the project needs into Stage and reads it there, without touching the open
-// document: the header, the lists and record files (every ".dat" entry and "Notes.inx"), the note pictures,
-// the pictures the strings name and the logo and background the header names. Throws with a message for the
-// user when the project cannot be opened.
 TStagedProject StageProject(const QString& Archive, const QString& Stage, bool Early,
                             const vx::ZipProgressFn& Progress) {
     vx::TZipLimits limits;
@@ -173,6 +163,8 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
     }
     return p;
 }
+
+namespace {
 
 // Moves every file of Stage into Folder (both in the private temporary folder).
 void MoveStagedFiles(const QString& Stage, const QString& Folder) {

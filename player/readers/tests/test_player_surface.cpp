@@ -1,6 +1,8 @@
 // The drawing surface: sizing of the note and view bitmaps, screen rectangles, the zoom
 // conversions and the logo.
+#include "player/readers/lesson_header.h"
 #include "player/readers/player_surface.h"
+#include "player/readers/tests/lesson_bytes.h"
 #include "player/readers/zoom_geometry.h"
 
 #include <QTemporaryDir>
@@ -41,6 +43,26 @@ TEST(PlayerSurface, LandscapeNoteIsShrunkAndCentred) {
     s.ResizeMemBmp(0, 0, 0);
     s.ResizeCanvasBmp(0, 0);
     EXPECT_FALSE(s.CanvasBmp.isNull());
+}
+
+// A lesson header (from a fuzzed lesson) naming a note of 16 843 009 x 16 843 009 pixels, and
+// one of 1 x 8192: the note and its scrolled view stay within a board's size instead of asking
+// for terabytes.
+TEST(PlayerSurface, DamagedHeaderSizesAreBounded) {
+    const TQWTInfo h =
+        ReadLessonHeader(lesson_bytes::Header851("4.3.0.55", "Lesson", 0x01010101, 0x01010101));
+    ASSERT_EQ(h.CanvasWidth, 0x01010101);
+    TPlayerSurface s;
+    s.ResizeMemBmp(h.CanvasWidth, h.CanvasHeight, 0xFFFFFF);
+    EXPECT_EQ(s.MemBmp.size(), QSize(kMaxNoteSide, kMaxNoteSide));
+    s.ResizeMemBmp(1, kMaxNoteSide, 0xFFFFFF);
+    const TCanvasLayout l = s.ResizeCanvasBmp(640, 480);
+    EXPECT_TRUE(l.ScrollBarShown);
+    EXPECT_EQ(s.CanvasBmp.size(), QSize(640, 2 * kMaxNoteSide));
+    // A real portrait note keeps its proportions.
+    s.ResizeMemBmp(1080, 1920, 0xFFFFFF);
+    s.ResizeCanvasBmp(3840, 2000);
+    EXPECT_EQ(s.CanvasBmp.size(), QSize(3840, 6827));
 }
 
 TEST(PlayerSurface, RefreshRectangles) {
