@@ -396,7 +396,12 @@ void TfrmCanvas::ConvertOldDoc(const QString& FileName, QString& ConvertedName) 
                                               "Cannot Create QWP Upgrade Source Folder!");
     const QString dest = FreshTempSubfolder(QStringLiteral("$Scribora_QWP_UpgradeDestest"),
                                             "Cannot Create QWP Upgrade Destination Folder!");
-    vx::ZipExtract(FileName, source);
+    // An old project is outside input like any other: the same bounds as a current one, so a
+    // compression bomb is refused by name instead of filling the disk.
+    vx::TZipLimits limits;
+    limits.MaxEntryBytes = vx::ZipEntryBoundFor(original.size());
+    limits.CheckFreeSpace = true;
+    vx::ZipExtract(FileName, source, {}, {}, limits);
     QString version;
     GetFileVersionText(QString(), version);
     ConvertOldEvents(source, dest, original.fileName(), QDate::currentDate());

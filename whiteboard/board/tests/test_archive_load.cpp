@@ -317,6 +317,10 @@ TEST_F(LoadTest, HandWrittenProjectsOpenAndShowTheirStrokes) {
     EXPECT_EQ(NoteList, notes);
 }
 
+namespace {
+void StateTwoGiB(const QString& Archive, const char* Name);
+} // namespace
+
 TEST_F(LoadTest, OldProjectIsConvertedAndTiedToItsUpgradeCopy) {
     const QString f = dir.path() + "/old";
     QDir().mkpath(f);
@@ -366,6 +370,17 @@ TEST_F(LoadTest, OldProjectIsConvertedAndTiedToItsUpgradeCopy) {
     ASSERT_TRUE(board->LoadDoc(copy));
     EXPECT_EQ(Asked.size(), 2);
     EXPECT_EQ(Px(200, 150), qRgb(255, 0, 0));
+
+    // An old project whose point file states 2 GiB is refused by name before anything is written.
+    QFile::remove(copy);
+    StateTwoGiB(file, "Pts.evt");
+    Asked.clear();
+    Answers = {vx::IDYES};
+    EXPECT_FALSE(board->LoadDoc(file));
+    ASSERT_FALSE(Asked.isEmpty());
+    EXPECT_TRUE(Asked.last().contains("Pts.evt")) << Asked.last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(DocState.FileName, dir.path() + "/upgrade_lecture.qwp") << "the open document stays";
 }
 
 TEST_F(LoadTest, PartialEraseRecordsFindTheirObject) {
