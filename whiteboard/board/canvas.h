@@ -16,6 +16,7 @@
 #include "whiteboard/widgets/desktop_bar_link.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLibrary>
@@ -1230,6 +1231,7 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
         // The "upgrade_" copy of a converted old project, which the opened document is tied to.
         QString FConvertedCopy;
         int64_t TotalSize1 = 0, TotalProgress1 = 0;
+        QElapsedTimer ProgressShown; // since the progress of a zip batch was last shown
     } fDocument;
 
     std::unique_ptr<TEventModel> fEvents;

@@ -121,8 +121,8 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
     if (p.Notes.isEmpty()) Fail(QStringLiteral("The project has no notes"));
     if (const QString fault = NoteListFault(p.Notes); !fault.isEmpty()) Fail(fault);
 
-    // The record files are read once here, so that a damaged one refuses the open before the
-    // open document is given up. The note cache is filled from what is read here.
+    // The record files are read once, here, so that a damaged one refuses the open before the
+    // open document is given up; what is read here becomes the board's.
     p.Records = std::make_unique<TEventModel>();
     TEventModel& check = *p.Records;
     ::LoadEMFiles(check, Stage, Early);
@@ -227,19 +227,10 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
                 fDocument.FConvertedCopy = copy;
             }
             MoveStagedFiles(stage, WorkFolder);
-            if (early)
-                LoadEMFiles432();
-            else
-                LoadEMFiles();
-            LoadEDFiles();
-            LoadFreePtsFiles();
-            LoadModifyEventFiles();
-            LoadErasePtsFiles();
-            LoadEDSubFiles();
+            // The records as read in the staging become the board's: the files are read once.
+            Events().TakeLists(*staged.Records);
             ResolveErasedSlots(Events());
-            ResolveErasedSlots(*staged.Records);
             Events().StrDataList = staged.Strings;
-            staged.Records->StrDataList = staged.Strings;
             NoteList = staged.Notes;
 
             // A note whose picture cannot be read opens as an empty note of its kind, so the rest
@@ -247,12 +238,16 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             for (const QString& n : staged.UnreadablePictures)
                 SaveNoteBitmap(EmptyNotePicture(NoteKindOfName(n)), WorkFolder + n);
 
-            FitDetailsToBoard({&Events(), staged.Records.get()});
+            FitDetailsToBoard({&Events()});
+            // The note cache is filled on worker threads from a copy of the records as fitted,
+            // which the board's edits never touch.
+            staged.Records->AddCopiesOfLists(Events());
+            staged.Records->StrDataList = staged.Strings;
 
             // Note pictures: JPEG files become bitmaps of the board's width. The first note's
             // is made first, and the note drawn from its records and shown at once; the other
             // notes' pictures are made while it is on screen, then their cache pictures are
-            // filled on worker threads from the records as read in the staging.
+            // filled on worker threads from the copy of the records.
             const QSize screen = ScreenSize();
             const int boardWidth = width();
             const QString work = WorkFolder;
@@ -283,7 +278,7 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
                     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
                     g.drawImage(bmp.rect(), jpg);
                 }
-                SaveNoteBitmap(bmp, work + names.at(i));
+                SaveDerivedNoteBitmap(bmp, work + names.at(i));
             };
             convert(0);
             NoteList = bitmaps;

@@ -285,7 +285,17 @@ void TfrmCanvas::ZipProgress(int ProgrType, const QString& /*FileName*/, int64_t
     default:
         break;
     }
+    // The bar moves with every piece of an entry, but is shown a few dozen times a second at
+    // most: painting it for each piece cost an open more than extracting its records.
+    const auto kind = vx::ZipProgressKind(ProgrType);
+    constexpr qint64 kShowEveryMs = 30;
+    if (kind != vx::ZipProgressKind::ProgressUpdate && kind != vx::ZipProgressKind::NewFile) {
+        fDocument.ProgressShown.invalidate();
+    } else if (fDocument.ProgressShown.isValid() && fDocument.ProgressShown.elapsed() < kShowEveryMs) {
+        return;
+    }
     QCoreApplication::processEvents();
+    fDocument.ProgressShown.start();
 }
 
 // ---- Dialogs and commands -----------------------------------------------------------------------

@@ -39,21 +39,27 @@ void Progress(bool Show, int Position) {
     }
 }
 
-// What the cache pictures are drawn from: each note's objects (slot by slot, in list order; a
-// name standing on several lines belongs to the first) and every stroke's points by event.
+// What the cache pictures are drawn from: each note's objects with their details (slot by slot,
+// in list order; a name standing on several lines belongs to the first) and every stroke's
+// points by event.
 struct TNoteSources {
-    std::vector<std::vector<const TEventMaster*>> ObjectsOfNote;
+    struct TObject {
+        const TEventMaster* Master;
+        const TEventDetail* Detail;
+    };
+    std::vector<std::vector<TObject>> ObjectsOfNote;
     TStrokePointIndex Points;
 
     TNoteSources(const TEventModel& M, const QStringList& Notes) : ObjectsOfNote(size_t(Notes.size())) {
         QHash<QString, int> noteOfName;
         for (int i = int(Notes.size()) - 1; i >= 0; --i)
             noteOfName.insert(Notes[i], i);
+        const TDetailLookup details(M);
         for (int slot = 0; slot < kSlotCount; ++slot)
             for (const auto& em : M.EMLists[slot]) {
                 if (em->Kind == ekNone) continue;
                 const int i = noteOfName.value(em->NoteName + QStringLiteral(".bmp"), -1);
-                if (i >= 0) ObjectsOfNote[size_t(i)].push_back(em.get());
+                if (i >= 0) ObjectsOfNote[size_t(i)].push_back({em.get(), details.OfMaster(em.get())});
             }
         // The replay finds each stroke's points through this index (as a full redraw does),
         // not by scanning the slot's every point per stroke.
@@ -69,8 +75,8 @@ struct TNoteSources {
         QImage bitmap = ReadPictureFile(Work + Note);
         if (bitmap.isNull()) return bitmap;
         TNoteRenderer renderer;
-        for (const TEventMaster* em : ObjectsOfNote[size_t(i)])
-            renderer.DrawObject(M, *em, IsNoteOf(*em, Note), bitmap, Work, &Points);
+        for (const TObject& o : ObjectsOfNote[size_t(i)])
+            renderer.DrawObject(M, *o.Master, o.Detail, IsNoteOf(*o.Master, Note), bitmap, Work, &Points);
         renderer.DrawLogo(bitmap, Config.LogoFile, Config.LogoPos, Config.LogoTrans);
         return bitmap;
     }
@@ -156,7 +162,7 @@ class TNoteCacheFill {
         try {
             const QImage picture = FSources->Picture(*FModel, i, FWork, note, FConfig);
             // A note whose paper cannot be read is left to the replay when it is shown.
-            if (!picture.isNull()) SaveNoteBitmap(picture, file);
+            if (!picture.isNull()) SaveDerivedNoteBitmap(picture, file);
             std::lock_guard<std::mutex> g(FLock);
             FDone[size_t(i)] = true;
             if (!picture.isNull()) FFinished.emplace_back(note, file);
@@ -287,7 +293,7 @@ void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
             if (bitmap.isNull())
                 throw std::runtime_error(
                     QStringLiteral("Cannot open the note picture \"%1\"").arg(notes.at(i)).toStdString());
-            SaveNoteBitmap(bitmap, cache + notes.at(i));
+            SaveDerivedNoteBitmap(bitmap, cache + notes.at(i));
         },
         std::min(kInFlight, RedrawThreadCount()));
     CacheNoteList = notes;

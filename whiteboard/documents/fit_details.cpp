@@ -76,12 +76,8 @@ void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
     QHash<int, QSize> sizeOfLine;
     QSize noteSize(0, 0);
 
-    // The first detail of each event number per slot (what FindDetailOfMaster finds), gathered
-    // once: large projects have tens of thousands of objects.
-    std::array<QHash<uint16_t, TEventDetail*>, kSlotCount> firstDetail;
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        for (const auto& ed : M.EDLists[slot])
-            if (!firstDetail[slot].contains(ed->EventID)) firstDetail[slot].insert(ed->EventID, ed.get());
+    // Gathered once: large projects have tens of thousands of objects.
+    const TDetailLookup details(M);
     // The scalings each stroke's points get, by slot and event number in the order of the
     // masters; applied in one pass over each slot's points at the end (a point's scalings do
     // not depend on anything else the fit changes).
@@ -90,8 +86,7 @@ void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (const auto& em : M.EMLists[slot]) {
             if (em->Kind < ekImage || em->Kind > ekEArrow) continue;
-            if (!IsSlotIndex(em->TouchIndex)) continue;
-            TEventDetail* ed = firstDetail[em->TouchIndex].value(em->EventID, nullptr);
+            TEventDetail* ed = details.OfMaster(em.get());
             if (!ed || ed->Deleted) continue;
             const auto line = lineOfName.constFind(em->NoteName);
             if (line != lineOfName.constEnd()) {
@@ -130,14 +125,16 @@ void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
 }
 
 void ResolveErasedSlots(TEventModel& M) {
+    if (std::all_of(M.EDSubLists.begin(), M.EDSubLists.end(), [](const auto& l) { return l.IsEmpty(); }))
+        return;
+    const TDetailLookup details(M);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         for (const auto& es : M.EDSubLists[slot]) {
             // Drawable objects with the record's event number, in slot order.
             std::vector<const TEventMaster*> objects;
             for (int s = 0; s < kSlotCount; ++s)
                 for (const auto& em : M.EMLists[s])
-                    if (IsDrawableKind(em->Kind) && em->EventID == es->EventID &&
-                        M.FindDetailOfMaster(em.get()))
+                    if (IsDrawableKind(em->Kind) && em->EventID == es->EventID && details.OfMaster(em.get()))
                         objects.push_back(em.get());
             if (objects.empty()) continue;
             if (objects.size() == 1) {
@@ -149,13 +146,13 @@ void ResolveErasedSlots(TEventModel& M) {
             for (const auto& em : M.EMLists[slot])
                 if (em->EventID == es->EraseID && em->Kind == ekFreeEraser) eraser = em.get();
             if (!eraser) continue;
-            const TEventDetail* eraserDetail = M.FindDetailOfMaster(eraser);
+            const TEventDetail* eraserDetail = details.OfMaster(eraser);
             const int pageW = eraserDetail ? eraserDetail->NoteWidth : 0;
             const int pageH = eraserDetail ? eraserDetail->NoteHeight : 0;
             const int half = es->Size / 2;
             for (const TEventMaster* em : objects) {
                 if (em->NoteName != eraser->NoteName) continue;
-                const TEventDetail* ed = M.FindDetailOfMaster(em);
+                const TEventDetail* ed = details.OfMaster(em);
                 if (!ed || ed->NoteWidth == 0 || ed->NoteHeight == 0 || pageW == 0 || pageH == 0) continue;
                 // The object's bounds in the eraser's page coordinates, grown by half the eraser.
                 const double sx = double(pageW) / ed->NoteWidth, sy = double(pageH) / ed->NoteHeight;

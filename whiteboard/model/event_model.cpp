@@ -51,6 +51,43 @@ TEventDetail* TEventModel::FindDetailOfMaster(const TEventMaster* EM) const {
     return FirstDetailWithId(EDLists[EM->TouchIndex], EM->EventID);
 }
 
+namespace {
+
+// Fn(to, from) for each of the six lists of every slot of To and the same list of From.
+template <class FromModel, class Fn> void ForEachListPair(TEventModel& To, FromModel& From, Fn&& fn) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        fn(To.EMLists[slot], From.EMLists[slot]);
+        fn(To.EDLists[slot], From.EDLists[slot]);
+        fn(To.FreePtsLists[slot], From.FreePtsLists[slot]);
+        fn(To.ModifyEventLists[slot], From.ModifyEventLists[slot]);
+        fn(To.ErasePtsLists[slot], From.ErasePtsLists[slot]);
+        fn(To.EDSubLists[slot], From.EDSubLists[slot]);
+    }
+}
+
+} // namespace
+
+void TEventModel::TakeLists(TEventModel& From) {
+    ForEachListPair(*this, From, [](auto& to, auto& from) { to.TakeAll(from); });
+}
+
+void TEventModel::AddCopiesOfLists(const TEventModel& From) {
+    ForEachListPair(*this, From, [](auto& to, const auto& from) { to.AddCopiesOf(from); });
+}
+
+TDetailLookup::TDetailLookup(const TEventModel& M) {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        for (const auto& ed : M.EDLists[slot])
+            FFirst[slot].try_emplace(ed->EventID, ed.get()); // the first of an event number stays
+}
+
+TEventDetail* TDetailLookup::OfMaster(const TEventMaster* EM) const {
+    if (!EM || !IsSlotIndex(EM->TouchIndex)) return nullptr;
+    const auto& first = FFirst[EM->TouchIndex];
+    const auto it = first.find(EM->EventID);
+    return it == first.end() ? nullptr : it->second;
+}
+
 TEventDetail* TEventModel::FindDetailOfModify(const TModifyEvent* ME) const {
     if (!ME || !IsSlotIndex(ME->TouchIndex)) return nullptr;
     return FirstDetailWithId(EDLists[ME->TouchIndex], ME->DetailID);

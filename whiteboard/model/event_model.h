@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 class TEventModel {
@@ -69,6 +70,11 @@ class TEventModel {
     void DeletePrevEvent(int TouchIndex);
     // Empties the six lists of every slot; the selection, undo and redo entries go with them.
     void ClearAllLists();
+    // Appends the objects of From's six lists of every slot to this model's, leaving From's
+    // empty (a model read elsewhere becomes this one without a second read).
+    void TakeLists(TEventModel& From);
+    // Appends a copy of every object of From's six lists of every slot.
+    void AddCopiesOfLists(const TEventModel& From);
 
     // Every removal of masters from EMLists is reported to each hook before they are freed.
     int AddMasterRemovalHook(MasterRemovalHook hook);
@@ -79,4 +85,16 @@ class TEventModel {
 
     std::map<int, MasterRemovalHook> FHooks;
     int FNextHookId = 1;
+};
+
+// The detail FindDetailOfMaster finds for each master, gathered in one pass over the details,
+// for callers that look up many masters of a model that does not change meanwhile (an open of
+// tens of thousands of objects, drawing every note's cache picture).
+class TDetailLookup {
+  public:
+    explicit TDetailLookup(const TEventModel& M);
+    TEventDetail* OfMaster(const TEventMaster* EM) const;
+
+  private:
+    std::array<std::unordered_map<uint16_t, TEventDetail*>, kSlotCount> FFirst;
 };

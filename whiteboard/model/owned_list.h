@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
@@ -54,6 +55,27 @@ template <class T> class TOwnedList {
             FItems.push_back(TItem(&item, TDeleter{block}));
     }
     T* Add(T value) { return Add(std::make_unique<T>(std::move(value))); }
+    // Appends Other's objects in order; Other is left empty, without notice (nothing is freed).
+    void TakeAll(TOwnedList& Other) {
+        if (&Other == this) return;
+        FItems.insert(FItems.end(), std::make_move_iterator(Other.FItems.begin()),
+                      std::make_move_iterator(Other.FItems.end()));
+        Other.FItems.clear();
+    }
+    // Appends a copy of each of Other's objects, in order.
+    void AddCopiesOf(const TOwnedList& Other) {
+        if constexpr (std::is_trivially_destructible_v<T>) {
+            std::vector<T> copies;
+            copies.reserve(Other.FItems.size());
+            for (const TItem& item : Other.FItems)
+                copies.push_back(*item);
+            AddAll(std::move(copies));
+        } else {
+            FItems.reserve(FItems.size() + Other.FItems.size());
+            for (const TItem& item : Other.FItems)
+                Add(std::make_unique<T>(*item));
+        }
+    }
     T* Insert(int index, std::unique_ptr<T> item) {
         const size_t at = static_cast<size_t>(std::clamp(index, 0, Count()));
         return FItems

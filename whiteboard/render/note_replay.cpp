@@ -942,8 +942,14 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
 
 void TNoteRenderer::DrawObject(const TEventModel& m, const TEventMaster& EM, bool OfNote, QImage& Bmp,
                                const QString& Folder, const TStrokePointIndex* Index) {
+    DrawObject(m, EM, m.FindDetailOfMaster(&EM), OfNote, Bmp, Folder, Index);
+}
+
+void TNoteRenderer::DrawObject(const TEventModel& m, const TEventMaster& EM, const TEventDetail* Detail,
+                               bool OfNote, QImage& Bmp, const QString& Folder,
+                               const TStrokePointIndex* Index) {
     TReplayJob job;
-    if (!PrepareReplay(EM, m.FindDetailOfMaster(&EM), OfNote, Bmp.width(), Bmp.height(), job)) return;
+    if (!PrepareReplay(EM, Detail, OfNote, Bmp.width(), Bmp.height(), job)) return;
     if (EM.Kind == ekImage && !AttachPicture(job, m, FPictures, Folder)) return;
     std::vector<const TFreePenPoints*> scanned;
     if (EM.Kind == ekFree || EM.Kind == ekBrush) {

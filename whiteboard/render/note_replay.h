@@ -53,6 +53,9 @@ class TNoteRenderer {
     // when one is given, else by searching its slot's list.
     void DrawObject(const TEventModel& M, const TEventMaster& EM, bool OfNote, QImage& Bmp,
                     const QString& Folder, const TStrokePointIndex* Index = nullptr);
+    // The same with EM's detail (what M.FindDetailOfMaster(&EM) finds) already looked up.
+    void DrawObject(const TEventModel& M, const TEventMaster& EM, const TEventDetail* Detail, bool OfNote,
+                    QImage& Bmp, const QString& Folder, const TStrokePointIndex* Index);
 
     // The note picture of EM's note under everything (Bmp keeps its pixels when it is unreadable;
     // otherwise every pixel is replaced).

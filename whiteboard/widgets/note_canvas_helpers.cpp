@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -23,12 +25,35 @@ QImage ReadPictureFile(const QString& FileName) {
     return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+namespace {
+
+[[noreturn]] void FailNoteBitmap(const QString& FileName) {
+    throw std::runtime_error(
+        QStringLiteral("Cannot write the note picture \"%1\"").arg(FileName).toStdString());
+}
+
+bool WriteBmp(const QImage& Bmp, QIODevice& To) {
+    return Bmp.convertToFormat(QImage::Format_RGB32).save(&To, "BMP");
+}
+
+} // namespace
+
 void SaveNoteBitmap(const QImage& Bmp, const QString& FileName) {
     QSaveFile f(FileName);
-    if (Bmp.isNull() || !f.open(QIODevice::WriteOnly) ||
-        !Bmp.convertToFormat(QImage::Format_RGB32).save(&f, "BMP") || !f.commit())
-        throw std::runtime_error(
-            QStringLiteral("Cannot write the note picture \"%1\"").arg(FileName).toStdString());
+    if (Bmp.isNull() || !f.open(QIODevice::WriteOnly) || !WriteBmp(Bmp, f) || !f.commit())
+        FailNoteBitmap(FileName);
+}
+
+void SaveDerivedNoteBitmap(const QImage& Bmp, const QString& FileName) {
+    if (Bmp.isNull()) FailNoteBitmap(FileName);
+    // Written beside its name, then renamed over it: a reader never sees half a picture.
+    QTemporaryFile f(FileName + QStringLiteral(".XXXXXX"));
+    if (!f.open() || !WriteBmp(Bmp, f) || !f.flush()) FailNoteBitmap(FileName);
+    f.close();
+    if (std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(FileName).constData()) !=
+        0)
+        FailNoteBitmap(FileName);
+    f.setAutoRemove(false);
 }
 
 bool IsMetafileName(const QString& FileName) {

@@ -45,6 +45,11 @@ QImage ReadPictureFile(const QString& FileName);
 // Writes a note bitmap (paper or cache picture) as a BMP file, replacing it only when
 // complete. Throws std::runtime_error on failure.
 void SaveNoteBitmap(const QImage& Bmp, const QString& FileName);
+// The same for a picture made from the project and made again when missing or unreadable (a
+// cache picture, a note bitmap converted from the project's file at its open): replaced whole
+// as well, but not forced to the disk before it takes the name, which cost an open of many
+// notes more than drawing them.
+void SaveDerivedNoteBitmap(const QImage& Bmp, const QString& FileName);
 
 // Copies a file, replacing the destination only once the copy is complete. False on failure.
 bool CopyFileReplacing(const QString& From, const QString& To);

@@ -473,3 +473,29 @@ TEST_F(Documents, PreviewPlacesTheLogoByItsPosition) {
         EXPECT_TRUE(QFileInfo::exists(TempFolder + "_Preview.bmp"));
     }
 }
+
+// A picture the open or the note cache makes again when needed is written without forcing it to
+// the disk, yet replaces the file whole, as the project's own pictures are, and says when it fails.
+TEST(NoteBitmaps, DerivedPictureReplacesTheFileWholeLikeTheDurableOne) {
+    QTemporaryDir dir;
+    QImage picture(64, 48, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 5, (x + y) % 256));
+    const QString durable = dir.path() + "/durable.bmp", derived = dir.path() + "/derived.bmp";
+    {
+        QFile old(derived);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x')); // longer than the picture: nothing of it may stay
+    }
+    SaveNoteBitmap(picture, durable);
+    SaveDerivedNoteBitmap(picture, derived);
+    EXPECT_EQ(ReadPictureFile(derived), ReadPictureFile(durable));
+    QFile a(durable), b(derived);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
+    EXPECT_THROW(SaveDerivedNoteBitmap(picture, dir.path() + "/missing/derived.bmp"), std::runtime_error);
+    EXPECT_THROW(SaveDerivedNoteBitmap(QImage(), derived), std::runtime_error);
+    EXPECT_EQ(ReadPictureFile(derived), ReadPictureFile(durable)); // a failed write leaves the file
+}

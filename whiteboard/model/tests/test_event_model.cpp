@@ -46,12 +46,18 @@ TEST(EventModel, Lookups) {
     EXPECT_EQ(m.FindDetailOfMaster(withDetail), first);
     EXPECT_EQ(m.FindDetailOfMaster(withoutDetail), nullptr);
     EXPECT_EQ(m.FindDetailOfMaster(nullptr), nullptr);
+    // The lookup gathered once finds what the search finds.
+    const TDetailLookup details(m);
+    EXPECT_EQ(details.OfMaster(withDetail), first);
+    EXPECT_EQ(details.OfMaster(withoutDetail), nullptr);
+    EXPECT_EQ(details.OfMaster(nullptr), nullptr);
 
     // A slot number from a file that is not a slot finds nothing instead of indexing past the lists.
     for (int bad : {10, 11, 255}) {
         TEventMaster stray = *withDetail;
         stray.TouchIndex = static_cast<uint8_t>(bad);
         EXPECT_EQ(m.FindDetailOfMaster(&stray), nullptr) << bad;
+        EXPECT_EQ(details.OfMaster(&stray), nullptr) << bad;
         TModifyEvent me;
         me.TouchIndex = static_cast<uint8_t>(bad);
         me.DetailID = 7;
@@ -329,6 +335,61 @@ TEST(EventModel, OwnedListBlockOfPointsLeavesItemByItem) {
     list.Clear();
     EXPECT_EQ(told.size(), 7u);
     EXPECT_TRUE(list.IsEmpty());
+}
+
+// A model read once becomes another's (the open's staging and the board), and a copy of it
+// holds the same objects apart from it (the note cache's).
+TEST(EventModel, ListsTakenAndCopied) {
+    TEventModel read;
+    AddMaster(read, 0, 1, ekFree)->NoteName = QStringLiteral("Note1");
+    AddDetail(read, 0, 1);
+    AddMaster(read, 2, 5);
+    AddDetail(read, 2, 5);
+    std::vector<TFreePenPoints> block(3);
+    for (int i = 0; i < 3; ++i)
+        block[size_t(i)].mP = TMyPoint{i, 2 * i};
+    read.FreePtsLists[0].AddAll(std::move(block));
+    AddPoint(read, 0, 1);
+    TEventDetailSub es;
+    es.EventID = 1;
+    es.ErasedSlot = 0;
+    read.EDSubLists[0].Add(es);
+
+    TEventModel board;
+    int removed = 0;
+    board.AddMasterRemovalHook(
+        [&](const std::vector<const TEventMaster*>& gone) { removed += int(gone.size()); });
+    board.TakeLists(read);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        EXPECT_TRUE(read.EMLists[slot].IsEmpty());
+        EXPECT_TRUE(read.FreePtsLists[slot].IsEmpty());
+    }
+    EXPECT_EQ(removed, 0); // taking frees nothing
+    ASSERT_EQ(board.EMLists[0].Count(), 1);
+    ASSERT_EQ(board.EMLists[2].Count(), 1);
+    ASSERT_EQ(board.FreePtsLists[0].Count(), 4);
+    EXPECT_EQ(board.FreePtsLists[0][2]->mP.Y, 4);
+
+    TEventModel copy;
+    copy.AddCopiesOfLists(board);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        ASSERT_EQ(copy.EMLists[slot].Count(), board.EMLists[slot].Count());
+        ASSERT_EQ(copy.EDLists[slot].Count(), board.EDLists[slot].Count());
+        ASSERT_EQ(copy.FreePtsLists[slot].Count(), board.FreePtsLists[slot].Count());
+        ASSERT_EQ(copy.EDSubLists[slot].Count(), board.EDSubLists[slot].Count());
+        for (int i = 0; i < copy.FreePtsLists[slot].Count(); ++i) {
+            EXPECT_NE(copy.FreePtsLists[slot][i], board.FreePtsLists[slot][i]);
+            EXPECT_EQ(RecordOf(*copy.FreePtsLists[slot][i]), RecordOf(*board.FreePtsLists[slot][i]));
+        }
+    }
+    EXPECT_EQ(copy.EMLists[0][0]->NoteName, QStringLiteral("Note1"));
+    EXPECT_EQ(copy.EDSubLists[0][0]->ErasedSlot, 0); // what only lives in memory is copied too
+    // The board's edits leave the copy as it was.
+    board.FreePtsLists[0][0]->mP.X = 99;
+    board.ClearAllLists();
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(copy.FreePtsLists[0][0]->mP.X, 0);
+    EXPECT_EQ(copy.FindDetailOfMaster(copy.EMLists[2][0]), copy.EDLists[2][0]);
 }
 
 } // namespace
