@@ -22,7 +22,9 @@ if [ "${VX_SKIP_SANITIZE:-0}" != "1" ]; then
   bash "$here/scripts/build.sh" "$here/build-asan" -DVX_WERROR=ON -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  (cd "$here/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 900)
+  # The sanitizers slow every test several times over; at half the cores the tests that keep time
+  # with a media clock (recordings, replays) are not starved of the processor.
+  (cd "$here/build-asan" && ctest -j"$(((jobs + 1) / 2))" --output-on-failure --timeout 900)
 fi
 
 if [ "${VX_SKIP_FUZZ:-0}" != "1" ]; then
