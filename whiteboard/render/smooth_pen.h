@@ -4,6 +4,7 @@
 // and the lesson player share it.
 #pragma once
 
+#include "whiteboard/render/live_stroke.h"
 #include "whiteboard/render/spline_eval.h"
 
 #include <QBrush>
@@ -12,6 +13,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -96,6 +98,9 @@ class TSmoothPen {
     void DrawBrushPenSegment(bool skip);
     void FinishSegment(float n, QPointF s, float px, float py);
     void AddOrDrawLine();
+    QImage* LiveTarget();
+    void DrawLiveSpan();
+    void FlushLiveSpan();
     void EnsurePath();
     void PlayerMove(int32_t X, int32_t Y, bool IsScreen);
     void PlayerUp(int32_t X, int32_t Y);
@@ -118,6 +123,17 @@ class TSmoothPen {
     QPen fPen;
     QPointF fPrevMovePos;
     QPointF fMovePos;
+
+    // A wide live pen draws straight into a plain target (see live_stroke.h): the lines of one
+    // call are collected in one polyline (lines that continue each other straight on as one),
+    // drawn when the call ends.
+    vx::pens::TLiveStrokeCoverage fCoverage;
+    uint32_t fLiveColor = 0; // the pen's colour, premultiplied
+    bool fLiveTargetKnown = false;
+    QImage* fLiveTarget = nullptr;
+    QPointF fLiveOffset;
+    std::array<QPointF, vx::pens::TLiveStrokeCoverage::kMaxPoints> fSpan;
+    int fSpanCount = 0;
 
     uint32_t fDabColorFor = 0; // PenColor that fDabBrush was made from
     QBrush fDabBrush;
