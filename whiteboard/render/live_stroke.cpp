@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -38,23 +39,23 @@ constexpr double kHalfDiagonal = 0.70711;
 // The part of a pixel square on the inner side of a straight edge that passes Inside pixels
 // beyond the pixel's centre, for an edge normal (A, B) with A >= B >= 0 and A^2 + B^2 = 1: the
 // square seen along the normal spreads its area as a trapezoid of width A + B.
-double BoxCoverage(double Inside, double A, double B) {
-    const double outer = (A + B) / 2.0;
-    const double inner = (A - B) / 2.0;
-    if (Inside >= outer) return 1.0;
-    if (Inside <= -outer) return 0.0;
+float BoxCoverage(float Inside, float A, float B) {
+    const float outer = (A + B) / 2.0f;
+    const float inner = (A - B) / 2.0f;
+    if (Inside >= outer) return 1.0f;
+    if (Inside <= -outer) return 0.0f;
     if (Inside < -inner) {
-        const double t = Inside + outer;
-        return t * t / (2.0 * A * B);
+        const float t = Inside + outer;
+        return t * t / (2.0f * A * B);
     }
     if (Inside > inner) {
-        const double t = outer - Inside;
-        return 1.0 - t * t / (2.0 * A * B);
+        const float t = outer - Inside;
+        return 1.0f - t * t / (2.0f * A * B);
     }
-    return (Inside + A / 2.0) / A;
+    return (Inside + A / 2.0f) / A;
 }
 
-// The pixels [First, Last] of a row whose centres may lie within Reach of the line A-B.
+// A range of x on one row, empty until a range is added; ranges added join into one.
 struct RowSpan {
     double Lo = std::numeric_limits<double>::infinity();
     double Hi = -std::numeric_limits<double>::infinity();
@@ -65,37 +66,49 @@ struct RowSpan {
     }
 };
 
-RowSpan CapsuleRow(double Yc, double Ax, double Ay, double Ux, double Uy, double Len2, double Reach) {
-    RowSpan row;
-    auto disc = [&](double cx, double cy) {
-        const double dy = Yc - cy;
-        if (std::fabs(dy) > Reach) return;
-        const double h = std::sqrt(Reach * Reach - dy * dy);
-        row.Add(cx - h, cx + h);
-    };
-    disc(Ax, Ay);
-    disc(Ax + Ux, Ay + Uy);
-    if (Len2 > 0.0) {
-        // The band between the two ends: within Reach of the line, and between its ends.
-        double lo = -std::numeric_limits<double>::infinity();
-        double hi = std::numeric_limits<double>::infinity();
-        auto within = [&](double k, double m, double from, double to) { // from <= k x + m <= to
-            if (k == 0.0) {
-                if (m < from || m > to) lo = std::numeric_limits<double>::infinity();
-                return;
-            }
-            double p = (from - m) / k, q = (to - m) / k;
-            if (p > q) std::swap(p, q);
-            lo = std::max(lo, p);
-            hi = std::min(hi, q);
-        };
-        const double len = std::sqrt(Len2);
-        within(-Uy, Ux * (Yc - Ay) + Uy * Ax, -Reach * len, Reach * len);
-        within(Ux, Uy * (Yc - Ay) - Ux * Ax, 0.0, Len2);
-        row.Add(lo, hi);
+// One straight piece of the line, from (Ax, Ay) along (Ux, Uy), with what the rows need of it
+// worked out once: the x range, on a row, of its band (the points within a distance of the line
+// that lie between the perpendiculars at its ends).
+struct Piece {
+    double ax = 0.0, ay = 0.0, ux = 0.0, uy = 0.0;
+    double inv = 0.0;                   // 1 / squared length; 0 for a piece of no length
+    double slope1 = 0.0, across1 = 0.0; // uy != 0: x = ax + slope1 dy +- distance * across1
+    double slope2 = 0.0, span2 = 0.0;   // ux != 0: x = ax + slope2 dy + [0, span2]
+    Piece() = default;
+    Piece(QPointF A, QPointF B) : ax(A.x()), ay(A.y()), ux(B.x() - A.x()), uy(B.y() - A.y()) {
+        const double len2 = ux * ux + uy * uy;
+        inv = len2 > 0.0 ? 1.0 / len2 : 0.0;
+        slope1 = uy != 0.0 ? ux / uy : 0.0;
+        across1 = uy != 0.0 ? std::sqrt(len2) / std::fabs(uy) : 0.0;
+        slope2 = ux != 0.0 ? -uy / ux : 0.0;
+        span2 = ux != 0.0 ? len2 / ux : 0.0;
     }
-    return row;
-}
+    bool Finite() const {
+        return std::isfinite(ax) && std::isfinite(ay) && std::isfinite(ux) && std::isfinite(uy);
+    }
+    RowSpan Band(double Yc, double Distance) const {
+        RowSpan r;
+        if (inv == 0.0) return r;
+        const double dy = Yc - ay;
+        double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+        if (uy != 0.0) {
+            const double c = ax + slope1 * dy, h = Distance * across1;
+            lo = c - h;
+            hi = c + h;
+        } else if (std::fabs(dy) > Distance) {
+            return r; // a level piece: its band is the rows near it
+        }
+        if (ux != 0.0) {
+            const double c = ax + slope2 * dy;
+            lo = std::max(lo, std::min(c, c + span2));
+            hi = std::min(hi, std::max(c, c + span2));
+        } else if (dy < std::min(0.0, uy) || dy > std::max(0.0, uy)) {
+            return r; // an upright piece: its band is the rows between its ends
+        }
+        r.Add(lo, hi);
+        return r;
+    }
+};
 
 } // namespace
 
@@ -127,20 +140,14 @@ void TLiveStrokeCoverage::Polyline(QImage& Image, const QPointF* Points, int Cou
         fTiles.resize(size_t(fTilesX) * size_t(std::max(tilesY, 0)));
     }
     if (Count < 1 || Count > kMaxPoints || !(Radius > 0.0) || Image.isNull()) return;
-    struct Piece {
-        double ax, ay, ux, uy, len2, inv; // from (ax, ay) along (ux, uy); inv = 1 / len2 or 0
-    };
-    Piece pieces[kMaxPoints];
+    // The pieces of the line; a single point is a piece of no length.
+    std::array<Piece, kMaxPoints> pieces;
     const int n = std::max(Count - 1, 1);
     double top = std::numeric_limits<double>::infinity(), bottom = -top;
     for (int i = 0; i < n; ++i) {
         const QPointF a = Points[i], b = Points[std::min(i + 1, Count - 1)];
-        Piece& p = pieces[i];
-        p = {a.x(), a.y(), b.x() - a.x(), b.y() - a.y(), 0.0, 0.0};
-        if (!(std::isfinite(p.ax) && std::isfinite(p.ay) && std::isfinite(p.ux) && std::isfinite(p.uy)))
-            return;
-        p.len2 = p.ux * p.ux + p.uy * p.uy;
-        p.inv = p.len2 > 0.0 ? 1.0 / p.len2 : 0.0;
+        pieces[size_t(i)] = Piece(a, b);
+        if (!pieces[size_t(i)].Finite()) return;
         top = std::min({top, a.y(), b.y()});
         bottom = std::max({bottom, a.y(), b.y()});
     }
@@ -171,13 +178,20 @@ void TLiveStrokeCoverage::Polyline(QImage& Image, const QPointF* Points, int Cou
         const double yc = y + 0.5;
         auto* d = reinterpret_cast<uint32_t*>(bits + y * line);
         RowSpan row;
+        for (int i = 0; i < Count; ++i) {
+            // The round ends and joins.
+            const double dy = yc - Points[i].y();
+            if (std::fabs(dy) > reach) continue;
+            const double half = std::sqrt(reach2 - dy * dy);
+            row.Add(Points[i].x() - half, Points[i].x() + half);
+        }
         for (int i = 0; i < n; ++i) {
-            const Piece& p = pieces[i];
-            const RowSpan r = CapsuleRow(yc, p.ax, p.ay, p.ux, p.uy, p.len2, reach);
+            const Piece& p = pieces[size_t(i)];
+            const RowSpan r = p.Band(yc, reach);
             row.Add(r.Lo, r.Hi);
             if (inner <= 0.0) continue;
             // The row's part deep inside this piece: the colour itself, no edge to work out.
-            const RowSpan core = CapsuleRow(yc, p.ax, p.ay, p.ux, p.uy, p.len2, inner);
+            const RowSpan core = p.Band(yc, inner);
             run(y, core.Lo, core.Hi, [&](int x, uint8_t& cov) {
                 if (cov == 255) return;
                 d[x] = Color;
@@ -190,7 +204,7 @@ void TLiveStrokeCoverage::Polyline(QImage& Image, const QPointF* Points, int Cou
             const double cx = x + 0.5;
             double dist2 = reach2, ex = 0.0, ey = 0.0;
             for (int i = 0; i < n; ++i) {
-                const Piece& p = pieces[i];
+                const Piece& p = pieces[size_t(i)];
                 const double px = cx - p.ax, py = yc - p.ay;
                 const double t = std::clamp((px * p.ux + py * p.uy) * p.inv, 0.0, 1.0);
                 const double qx = px - t * p.ux, qy = py - t * p.uy;
@@ -205,11 +219,12 @@ void TLiveStrokeCoverage::Polyline(QImage& Image, const QPointF* Points, int Cou
             uint32_t cover = 255;
             if (dist2 > full) {
                 // An edge pixel: the edge there runs across the direction to the nearest point.
-                const double dist = std::sqrt(dist2);
-                const double inv = dist > 0.0 ? 1.0 / dist : 0.0;
-                double na = dist > 0.0 ? std::fabs(ex) * inv : 1.0, nb = std::fabs(ey) * inv;
+                // Single precision is ample for a coverage of 256 levels, and quicker.
+                const float dist = std::sqrt(float(dist2));
+                const float inv = dist > 0.0f ? 1.0f / dist : 0.0f;
+                float na = dist > 0.0f ? std::fabs(float(ex)) * inv : 1.0f, nb = std::fabs(float(ey)) * inv;
                 if (na < nb) std::swap(na, nb);
-                cover = uint32_t(BoxCoverage(Radius - dist, na, nb) * 255.0 + 0.5);
+                cover = uint32_t(BoxCoverage(float(Radius) - dist, na, nb) * 255.0f + 0.5f);
                 if (cover <= cov) return;
             }
             // The pixel holds the colour at coverage `cov` over what was there before the
