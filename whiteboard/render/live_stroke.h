@@ -1,10 +1,10 @@
 // The live free pen's own rasteriser. A wide pen stroked through the painter costs a stroker
 // run per drawn piece, and the pieces of one stroke, blended over each other, build up their
-// antialiased edges where they overlap. Here each piece is a capsule (a line with round ends)
-// whose coverage is worked out per pixel and written straight into the note image; the
-// coverage the stroke has already given every pixel is kept, so a pixel that several pieces
-// touch ends up as the union of the pieces covers it: the stroke looks as the whole stroke
-// drawn once as one path looks.
+// antialiased edges where they overlap. Here the pieces drawn at one input event form a short
+// line with round ends and joins, whose coverage is worked out per pixel and written straight
+// into the note image; the coverage the stroke has already given every pixel is kept, so a
+// pixel that several pieces touch ends up as the union of the pieces covers it: the stroke
+// looks as the whole stroke drawn once as one path looks.
 #pragma once
 
 #include <QPointF>

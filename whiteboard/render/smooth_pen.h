@@ -116,14 +116,6 @@ class TSmoothPen {
     float fOldnx = 0.0f;
     float fOldny = 0.0f;
 
-    QPainter* fGraphic = nullptr;
-    // The painter's device in drawing coordinates (empty: unknown), which bounds the steps drawn.
-    QRectF DrawingArea() const;
-    std::optional<QPainterPath> fPath;
-    QPen fPen;
-    QPointF fPrevMovePos;
-    QPointF fMovePos;
-
     // A wide live pen draws straight into a plain target (see live_stroke.h): the lines of one
     // call are collected in one polyline (lines that continue each other straight on as one),
     // drawn when the call ends.
@@ -134,6 +126,14 @@ class TSmoothPen {
     QPointF fLiveOffset;
     std::array<QPointF, vx::pens::TLiveStrokeCoverage::kMaxPoints> fSpan;
     int fSpanCount = 0;
+
+    QPainter* fGraphic = nullptr;
+    // The painter's device in drawing coordinates (empty: unknown), which bounds the steps drawn.
+    QRectF DrawingArea() const;
+    std::optional<QPainterPath> fPath;
+    QPen fPen;
+    QPointF fPrevMovePos;
+    QPointF fMovePos;
 
     uint32_t fDabColorFor = 0; // PenColor that fDabBrush was made from
     QBrush fDabBrush;
