@@ -55,7 +55,7 @@ struct TSourceReader {
 };
 
 // How long a stop waits at most for a synthetic source to deliver what it had made up to the stop.
-constexpr int64_t kMaxDrainNs = 2'000'000'000;
+constexpr int64_t kMaxDrainNs = 5'000'000'000;
 
 // The sound heard while a session runs: FFmpeg's PulseAudio output, else ALSA's default device.
 // Any failure leaves the session silent, never stopped.

@@ -36,7 +36,7 @@ class TMediaClock {
     static constexpr int64_t kMaxSoundGapNs = 1'000'000'000;
     // A block at most this far behind the running on from the last one is in time.
     static constexpr int64_t kInTimeNs = 20'000'000;
-    static constexpr int64_t kRelockNs = 500'000'000;
+    static constexpr int64_t kRelockNs = 2'000'000'000;
 
   private:
     int64_t RunningNsLocked(int64_t now) const;

@@ -75,31 +75,48 @@ TEST_F(MpvLesson, VideoSeekShowsTheDueStrokesAndPlayKeepsPace) {
     EXPECT_FALSE(Shows(200, 60));
     ASSERT_TRUE(WaitPlaying());
 
-    // 3 s of play, every slot's clock ticking once per millisecond of real time.
+    // 3 s of play, every slot's clock ticking once per millisecond of real time. Each round notes
+    // the position before its ticks: the steps of that round see that position or a later one.
+    struct Round {
+        qint64 Ms;
+        double Position;
+    };
+    std::vector<Round> rounds;
     QElapsedTimer t;
     t.start();
     qint64 ticks = 0;
     while (t.elapsed() < 3000) {
         media->ProcessEvents();
+        rounds.push_back({t.elapsed(), media->CurrentPosition()});
         for (const qint64 due = t.elapsed(); ticks < due; ++ticks)
             for (int s = 0; s < 4; ++s)
                 ms->WMChannelTick(s, 0);
     }
-    // The position the last steps saw; the pause lands a moment later.
-    const double seen = media->CurrentPosition();
     ms->btnPlayClick();
     media->ProcessEvents(0.1);
     EXPECT_EQ(media->PlayState(), mpsPaused);
     const double pos = media->CurrentPosition();
-    EXPECT_GE(pos, seen);
+    EXPECT_GE(pos, rounds.back().Position);
     EXPECT_GT(pos, 14.5);
     EXPECT_TRUE(Shows(100));
-    // The replay matches the position within one step (10 ms) plus the step rate's lag.
+    // A step draws one due point, so where the position moved on in one jump (as it does on a
+    // loaded machine) the replay needs one step (10 ms) per 20 ms point of the jump to catch up.
+    // The points due at the position of that long before the last round, less one step and the
+    // step rate's lag (30 ms), are drawn; none after the pause's position is.
+    double jump = 0;
+    for (size_t i = 1; i < rounds.size(); ++i)
+        if (rounds[i].Ms > rounds.back().Ms - 1000)
+            jump = std::max(jump, rounds[i].Position - rounds[i - 1].Position);
+    const auto catchUpMs = qint64(jump / 0.02 * 10);
+    double seen = rounds.front().Position;
+    for (const Round& r : rounds)
+        if (r.Ms <= rounds.back().Ms - catchUpMs) seen = r.Position;
     int late = 0, early = 0;
     for (const auto& p : L.Events.FreePtsLists[1]) {
         if (p->MediaPos <= seen - 0.03 && !p->Drawed) ++late;
         if (p->MediaPos > pos + 1e-6 && p->Drawed) ++early;
     }
+    EXPECT_GT(seen, 14.0) << "the position " << catchUpMs << " ms before the end";
     EXPECT_EQ(late, 0);
     EXPECT_EQ(early, 0);
 

@@ -87,14 +87,14 @@ TEST(MediaClock, SoundThatIsBehindForGoodSetsTheTime) {
         TMediaClock c(t.Source());
         c.Start(true, 44100);
         t.AdvanceMs(90);
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 300; ++i) {
             t.AdvanceMs(10);
             c.AddSamples(441);
         }
-        // At 2.09 s of running time the sound holds 2 s: after a stand it follows the sound.
-        EXPECT_EQ(c.Position(), 2000 * kMs);
+        // At 3.09 s of running time the sound holds 3 s: after a stand it follows the sound.
+        EXPECT_EQ(c.Position(), 3000 * kMs);
         t.AdvanceMs(5);
-        EXPECT_EQ(c.Position(), 2005 * kMs);
+        EXPECT_EQ(c.Position(), 3005 * kMs);
     }
 }
 
