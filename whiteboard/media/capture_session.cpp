@@ -54,8 +54,9 @@ struct TSourceReader {
     int64_t FirstPts = AV_NOPTS_VALUE;
 };
 
-// How long a stop waits at most for a synthetic source to deliver what it had made up to the stop.
-constexpr int64_t kMaxDrainNs = 5'000'000'000;
+// How long a stop waits at most for a synthetic source to deliver what it had made up to the stop
+// (it always can: only a machine too loaded to keep up leaves it behind).
+constexpr int64_t kMaxDrainNs = 20'000'000'000;
 
 // The sound heard while a session runs: FFmpeg's PulseAudio output, else ALSA's default device.
 // Any failure leaves the session silent, never stopped.
@@ -710,6 +711,8 @@ bool TCaptureSession::Stop() {
     if (s.Stopped) return s.StopResult;
     s.Stopped = true;
     s.StopNs = TMediaClock::SteadyNowNs();
+    // The time ends here: what sources still deliver up to the stop is stamped by its sound.
+    s.Clock.Pause();
     s.Stopping = true;
     if (s.VideoThread.joinable()) s.VideoThread.join();
     if (s.AudioThread.joinable()) s.AudioThread.join();

@@ -122,12 +122,19 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     EXPECT_TRUE(board->btnStop->isEnabled());
     const int startIndex = RecStartEventIndex;
     EXPECT_EQ(startIndex, int(M().EMLists[0].Count()) - 2); // the start event came after
-    // A stroke takes the media time of the clock's last tick: within 0.1 s before the moment it
-    // was drawn, and never ahead of it by more than the sound block just written (10 ms).
+    // A stroke takes the media time of the recording clock's last tick. On a loaded machine a tick
+    // can wait in the queue, so the test lets one more tick come after the moment it notes: the
+    // stroke's time is then within 0.1 s before that moment at worst, and never ahead of the
+    // stroke by more than the sound block just written (10 ms).
+    const auto tickAfterNow = [] {
+        const double before = CurrMediaPos;
+        return vx::testing::PumpUntil([&] { return CurrMediaPos != before; }, 5000);
+    };
     std::vector<double> strokeTimes;
     for (int i = 0; i < 3; ++i) {
         Run(500);
         const double atLeast = span.AtLeast();
+        ASSERT_TRUE(tickAfterNow());
         Stroke({{200 + 40 * i, 300}, {240 + 40 * i, 340}, {260 + 40 * i, 380}});
         const double atMost = span.AtMost();
         strokeTimes.push_back(M().EMLists[0][M().EMLists[0].Count() - 1]->MediaPos);
@@ -147,6 +154,7 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     EXPECT_FALSE(QFileInfo::exists(SaveFolder + "$Journal"));
     // No player is installed beside the program here: nothing to play with, so nothing is asked.
     const double recordedAtLeast = span.AtLeast();
+    ASSERT_TRUE(tickAfterNow());
     board->btnStopClick();
     const double recordedAtMost = span.AtMost();
     EXPECT_TRUE(recordings.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "gone once saved";
