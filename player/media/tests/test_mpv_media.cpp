@@ -127,7 +127,9 @@ TEST_F(MpvLesson, VideoSeekShowsTheDueStrokesAndPlayKeepsPace) {
     EXPECT_LE(late, backlog + 1) << "behind the position the last steps saw, in points";
     EXPECT_EQ(early, 0);
 
-    // The paused picture: a loaded machine may take a moment to hand it over.
+    // The paused picture, shown afresh by a seek to where it stands (a loaded machine can have
+    // dropped the one that was due when nothing drew it), handed over within a moment.
+    media->SetCurrentPosition(pos);
     QImage frame;
     QElapsedTimer waited;
     waited.start();
