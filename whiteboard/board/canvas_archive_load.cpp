@@ -106,10 +106,6 @@ constexpr int kStageThreads = 4;
 // The progress bar of an open is moved at most this often.
 constexpr qint64 kBarEveryMs = 30;
 
-} // namespace
-
-namespace {
-
 // The notes whose picture cannot be read, the sizes of the others, and the first note's paper.
 void CheckPictures(TStagedProject& P, const QString& Stage, const TNotePaperFn& FirstNotePaper) {
     for (const QString& n : P.Notes) {
