@@ -180,20 +180,30 @@ namespace {
 
 // Walks every record of the slot's file in Folder, when it exists; Count is told first how many
 // records there are. The records are decoded piece by piece as the file is read.
-template <class Storage, class Fn, class CountFn = void (*)(int32_t)>
-void ForEachRecord(
-    const QString& Folder, const char* Prefix, int Slot, Fn&& fn, CountFn&& Count = [](int32_t) {}) {
+// EachAt is given the bytes of each record.
+template <class Storage, class Fn, class CountFn>
+void ForEachRecordAt(const QString& Folder, const char* Prefix, int Slot, Fn&& EachAt, CountFn&& Count) {
     const QString path = Join(Folder, SlotFileName(Prefix, Slot, ".dat"));
     if (!QFileInfo::exists(path)) return;
     constexpr int N = Storage::N;
     Count(int32_t(std::min<qint64>(QFileInfo(path).size() / N, INT32_MAX)));
-    typename Storage::Record r;
     TRecordStream::ReadFileRecords(path, N, [&](const uint8_t* at, int32_t n) {
-        for (int32_t i = 0; i < n; ++i, at += N) {
+        for (int32_t i = 0; i < n; ++i, at += N)
+            EachAt(at);
+    });
+}
+
+template <class Storage, class Fn, class CountFn = void (*)(int32_t)>
+void ForEachRecord(
+    const QString& Folder, const char* Prefix, int Slot, Fn&& fn, CountFn&& Count = [](int32_t) {}) {
+    typename Storage::Record r;
+    ForEachRecordAt<Storage>(
+        Folder, Prefix, Slot,
+        [&](const uint8_t* at) {
             DecodeRec(at, r);
             fn(r);
-        }
-    });
+        },
+        Count);
 }
 
 // A new in-memory object holding the record's fields; what only lives in memory keeps its default.
@@ -236,13 +246,24 @@ void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
 // The points of a file read into one array, handed to the list as one block.
 template <class Obj> class TPointBlock {
   public:
-    void Add(const typename Obj::Record& r) {
+    using Record = typename Obj::Record;
+    // Decodes the record straight into its place: a copy through a record decoded field by field
+    // just before stalled on every point.
+    const Obj& AddDecoded(const uint8_t* at) {
         FItems.emplace_back();
-        static_cast<typename Obj::Record&>(FItems.back()) = r;
+        DecodeRec(at, static_cast<Record&>(FItems.back()));
+        return FItems.back();
+    }
+    // Puts an up point before the last one, at the place of the one before it.
+    void InsertUpBeforeLast() {
+        const Obj last = FItems.back();
+        FItems.back() = Obj{};
+        static_cast<Record&>(FItems.back()) = static_cast<const Record&>(FItems[FItems.size() - 2]);
+        FItems.back().MouseAction = mobUp;
+        FItems.push_back(last);
     }
     void Reserve(int32_t n) { FItems.reserve(FItems.size() + size_t(std::max(n, 0))); }
-    bool IsEmpty() const { return FItems.empty(); }
-    const Obj& Last() const { return FItems.back(); }
+    size_t Count() const { return FItems.size(); }
     void MoveInto(TOwnedList<Obj>& List) { List.AddAll(std::move(FItems)); }
 
   private:
@@ -253,17 +274,15 @@ void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots, bool Clo
     for (int slot = 0; slot < SlotBound(Slots); ++slot) {
         TMouseBtn last = mobUp;
         TPointBlock<TFreePenPoints> points;
-        ForEachRecord<TFreePenStorage>(
+        ForEachRecordAt<TFreePenStorage>(
             Folder, "FreePts_", slot,
-            [&](const TFreePenInfo& r) {
-                if (CloseOpenStrokes && r.MouseAction == mobDown && last != mobUp && !points.IsEmpty()) {
+            [&](const uint8_t* at) {
+                const TMouseBtn action = points.AddDecoded(at).MouseAction;
+                if (CloseOpenStrokes && action == mobDown && last != mobUp && points.Count() > 1) {
                     // The stroke before ended without its up point: close it where it stopped.
-                    TFreePenInfo up = RecordOf(points.Last());
-                    up.MouseAction = mobUp;
-                    points.Add(up);
+                    points.InsertUpBeforeLast();
                 }
-                points.Add(r);
-                last = r.MouseAction;
+                last = action;
             },
             [&](int32_t n) { points.Reserve(n); });
         points.MoveInto(M.FreePtsLists[slot]);
@@ -280,8 +299,8 @@ void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots) {
 void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots) {
     for (int slot = 0; slot < SlotBound(Slots); ++slot) {
         TPointBlock<TErasePoints> points;
-        ForEachRecord<TErasePointsStorage>(
-            Folder, "ErasePts_", slot, [&](const TErasePointsInfo& r) { points.Add(r); },
+        ForEachRecordAt<TErasePointsStorage>(
+            Folder, "ErasePts_", slot, [&](const uint8_t* at) { points.AddDecoded(at); },
             [&](int32_t n) { points.Reserve(n); });
         points.MoveInto(M.ErasePtsLists[slot]);
     }
