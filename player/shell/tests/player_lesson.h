@@ -86,6 +86,51 @@ inline bool MakeTallLesson(const QString& Scratch, const QString& Archive) {
     return true;
 }
 
+// A long lesson in little time: one white note 800 x 600 and the 6 s tone, with kLargeStrokes
+// red lines of kLargePoints points each, line k (0, 1, ...) from x 100 to 599 at y LargeStrokeY(k),
+// drawn at LargeStrokeTime(k) within 0.01 s. Line kLargeOpenStroke has no up point.
+constexpr int kLargeStrokes = 180, kLargePoints = 500, kLargeOpenStroke = 60;
+inline int LargeStrokeY(int k) {
+    return 30 + 3 * k;
+}
+inline float LargeStrokeTime(int k) {
+    return 0.5f + 0.025f * float(k);
+}
+inline bool MakeLargeLesson(const QString& Scratch, const QString& Archive) {
+    using namespace lesson_bytes;
+    const QString src = Scratch + "/large-src/";
+    QDir(src).removeRecursively();
+    QDir().mkpath(src);
+    Rec header =
+        Rec(851).u8(0, 1).wide(1, "Large").wide(265, "4.3.0.55").i32(313, 800).i32(317, 600).i32(321, 15);
+    WriteFile(src + "QWT.dat", header.b);
+    WriteFile(src + "StrData.dat", "");
+    WriteFile(src + "Notes.inx", "N1.jpg\r\n");
+    QImage note(800, 600, QImage::Format_RGB32);
+    note.fill(Qt::white);
+    if (!note.save(src + "N1.jpg")) return false;
+    QByteArray masters = EM(0.0f, 29, 1, 0, "N1"), details, points;
+    for (int k = 0; k < kLargeStrokes; ++k) {
+        const uint16_t id = uint16_t(2 + k);
+        const float t = LargeStrokeTime(k);
+        const int y = LargeStrokeY(k);
+        masters += EM(t, 3, id, 0, "N1");
+        details += ED(id, {100, y, 599, y, 100, y, 499, 1}, 0x0000FF, 3, 255, 800, 600);
+        for (int i = 0; i < kLargePoints; ++i) {
+            const bool last = i == kLargePoints - 1;
+            const uint8_t action = i == 0 ? 1 : (last && k != kLargeOpenStroke ? 3 : 2);
+            points += Pt(id, t + 0.00002f * float(i), action, 100 + i, y);
+        }
+    }
+    WriteFile(src + "EM_0.dat", masters);
+    WriteFile(src + "ED_0.dat", details);
+    WriteFile(src + "FreePts_0.dat", points);
+    if (!synthetic_media::MakeMedia(src + "$Audio.wma", 6, false)) return false;
+    vx::ZipFolderFiles(src, Archive);
+    QDir(src).removeRecursively();
+    return true;
+}
+
 // Writes the record files of F with a sound lesson's header of Version and the 6 s tone, and
 // packs them into Archive.
 inline bool PackLesson41(const Lesson41Files& F, const char* Version, const char* Title,
