@@ -66,7 +66,7 @@ template <class T> class TOwnedList {
                       "objects of a block are destroyed with the block, not when they leave the list");
         if (items.empty()) return;
         // Room first: once the block is in the table, nothing below may throw.
-        FItems.reserve(FItems.size() + items.size());
+        ReserveItems(items.size());
         FBlocks.reserve(FBlocks.size() + 1);
         auto block = std::make_unique<TBlock>(TBlock{std::move(items), 0});
         block->Live = block->Items.size();
@@ -81,7 +81,7 @@ template <class T> class TOwnedList {
     void TakeAll(TOwnedList& Other) {
         if (&Other == this) return;
         // Room first: the objects and their blocks change owner together or not at all.
-        FItems.reserve(FItems.size() + Other.FItems.size());
+        ReserveItems(Other.FItems.size());
         FBlocks.reserve(FBlocks.size() + Other.FBlocks.size());
         FItems.insert(FItems.end(), Other.FItems.begin(), Other.FItems.end());
         for (auto& block : Other.FBlocks) {
@@ -104,7 +104,7 @@ template <class T> class TOwnedList {
                 copies.push_back(*item);
             AddAll(std::move(copies));
         } else {
-            FItems.reserve(FItems.size() + Other.FItems.size());
+            ReserveItems(Other.FItems.size());
             for (const TEntry& item : Other.FItems)
                 Add(std::make_unique<T>(*item));
         }
@@ -167,6 +167,11 @@ template <class T> class TOwnedList {
         return std::less<const T*>()(item, block->Items.data());
     }
 
+    // Room for More entries; a list that grows by many small steps still grows by doubling.
+    void ReserveItems(size_t More) {
+        const size_t need = FItems.size() + More;
+        if (need > FItems.capacity()) FItems.reserve(std::max(need, 2 * FItems.capacity()));
+    }
     size_t CheckedIndex(int index) const {
         if (index < 0 || index >= Count()) throw std::out_of_range("list index out of bounds");
         return static_cast<size_t>(index);
