@@ -237,14 +237,8 @@ void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43, int Slots)
     }
 }
 
-void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
-    for (int slot = 0; slot < SlotBound(Slots); ++slot)
-        ForEachRecord<TEDStorage>(Folder, "ED_", slot,
-                                  [&](const TEDInfo& r) { M.EDLists[slot].Add(ObjectOf<TEventDetail>(r)); });
-}
-
-// The points of a file read into one array, handed to the list as one block.
-template <class Obj> class TPointBlock {
+// The objects of a file read into one array, handed to the list as one block.
+template <class Obj> class TRecordBlock {
   public:
     using Record = typename Obj::Record;
     // Decodes the record straight into its place: a copy through a record decoded field by field
@@ -270,10 +264,20 @@ template <class Obj> class TPointBlock {
     std::vector<Obj> FItems;
 };
 
+void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
+        TRecordBlock<TEventDetail> details;
+        ForEachRecordAt<TEDStorage>(
+            Folder, "ED_", slot, [&](const uint8_t* at) { details.AddDecoded(at); },
+            [&](int32_t n) { details.Reserve(n); });
+        details.MoveInto(M.EDLists[slot]);
+    }
+}
+
 void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots, bool CloseOpenStrokes) {
     for (int slot = 0; slot < SlotBound(Slots); ++slot) {
         TMouseBtn last = mobUp;
-        TPointBlock<TFreePenPoints> points;
+        TRecordBlock<TFreePenPoints> points;
         ForEachRecordAt<TFreePenStorage>(
             Folder, "FreePts_", slot,
             [&](const uint8_t* at) {
@@ -298,7 +302,7 @@ void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots) {
 
 void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots) {
     for (int slot = 0; slot < SlotBound(Slots); ++slot) {
-        TPointBlock<TErasePoints> points;
+        TRecordBlock<TErasePoints> points;
         ForEachRecordAt<TErasePointsStorage>(
             Folder, "ErasePts_", slot, [&](const uint8_t* at) { points.AddDecoded(at); },
             [&](int32_t n) { points.Reserve(n); });
