@@ -264,14 +264,21 @@ template <class Obj> class TRecordBlock {
     std::vector<Obj> FItems;
 };
 
-void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
+// Each slot's file of Prefix read into one block of the slot's list.
+template <class Storage, class Obj>
+void LoadBlockFiles(std::array<TOwnedList<Obj>, kSlotCount>& Lists, const QString& Folder, const char* Prefix,
+                    int Slots) {
     for (int slot = 0; slot < SlotBound(Slots); ++slot) {
-        TRecordBlock<TEventDetail> details;
-        ForEachRecordAt<TEDStorage>(
-            Folder, "ED_", slot, [&](const uint8_t* at) { details.AddDecoded(at); },
-            [&](int32_t n) { details.Reserve(n); });
-        details.MoveInto(M.EDLists[slot]);
+        TRecordBlock<Obj> block;
+        ForEachRecordAt<Storage>(
+            Folder, Prefix, slot, [&](const uint8_t* at) { block.AddDecoded(at); },
+            [&](int32_t n) { block.Reserve(n); });
+        block.MoveInto(Lists[slot]);
     }
+}
+
+void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
+    LoadBlockFiles<TEDStorage>(M.EDLists, Folder, "ED_", Slots);
 }
 
 void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots, bool CloseOpenStrokes) {
@@ -301,13 +308,7 @@ void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots) {
 }
 
 void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots) {
-    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
-        TRecordBlock<TErasePoints> points;
-        ForEachRecordAt<TErasePointsStorage>(
-            Folder, "ErasePts_", slot, [&](const uint8_t* at) { points.AddDecoded(at); },
-            [&](int32_t n) { points.Reserve(n); });
-        points.MoveInto(M.ErasePtsLists[slot]);
-    }
+    LoadBlockFiles<TErasePointsStorage>(M.ErasePtsLists, Folder, "ErasePts_", Slots);
 }
 
 void LoadEDSubFiles(TEventModel& M, const QString& Folder, int Slots) {
