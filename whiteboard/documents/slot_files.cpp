@@ -184,20 +184,30 @@ namespace {
 
 // Walks every record of the slot's file in Folder, when it exists; Count is told first how many
 // records there are. The records are decoded piece by piece as the file is read.
-template <class Storage, class Fn, class CountFn = void (*)(int32_t)>
-void ForEachRecord(
-    const QString& Folder, const char* Prefix, int Slot, Fn&& fn, CountFn&& Count = [](int32_t) {}) {
+// EachAt is given the bytes of each record.
+template <class Storage, class Fn, class CountFn>
+void ForEachRecordAt(const QString& Folder, const char* Prefix, int Slot, Fn&& EachAt, CountFn&& Count) {
     const QString path = Join(Folder, SlotFileName(Prefix, Slot, ".dat"));
     if (!QFileInfo::exists(path)) return;
     constexpr int N = Storage::N;
     Count(int32_t(std::min<qint64>(QFileInfo(path).size() / N, INT32_MAX)));
-    typename Storage::Record r;
     TRecordStream::ReadFileRecords(path, N, [&](const uint8_t* at, int32_t n) {
-        for (int32_t i = 0; i < n; ++i, at += N) {
+        for (int32_t i = 0; i < n; ++i, at += N)
+            EachAt(at);
+    });
+}
+
+template <class Storage, class Fn, class CountFn = void (*)(int32_t)>
+void ForEachRecord(
+    const QString& Folder, const char* Prefix, int Slot, Fn&& fn, CountFn&& Count = [](int32_t) {}) {
+    typename Storage::Record r;
+    ForEachRecordAt<Storage>(
+        Folder, Prefix, Slot,
+        [&](const uint8_t* at) {
             DecodeRec(at, r);
             fn(r);
-        }
-    });
+        },
+        Count);
 }
 
 // A new in-memory object holding the record's fields; what only lives in memory keeps its default.
@@ -232,41 +242,59 @@ void LoadEMFile(TEventModel& M, const QString& Folder, bool Early43, int Slot) {
         ForEachRecord<TEMStorage>(Folder, "EM_", Slot, add);
 }
 
-void LoadEDFile(TEventModel& M, const QString& Folder, int Slot) {
-    ForEachRecord<TEDStorage>(Folder, "ED_", Slot,
-                              [&](const TEDInfo& r) { M.EDLists[Slot].Add(ObjectOf<TEventDetail>(r)); });
-}
-
-// The points of a file read into one array, handed to the list as one block.
-template <class Obj> class TPointBlock {
+// The objects of a file read into one array, handed to the list as one block.
+template <class Obj> class TRecordBlock {
   public:
-    void Add(const typename Obj::Record& r) {
+    using Record = typename Obj::Record;
+    // Decodes the record straight into its place: a copy through a record decoded field by field
+    // just before stalled on every point.
+    const Obj& AddDecoded(const uint8_t* at) {
         FItems.emplace_back();
-        static_cast<typename Obj::Record&>(FItems.back()) = r;
+        DecodeRec(at, static_cast<Record&>(FItems.back()));
+        return FItems.back();
+    }
+    // Puts an up point before the last one, at the place of the one before it.
+    void InsertUpBeforeLast() {
+        const Obj last = FItems.back();
+        FItems.back() = Obj{};
+        static_cast<Record&>(FItems.back()) = static_cast<const Record&>(FItems[FItems.size() - 2]);
+        FItems.back().MouseAction = mobUp;
+        FItems.push_back(last);
     }
     void Reserve(int32_t n) { FItems.reserve(FItems.size() + size_t(std::max(n, 0))); }
-    bool IsEmpty() const { return FItems.empty(); }
-    const Obj& Last() const { return FItems.back(); }
+    size_t Count() const { return FItems.size(); }
     void MoveInto(TOwnedList<Obj>& List) { List.AddAll(std::move(FItems)); }
 
   private:
     std::vector<Obj> FItems;
 };
 
+// The slot's file of Prefix read into one block of the slot's list.
+template <class Storage, class Obj>
+void LoadBlockFile(TOwnedList<Obj>& List, const QString& Folder, const char* Prefix, int Slot) {
+    TRecordBlock<Obj> block;
+    ForEachRecordAt<Storage>(
+        Folder, Prefix, Slot, [&](const uint8_t* at) { block.AddDecoded(at); },
+        [&](int32_t n) { block.Reserve(n); });
+    block.MoveInto(List);
+}
+
+void LoadEDFile(TEventModel& M, const QString& Folder, int Slot) {
+    LoadBlockFile<TEDStorage>(M.EDLists[Slot], Folder, "ED_", Slot);
+}
+
 void LoadFreePtsFile(TEventModel& M, const QString& Folder, int Slot, bool CloseOpenStrokes) {
     TMouseBtn last = mobUp;
-    TPointBlock<TFreePenPoints> points;
-    ForEachRecord<TFreePenStorage>(
+    TRecordBlock<TFreePenPoints> points;
+    ForEachRecordAt<TFreePenStorage>(
         Folder, "FreePts_", Slot,
-        [&](const TFreePenInfo& r) {
-            if (CloseOpenStrokes && r.MouseAction == mobDown && last != mobUp && !points.IsEmpty()) {
+        [&](const uint8_t* at) {
+            const TMouseBtn action = points.AddDecoded(at).MouseAction;
+            if (CloseOpenStrokes && action == mobDown && last != mobUp && points.Count() > 1) {
                 // The stroke before ended without its up point: close it where it stopped.
-                TFreePenInfo up = RecordOf(points.Last());
-                up.MouseAction = mobUp;
-                points.Add(up);
+                points.InsertUpBeforeLast();
             }
-            points.Add(r);
-            last = r.MouseAction;
+            last = action;
         },
         [&](int32_t n) { points.Reserve(n); });
     points.MoveInto(M.FreePtsLists[Slot]);
@@ -279,11 +307,7 @@ void LoadModifyEventFile(TEventModel& M, const QString& Folder, int Slot) {
 }
 
 void LoadErasePtsFile(TEventModel& M, const QString& Folder, int Slot) {
-    TPointBlock<TErasePoints> points;
-    ForEachRecord<TErasePointsStorage>(
-        Folder, "ErasePts_", Slot, [&](const TErasePointsInfo& r) { points.Add(r); },
-        [&](int32_t n) { points.Reserve(n); });
-    points.MoveInto(M.ErasePtsLists[Slot]);
+    LoadBlockFile<TErasePointsStorage>(M.ErasePtsLists[Slot], Folder, "ErasePts_", Slot);
 }
 
 void LoadEDSubFile(TEventModel& M, const QString& Folder, int Slot) {

@@ -34,6 +34,9 @@ class TFreePenPoints : public TFreePenInfo {
     using Record = TFreePenInfo;
     bool Drawed = false; // the lesson player has drawn this point; not saved, the board never sets it
 };
+// The flag sits in the record's last byte of padding: a lesson's points are read by the
+// hundred thousand, and each byte more is written that many times.
+static_assert(sizeof(TFreePenPoints) == 28);
 
 // One point of an eraser stroke.
 class TErasePoints : public TErasePointsInfo {
@@ -41,6 +44,7 @@ class TErasePoints : public TErasePointsInfo {
     using Record = TErasePointsInfo;
     bool Drawed = false; // the lesson player has drawn this point; not saved, the board never sets it
 };
+static_assert(sizeof(TErasePoints) == 16);
 
 // New geometry of one object after a move, resize or rotation, for replay.
 class TModifyEvent : public TModifyEventInfo {

@@ -65,15 +65,17 @@ struct TEDInfo {
     friend bool operator==(const TEDInfo&, const TEDInfo&) = default;
 };
 
-// One point of a free-hand or brush stroke, 27 bytes.
+// One point of a free-hand or brush stroke, 27 bytes. The members are in memory order, not file
+// order (the layout below gives the file's): with the small ones last a point takes 28 bytes
+// and the player's flag fits in the last one (a long lesson holds half a million points).
 struct TFreePenInfo {
     static constexpr int RecSize = 27;
-    uint16_t EventID = 0;
     float MediaPos = 0.0f;
-    TMouseBtn MouseAction = mobNone;
     float Press = 0.0f; // pressure-derived width of brush strokes, 0 for free strokes
     TMyPoint oP;        // as drawn
     TMyPoint mP;        // after moves and resizes
+    uint16_t EventID = 0;
+    TMouseBtn MouseAction = mobNone;
     friend bool operator==(const TFreePenInfo&, const TFreePenInfo&) = default;
 };
 
@@ -91,13 +93,14 @@ struct TModifyEventInfo {
     friend bool operator==(const TModifyEventInfo&, const TModifyEventInfo&) = default;
 };
 
-// One point of an eraser stroke, 15 bytes.
+// One point of an eraser stroke, 15 bytes; the members in memory order, small ones last, like
+// the stroke point's.
 struct TErasePointsInfo {
     static constexpr int RecSize = 15;
-    uint16_t EventID = 0;
-    TMouseBtn MouseAction = mobNone;
     float MediaPos = 0.0f;
     TMyPoint oP; // the eraser's centre
+    uint16_t EventID = 0;
+    TMouseBtn MouseAction = mobNone;
     friend bool operator==(const TErasePointsInfo&, const TErasePointsInfo&) = default;
 };
 

@@ -144,13 +144,22 @@ void TRecordStream::ReadFileRecords(const QString& FileName, int RecSize, const 
     const qint64 records = size / RecSize;
     // Pieces of a few thousand records: small enough to stay in the processor's cache.
     constexpr qint64 kPieceRecords = 2048;
-    std::vector<uint8_t> piece(size_t(std::min(records, kPieceRecords) * RecSize));
+    // The records are decoded where the system keeps the file, when it lets the file be mapped:
+    // copying a large file into a buffer first took about a fifth of the time of reading it.
+    // The files are the program's own working copies, which nothing shortens while they are read.
+    uchar* mapped = records > 0 ? file.map(0, records * RecSize) : nullptr;
+    std::vector<uint8_t> piece(mapped ? 0 : size_t(std::min(records, kPieceRecords) * RecSize));
     for (qint64 at = 0; at < records;) {
         const qint64 count = std::min(records - at, kPieceRecords);
-        ReadExactly(file, FileName, piece.data(), count * RecSize);
-        Piece(piece.data(), int32_t(count));
+        if (mapped) {
+            Piece(mapped + at * RecSize, int32_t(count));
+        } else {
+            ReadExactly(file, FileName, piece.data(), count * RecSize);
+            Piece(piece.data(), int32_t(count));
+        }
         at += count;
     }
+    if (mapped) file.unmap(mapped); // (closing the file would unmap it too, after a throw)
 }
 
 void TRecordStream::LoadBytesFromFile(const QString& FileName) {

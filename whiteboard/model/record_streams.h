@@ -47,7 +47,7 @@ class TRecordStream {
 
     // Reads the file's whole records of RecSize bytes piece by piece, handing each piece (its
     // bytes and how many records it holds) to Piece; a trailing partial record is left out. The
-    // file is not held in memory at once. Throws ERecordFileError as loading the file would.
+    // file is never copied into memory whole. Throws ERecordFileError as loading the file would.
     using TRecordPieceFn = std::function<void(const uint8_t* Records, int32_t Count)>;
     static void ReadFileRecords(const QString& FileName, int RecSize, const TRecordPieceFn& Piece);
 

@@ -52,22 +52,36 @@ inline bool MakeLesson(const QString& Scratch, const QString& Archive, bool Vide
     return true;
 }
 
+// A sound lesson of one white note W x H named Title with the 6 s tone, whose slot 0 holds the
+// masters, details and points given after its first note's master (event 1).
+inline bool MakeOneNoteLesson(const QString& Scratch, const QString& Archive, const char* Title, int W, int H,
+                              const QByteArray& Masters, const QByteArray& Details,
+                              const QByteArray& Points) {
+    using namespace lesson_bytes;
+    const QString src = Scratch + "/one-note-src/";
+    QDir(src).removeRecursively();
+    QDir().mkpath(src);
+    Rec header = Rec(851).u8(0, 1).wide(1, Title).wide(265, "4.3.0.55").i32(313, W).i32(317, H).i32(321, 15);
+    WriteFile(src + "QWT.dat", header.b);
+    WriteFile(src + "StrData.dat", "");
+    WriteFile(src + "Notes.inx", "N1.jpg\r\n");
+    QImage note(W, H, QImage::Format_RGB32);
+    note.fill(Qt::white);
+    if (!note.save(src + "N1.jpg")) return false;
+    WriteFile(src + "EM_0.dat", EM(0.0f, 29, 1, 0, "N1") + Masters);
+    WriteFile(src + "ED_0.dat", Details);
+    WriteFile(src + "FreePts_0.dat", Points);
+    if (!synthetic_media::MakeMedia(src + "$Audio.wma", 6, false)) return false;
+    vx::ZipFolderFiles(src, Archive);
+    QDir(src).removeRecursively();
+    return true;
+}
+
 // A portrait lesson: one white note 600 x 1800 and the 6 s tone, written down the page: nine red
 // lines from x 100 to 500, at y 100, 300, ..., 1700, one every 0.3 s from 1 s on.
 inline bool MakeTallLesson(const QString& Scratch, const QString& Archive) {
     using namespace lesson_bytes;
-    const QString src = Scratch + "/tall-src/";
-    QDir(src).removeRecursively();
-    QDir().mkpath(src);
-    Rec header =
-        Rec(851).u8(0, 1).wide(1, "Tall").wide(265, "4.3.0.55").i32(313, 600).i32(317, 1800).i32(321, 15);
-    WriteFile(src + "QWT.dat", header.b);
-    WriteFile(src + "StrData.dat", "");
-    WriteFile(src + "Notes.inx", "N1.jpg\r\n");
-    QImage note(600, 1800, QImage::Format_RGB32);
-    note.fill(Qt::white);
-    if (!note.save(src + "N1.jpg")) return false;
-    QByteArray masters = EM(0.0f, 29, 1, 0, "N1"), details, points;
+    QByteArray masters, details, points;
     for (int k = 0; k < 9; ++k) {
         const uint16_t id = uint16_t(2 + k);
         const float t = 1.0f + 0.3f * float(k);
@@ -77,13 +91,35 @@ inline bool MakeTallLesson(const QString& Scratch, const QString& Archive) {
         points += Pt(id, t, 1, 100, y) + Pt(id, t + 0.01f, 2, 300, y) + Pt(id, t + 0.02f, 2, 500, y) +
                   Pt(id, t + 0.03f, 3, 500, y);
     }
-    WriteFile(src + "EM_0.dat", masters);
-    WriteFile(src + "ED_0.dat", details);
-    WriteFile(src + "FreePts_0.dat", points);
-    if (!synthetic_media::MakeMedia(src + "$Audio.wma", 6, false)) return false;
-    vx::ZipFolderFiles(src, Archive);
-    QDir(src).removeRecursively();
-    return true;
+    return MakeOneNoteLesson(Scratch, Archive, "Tall", 600, 1800, masters, details, points);
+}
+
+// A long lesson in little time: one white note 800 x 600 and the 6 s tone, with kLargeStrokes
+// red lines of kLargePoints points each, line k (0, 1, ...) from x 100 to 599 at y LargeStrokeY(k),
+// drawn at LargeStrokeTime(k) within 0.01 s. Line kLargeOpenStroke has no up point.
+constexpr int kLargeStrokes = 180, kLargePoints = 500, kLargeOpenStroke = 60;
+inline int LargeStrokeY(int k) {
+    return 30 + 3 * k;
+}
+inline float LargeStrokeTime(int k) {
+    return 0.5f + 0.025f * float(k);
+}
+inline bool MakeLargeLesson(const QString& Scratch, const QString& Archive) {
+    using namespace lesson_bytes;
+    QByteArray masters, details, points;
+    for (int k = 0; k < kLargeStrokes; ++k) {
+        const uint16_t id = uint16_t(2 + k);
+        const float t = LargeStrokeTime(k);
+        const int y = LargeStrokeY(k);
+        masters += EM(t, 3, id, 0, "N1");
+        details += ED(id, {100, y, 599, y, 100, y, 499, 1}, 0x0000FF, 3, 255, 800, 600);
+        for (int i = 0; i < kLargePoints; ++i) {
+            const bool last = i == kLargePoints - 1;
+            const uint8_t action = i == 0 ? 1 : (last && k != kLargeOpenStroke ? 3 : 2);
+            points += Pt(id, t + 0.00002f * float(i), action, 100 + i, y);
+        }
+    }
+    return MakeOneNoteLesson(Scratch, Archive, "Large", 800, 600, masters, details, points);
 }
 
 // Writes the record files of F with a sound lesson's header of Version and the 6 s tone, and

@@ -377,6 +377,40 @@ TEST_F(PlayerWindow, ATallNoteFollowsThePenDownAndLetsTheTeacherScroll) {
     EXPECT_EQ(bar->value(), 0);
 }
 
+// A long lesson (90 000 stroke points) opened from its file and paused: dragged to 3 s, the note
+// shows every line drawn before 3 s whole, the one left without its up point too, and none after.
+TEST_F(PlayerWindow, ALargeLessonShowsItsStrokesAtTheSeekPoint) {
+    using namespace player_lesson;
+    static QTemporaryDir* largeDir = new QTemporaryDir;
+    const QString large = largeDir->filePath("large.qwt");
+    if (!QFileInfo::exists(large)) {
+        ASSERT_TRUE(MakeLargeLesson(largeDir->path(), large));
+    }
+    lesson = dir.filePath("large.qwt");
+    ASSERT_TRUE(QFile::copy(large, lesson));
+    ASSERT_TRUE(OpenAndPlay());
+    w->btnPlayClick(); // pause
+    ASSERT_TRUE(WaitFor([&] { return State() == mpsPaused; }));
+    SeekBarTo(3.0);
+    Pump(100);
+    ASSERT_EQ(w->S.MemBmp.size(), QSize(800, 600));
+    int drawn = 0;
+    for (int k = 0; k < kLargeStrokes; ++k) {
+        const bool before = LargeStrokeTime(k) + 0.01f < 3.0f;
+        const bool after = LargeStrokeTime(k) > 3.0f;
+        if (!before && !after) continue; // the line being drawn at 3 s
+        const int y = LargeStrokeY(k);
+        for (int x : {101, 350, 598}) {
+            const bool red = IsRed(w->S.MemBmp.pixel(x, y));
+            EXPECT_EQ(red, before) << "line " << k << " at x " << x;
+            drawn += red ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(drawn, 3 * 100); // lines 0 to 99
+    EXPECT_GT(kLargeOpenStroke, 0);
+    EXPECT_LT(LargeStrokeTime(kLargeOpenStroke) + 0.01f, 3.0f) << "the open line is among those checked";
+}
+
 TEST_F(PlayerWindow, DraggingOrSizingTheWindowHoldsThePlayUntilItRests) {
     ASSERT_TRUE(OpenAndPlay());
     Pump(700); // the first showing's own placing is over

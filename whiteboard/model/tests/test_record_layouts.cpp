@@ -86,12 +86,12 @@ std::vector<LayoutCase> LayoutCases() {
                .NoteWidth = 1024,
                .NoteHeight = 768,
                .isTablet = false};
-    TFreePenInfo pen{.EventID = 9,
-                     .MediaPos = 0.25f,
-                     .MouseAction = mobMove,
+    TFreePenInfo pen{.MediaPos = 0.25f,
                      .Press = 3.5f,
                      .oP = {100, 200},
-                     .mP = {-1, 65536}};
+                     .mP = {-1, 65536},
+                     .EventID = 9,
+                     .MouseAction = mobMove};
     TModifyEventInfo mod{.MediaPos = 12.5f,
                          .DetailID = 0x0304,
                          .Kind = ekRect,
@@ -101,7 +101,7 @@ std::vector<LayoutCase> LayoutCases() {
                          .StrData = 65535,
                          .Angle = -45.0f,
                          .TouchIndex = 2};
-    TErasePointsInfo erase{.EventID = 0x1234, .MouseAction = mobUp, .MediaPos = 2.0f, .oP = {640, 480}};
+    TErasePointsInfo erase{.MediaPos = 2.0f, .oP = {640, 480}, .EventID = 0x1234, .MouseAction = mobUp};
     TEDSubInfo sub{.EventID = 3, .EraseID = 4, .BoundRF = {-5, 10, 65535, 1}, .Angle = 0.5f, .Size = 30};
     TDrawInfo draw{.Kind = ntFree,
                    .SubKind = ntMove,
