@@ -1,6 +1,7 @@
 // Loading a one-hour lesson of 500 000 stroke points (5 000 strokes over 50 notes, slot 0, and
 // a second pen in slot 1) into the player's format 4.3 reader. The floor reads the same record
-// files into memory and decodes every record with plain means; "x_floor" is the ratio.
+// files into memory and decodes every record with plain means; "x_floor" is the ratio of their
+// medians over the runs.
 #include "player/readers/lesson43.h"
 #include "whiteboard/model/record_streams.h"
 
@@ -12,7 +13,9 @@
 
 #include "platform/byteorder.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -98,16 +101,24 @@ int64_t PlainRead(const QString& work) {
     return sum;
 }
 
+constexpr int kRuns = 21;
+
+// The median of the times, in seconds: a shared machine's stray pauses fall outside it, for the
+// floor and the load alike.
+double MedianSeconds(std::vector<double> Times) {
+    std::sort(Times.begin(), Times.end());
+    return Times[Times.size() / 2];
+}
+
 double FloorSeconds() {
     static const double seconds = [] {
-        double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
+        std::vector<double> times;
+        for (int i = 0; i < kRuns; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(PlainRead(TheLesson().work));
-            best =
-                std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
-        return best;
+        return MedianSeconds(times);
     }();
     return seconds;
 }
@@ -116,27 +127,27 @@ void BM_LoadLesson43_500kPoints(benchmark::State& state) {
     Lesson& l = TheLesson();
     TLesson43 lesson;
     lesson.WorkFolder = l.work;
-    double seconds = 0.0;
+    std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         lesson.LoadLesson43();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         benchmark::DoNotOptimize(lesson.Events.FreePtsLists[0].Count());
     }
-    const double per = seconds / double(state.iterations());
+    const double per = MedianSeconds(times);
     state.counters["points"] =
         double(lesson.Events.FreePtsLists[0].Count() + lesson.Events.FreePtsLists[1].Count());
     state.counters["floor_ms"] = FloorSeconds() * 1000.0;
     state.counters["x_floor"] = per / FloorSeconds();
 }
-BENCHMARK(BM_LoadLesson43_500kPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadLesson43_500kPoints)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_PlainReadFloor(benchmark::State& state) {
     Lesson& l = TheLesson();
     for (auto _ : state)
         benchmark::DoNotOptimize(PlainRead(l.work));
 }
-BENCHMARK(BM_PlainReadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainReadFloor)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 } // namespace
 
