@@ -467,19 +467,24 @@ QImage BandImage(QSize Size, int Y0, int Y1) {
         mapping);
 }
 
+// The colour of an object's pen and brush.
+QColor ObjectColour(const TEventDetail& ED) {
+    return vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
+}
+
 // Draws one prepared event onto Target, an image of its box (the snapshot, or a layer of its
 // own), and returns the painter's turn about the box centre. Dots: where a free stroke's end
 // dots go, collected instead of drawn.
 QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TReplayContext& ctx,
                      const TPieceRows& Rows, std::vector<QPoint>* Dots,
-                     const TObjectLayer::TFillDone* FillDone = nullptr) {
+                     const TObjectLayer::TFillDone* FillDone = nullptr, bool InWhite = false) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
     QPainter G(&Target);
     G.setRenderHint(QPainter::Antialiasing, true);
     G.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QColor colour = vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
+    const QColor colour = InWhite ? QColor(Qt::white) : ObjectColour(ED);
     QPen pen(colour, ED.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QBrush brush(colour);
 
@@ -518,10 +523,15 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
 // Makes the kept layer of a job into Into: its object drawn over nothing, fill by fill; for a
 // band, only the rows of the band, from the dabs that reach them.
 void MakeLayer(const TReplayJob& J, TObjectLayer& Into, int PW, int PH, const TPieceRows& Rows) {
+    // The highlighter is one translucent polyline: its coverage is drawn in white instead,
+    // which the painter fills on this thread (see MakeCoverage).
+    const bool highlighter = J.EM->Kind == ekFree && J.ED->Transparent != 255;
     const auto draw = [&](QImage& Layer, std::vector<QPoint>& Dots, const TObjectLayer::TFillDone& Done) {
         TReplayContext ctx;
-        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done);
+        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done, highlighter);
     };
+    if (highlighter && !Rows.Band)
+        return Into.MakeCoverage(J.Box.size(), TObjectLayer::FillValue(ObjectColour(*J.ED)), draw);
     if (!Rows.Band) return Into.Make(J.Box.size(), draw);
     const int y0 = Rows.Y0 - J.Box.y(), y1 = Rows.Y1 - J.Box.y();
     QImage scratch = BandImage(J.Box.size(), y0, y1);
@@ -631,6 +641,9 @@ bool PrepareReplay(const TEventMaster& EM, const TEventDetail* Found, bool OfNot
                    TReplayJob& Job) {
     if (!Found || Found->Deleted || !OfNote) return false;
     if (!IsSlotIndex(EM.TouchIndex)) return false;
+    // Erasers and the other records that leave no pixels: their replay puts back the very
+    // pixels it took, so it is left out (and nothing after them waits for it).
+    if (!IsDrawableKind(EM.Kind)) return false;
     const TEventDetail& ED = *Found;
 
     // Working box: the scaled bounds grown by 20, rotated about its centre.

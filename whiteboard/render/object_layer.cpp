@@ -1,7 +1,10 @@
 #include "whiteboard/render/object_layer.h"
 #include "whiteboard/render/pixel_blend.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -95,10 +98,20 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
     Y1 = std::clamp(Y1, Y0, Scratch.height());
     if (Scratch.isNull() || Scratch.format() != QImage::Format_ARGB32_Premultiplied)
         return; // not Ready: drawn again next time
-    TBlendRecorder rec(Scratch, Y0, Y1);
-    Transform = Draw(Scratch, Dots, [&rec](const QRect& R) { rec.Take(R); });
-    rec.Take(Scratch.rect());
+    // The recorder is made at the first fill a drawing reports; a drawing that reports none is
+    // a single fill, whose every pixel is its only blend: runs of the image's pixels as they stand.
+    std::optional<TBlendRecorder> recorder;
+    Transform = Draw(Scratch, Dots, [&](const QRect& R) {
+        if (!recorder) recorder.emplace(Scratch, Y0, Y1);
+        recorder->Take(R);
+    });
+    if (!recorder) {
+        KeepSingleFill(Scratch, Y0, Y1);
+        return;
+    }
+    recorder->Take(Scratch.rect());
 
+    const TBlendRecorder& rec = *recorder;
     const int w = Scratch.width();
     std::vector<uint32_t> sources;
     for (int y = Y0; y < Y1; ++y) {
@@ -132,6 +145,55 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
                     Words.insert(Words.end(), sources.rbegin(), sources.rend());
                 }
             }
+        }
+    }
+    Runs.shrink_to_fit();
+    Words.shrink_to_fit();
+    Ready = true;
+}
+
+uint32_t TObjectLayer::FillValue(const QColor& Colour) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    QPainter p(&pixel);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(0, 0, 1, 1), QBrush(Colour)); // as a brush, the way fills and pens set it up
+    p.end();
+    return reinterpret_cast<const uint32_t*>(pixel.constBits())[0];
+}
+
+void TObjectLayer::MakeCoverage(QSize Size, uint32_t Colour, const TDraw& Draw) {
+    Runs.clear();
+    Words.clear();
+    Dots.clear();
+    Ready = false;
+    QImage scratch(Size, QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull()) return; // not Ready: drawn again next time
+    scratch.fill(0);
+    Transform = Draw(scratch, Dots, [](const QRect&) {});
+    KeepSingleFill(scratch, 0, Size.height(), &Colour);
+}
+
+void TObjectLayer::KeepSingleFill(const QImage& Scratch, int Y0, int Y1, const uint32_t* Coverage) {
+    const int w = Scratch.width();
+    for (int y = Y0; y < Y1; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(Scratch.constScanLine(y));
+        for (int x = 0; x < w;) {
+            if (!row[x]) { // no blend, or one that changes nothing
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x])
+                ++x;
+            Runs.push_back({y, start, x - start, uint32_t(Words.size()), true});
+            if (!Coverage) {
+                Words.insert(Words.end(), row + start, row + x);
+                continue;
+            }
+            // What a fill in the colour leaves over nothing: the colour times the coverage.
+            for (int i = start; i < x; ++i)
+                Words.push_back(vx::blend::ByteMul(*Coverage, row[i] >> 24));
         }
     }
     Runs.shrink_to_fit();

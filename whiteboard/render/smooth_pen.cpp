@@ -2,6 +2,7 @@
 
 #include "platform/numeric.h"
 #include "whiteboard/model/wincolor.h"
+#include "whiteboard/render/object_layer.h"
 #include "whiteboard/render/pixel_blend.h"
 
 #include <QPainter>
@@ -356,14 +357,7 @@ const QBrush& TSmoothPen::DabBrush() {
     // Converted once per colour, not once per dab.
     if (!fDabColorValid || fDabColorFor != PenColor) {
         fDabBrush = QBrush(vx::WinColorToQColor(PenColor, kDabAlpha));
-        // The premultiplied value the raster engine blends with, taken from the engine itself.
-        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-        pixel.fill(Qt::transparent);
-        QPainter p(&pixel);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(QRect(0, 0, 1, 1), fDabBrush);
-        p.end();
-        fDabPremultiplied = reinterpret_cast<const uint32_t*>(pixel.constBits())[0];
+        fDabPremultiplied = TObjectLayer::FillValue(fDabBrush.color());
         fDabColorFor = PenColor;
         fDabColorValid = true;
     }

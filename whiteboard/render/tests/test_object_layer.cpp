@@ -4,9 +4,11 @@
 #include "whiteboard/render/pixel_blend.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -128,5 +130,39 @@ TEST(PixelBlend, RunOfBlendsGivesEachPixelsOwnBlend) {
             expected[size_t(i)] = vx::blend::Over(expected[size_t(i)], source[size_t(i)]);
         vx::blend::OverRun(dest.data(), source.data(), n);
         ASSERT_EQ(dest, expected) << n << " pixels"; // and the pixel after the run is left alone
+    }
+}
+
+// A translucent wide polyline, as the highlighter strokes it, kept from its coverage drawn in
+// white: blended over any page it must give the pixels of the stroke drawn there in colour.
+TEST(ObjectLayer, CoverageLayerGivesTheTranslucentStrokesPixels) {
+    const QSize box(120, 80);
+    auto stroke = [](QImage& Img, const QColor& Colour) {
+        QPainter g(&Img);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.translate(2.5, 1.0);
+        QPainterPath p;
+        p.moveTo(8, 60);
+        for (int i = 1; i < 40; ++i)
+            p.lineTo(8 + i * 2.6, 40 + 30 * std::sin(i / 4.0) + (i % 3)); // folds over itself
+        g.strokePath(p, QPen(Colour, 11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        return g.transform();
+    };
+    for (const QColor colour : {QColor(255, 255, 0, 127), QColor(10, 20, 200, 1), QColor(0, 0, 0, 254),
+                                QColor(250, 60, 120, 255)}) {
+        SCOPED_TRACE(colour.name(QColor::HexArgb).toStdString());
+        TObjectLayer layer;
+        layer.MakeCoverage(box, TObjectLayer::FillValue(colour),
+                           [&](QImage& img, std::vector<QPoint>&, const TObjectLayer::TFillDone&) {
+                               return stroke(img, Qt::white);
+                           });
+        ASSERT_TRUE(layer.Ready);
+        for (int kind : {0, 1, 2}) {
+            QImage expected = Background(kind, box), got = expected;
+            stroke(expected, colour);
+            layer.BlendOnto(got);
+            EXPECT_TRUE(got == expected) << "background " << kind;
+            EXPECT_FALSE(got == Background(kind, box)) << "drawn at all";
+        }
     }
 }
