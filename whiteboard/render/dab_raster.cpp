@@ -149,9 +149,18 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
 
     FSide = Side;
     const size_t cells = size_t(Side) * size_t(Side);
-    FArea.assign(cells, 0);
-    FCover.assign(cells, 0);
-    FCoverage.assign(cells, 0);
+    if (FArea.size() < cells) { // zero throughout; the sweep leaves its cells zero again
+        FArea.assign(size_t(kMaxSide) * kMaxSide, 0);
+        FCover.assign(size_t(kMaxSide) * kMaxSide, 0);
+        FCoverage.assign(size_t(kMaxSide) * kMaxSide, 0);
+    }
+    long top = FFixed[1], bottom = FFixed[1];
+    for (size_t i = 3; i < FFixed.size(); i += 2) {
+        top = std::min(top, FFixed[i]);
+        bottom = std::max(bottom, FFixed[i]);
+    }
+    FRowBegin = int(Trunc(top));
+    FRowEnd = int(Trunc(bottom)) + 1;
 
     // The outline, closed back to its first corner.
     const size_t n = FFixed.size() / 2;
@@ -164,12 +173,14 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
 
     // Each row from the left: the cover summed so far and the cell's own area give the pixel's
     // share of the shape, in 1/256 of a pixel (even-odd: a full pixel is 255).
-    for (int y = 0; y < Side; ++y) {
+    for (int y = FRowBegin; y < FRowEnd; ++y) {
         const size_t row = size_t(y) * size_t(Side);
         long cover = 0;
         for (int x = 0; x < Side; ++x) {
             cover += FCover[row + size_t(x)];
             const long area = cover * (kOnePixel * 2) - FArea[row + size_t(x)];
+            FCover[row + size_t(x)] = 0;
+            FArea[row + size_t(x)] = 0;
             int c = int(area >> (kPixelBits * 2 + 1 - 8));
             if (c < 0) c = -c;
             c &= 511;

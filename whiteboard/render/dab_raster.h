@@ -24,9 +24,12 @@ class TDabRaster {
     bool Render(double X, double Y, double W, double H, const QTransform& Transform, int OriginX, int OriginY,
                 int Side);
 
-    // The coverage of the last rendering, and the rows it can be nonzero in.
+    // The coverage of the last rendering, Side() bytes a row; only the rows [RowBegin(),
+    // RowEnd()) are written (every other row has none).
     const uint8_t* Coverage() const { return FCoverage.data(); }
     int Side() const { return FSide; }
+    int RowBegin() const { return FRowBegin; }
+    int RowEnd() const { return FRowEnd; }
 
   private:
     void LineTo(long ToX, long ToY);
@@ -42,6 +45,7 @@ class TDabRaster {
     }
 
     int FSide = 0;
+    int FRowBegin = 0, FRowEnd = 0;
     int FEx = 0, FEy = 0; // the cell the current position lies in
     long FX = 0, FY = 0;  // the current position, in 1/256 pixels
     std::vector<long> FArea, FCover;

@@ -410,7 +410,9 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     const uint8_t* coverage = fDabRaster.Coverage();
     uchar* bits = image->bits();
     const qsizetype line = image->bytesPerLine();
-    for (int py = area.top(); py <= area.bottom(); ++py) {
+    const int rowBegin = std::max(area.top(), oy + fDabRaster.RowBegin());
+    const int rowEnd = std::min(area.bottom() + 1, oy + fDabRaster.RowEnd());
+    for (int py = rowBegin; py < rowEnd; ++py) {
         const uint8_t* m = coverage + (py - oy) * size - ox;
         auto* d = reinterpret_cast<uint32_t*>(bits + py * line);
         for (int px = area.left(); px <= area.right(); ++px) {

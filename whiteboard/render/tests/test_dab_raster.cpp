@@ -41,7 +41,7 @@ class PainterDab {
         for (int y = 0; y < FPage.height(); ++y)
             for (int x = 0; x < FPage.width(); ++x) {
                 const int gx = x - ox, gy = y - oy;
-                const bool inGrid = gx >= 0 && gy >= 0 && gx < side && gy < side;
+                const bool inGrid = gx >= 0 && gy >= Raster.RowBegin() && gx < side && gy < Raster.RowEnd();
                 n += qAlpha(FPage.pixel(x, y)) != (inGrid ? Raster.Coverage()[gy * side + gx] : 0);
             }
         return n;
@@ -113,8 +113,10 @@ TEST(DabRaster, CoverageIsThePaintersFillPixelForPixel) {
 
     // Something was covered: a dab of 12 pixels covers its middle fully, and nothing far off.
     ASSERT_TRUE(raster.Render(1.5, 1.5, 12, 12, QTransform(), 0, 0, 16));
+    EXPECT_EQ(raster.RowBegin(), 1);
+    EXPECT_EQ(raster.RowEnd(), 14);
     EXPECT_EQ(raster.Coverage()[7 * 16 + 7], 255);
-    EXPECT_EQ(raster.Coverage()[0], 0);
+    EXPECT_EQ(raster.Coverage()[1 * 16 + 0], 0);
 }
 
 TEST(DabRaster, RefusesAnEllipseThatLeavesItsGrid) {
