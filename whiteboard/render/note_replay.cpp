@@ -571,6 +571,25 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
         }
     }
 
+    // Parts of it erased: the kept blends go over the page as the object's own image would,
+    // the erased pixels left out, without drawing that image.
+    if (kept && kept->Dots.empty()) {
+        QImage page = Page.Window(QRect(0, 0, PW, PH));
+        if (!page.isNull()) {
+            const int w = J.Box.width(), rows = ty1 - ty0;
+            std::vector<uint8_t> cut(size_t(w) * size_t(std::max(0, rows)), 0);
+            const QRect band(0, ty0, w, rows);
+            for (const QRect& r : erased.Rects) {
+                const QRect c = r.intersected(band);
+                for (int y = c.top(); y <= c.bottom() && !c.isEmpty(); ++y)
+                    std::memset(cut.data() + size_t(y - ty0) * size_t(w) + size_t(c.left()), 1,
+                                size_t(c.width()));
+            }
+            kept->BlendOntoAsOne(page, J.Box.topLeft(), ty0, ty1, cut.data(), w);
+            return;
+        }
+    }
+
     // Snapshot of what lies under the object. A box wholly inside the page is drawn on the
     // page's own pixels through an image of the box's size: the same pixels, the same
     // coordinates, without copying them out and back. Otherwise a copy is taken; a band replay

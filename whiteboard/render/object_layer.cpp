@@ -251,3 +251,41 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
         }
     }
 }
+
+void TObjectLayer::BlendOntoAsOne(QImage& Target, QPoint At, int Y0, int Y1, const uint8_t* Cut,
+                                  int Width) const {
+    const int tw = Target.width(), th = Target.height();
+    for (const TRun& r : Runs) {
+        const int ty = At.y() + r.Y;
+        if (r.Y < Y0 || r.Y >= Y1 || ty < 0 || ty >= th) continue;
+        const int tx = At.x() + r.X;
+        const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
+        if (lo >= hi) continue;
+        uint32_t* d = reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx;
+        const uint8_t* cut = Cut + size_t(r.Y - Y0) * size_t(Width) + r.X;
+        uint32_t* s = Words.data() + r.At;
+        for (int i = 0; i < hi; ++i) {
+            uint32_t over; // the pixel's blends over nothing
+            if (r.Single) {
+                over = s[i];
+            } else {
+                const uint32_t h = *s++;
+                if (h == kFinal) {
+                    over = *s++;
+                } else {
+                    // Remembered as the result over nothing (transparent black) from now on.
+                    if (s[0] != 0) {
+                        uint32_t v = 0;
+                        for (uint32_t k = 0; k < h; ++k)
+                            v = vx::blend::Over(v, s[2 + k]);
+                        s[0] = 0;
+                        s[1] = v;
+                    }
+                    over = s[1];
+                    s += 2 + h;
+                }
+            }
+            if (i >= lo && !cut[i]) d[i] = vx::blend::Over(d[i], over);
+        }
+    }
+}

@@ -50,6 +50,12 @@ struct TObjectLayer {
     // The premultiplied value the painter blends a solid fill of Colour with, taken from the
     // painter itself.
     static uint32_t FillValue(const QColor& Colour);
+    // Blends the layer's rows [Y0, Y1) over Target as one image: each pixel's blends made over
+    // nothing, and what that gives put over Target, as drawing the object on a transparent image
+    // of its own and drawing that image over Target does; pixels for which Cut (one byte per
+    // pixel of the layer's rows [Y0, Y1), Width a row) is nonzero are left out, as if cleared
+    // on that image. Otherwise as BlendOnto.
+    void BlendOntoAsOne(QImage& Target, QPoint At, int Y0, int Y1, const uint8_t* Cut, int Width) const;
     size_t Bytes() const { return Runs.size() * sizeof(TRun) + Words.size() * sizeof(uint32_t); }
 
   private:

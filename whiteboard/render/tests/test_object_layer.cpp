@@ -166,3 +166,34 @@ TEST(ObjectLayer, CoverageLayerGivesTheTranslucentStrokesPixels) {
         }
     }
 }
+
+// An object with parts erased is drawn on a transparent image of its own, the erased pixels
+// cleared, and that image put over the page: the kept blends must give the same, band by band.
+TEST(ObjectLayer, BlendedAsOneImageWithPixelsCutOut) {
+    const QSize box(110, 70);
+    TObjectLayer layer;
+    layer.Make(box, [](QImage& img, std::vector<QPoint>&, const TObjectLayer::TFillDone& done) {
+        return DrawFills(img, &done);
+    });
+    ASSERT_TRUE(layer.Ready);
+    std::vector<uint8_t> cut(size_t(box.width()) * box.height(), 0);
+    const QRect erased[] = {{20, 10, 15, 40}, {60, 25, 40, 6}, {0, 0, 3, 3}};
+    QImage own(box, QImage::Format_ARGB32_Premultiplied);
+    own.fill(0);
+    DrawFills(own, nullptr);
+    for (const QRect& r : erased)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                cut[size_t(y) * box.width() + x] = 1;
+                own.setPixel(x, y, 0);
+            }
+    const QPoint at(-12, 9);        // partly off the page
+    for (int kind : {1, 2, 0, 1}) { // the second time from the remembered results
+        QImage expected = Background(kind, {100, 80}), got = expected;
+        QPainter(&expected).drawImage(at, own);
+        // In two bands of rows, as a banded redraw puts them.
+        layer.BlendOntoAsOne(got, at, 0, 33, cut.data(), box.width());
+        layer.BlendOntoAsOne(got, at, 33, box.height(), cut.data() + 33 * box.width(), box.width());
+        EXPECT_TRUE(got == expected) << "background " << kind;
+    }
+}
