@@ -214,7 +214,8 @@ void TObjectLayer::Append(const TObjectLayer& Band) {
     Words.insert(Words.end(), Band.Words.begin(), Band.Words.end());
 }
 
-void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
+template <class TBlendRun>
+void TObjectLayer::ForRunsOn(QImage& Target, QPoint At, int Y0, int Y1, TBlendRun&& Blend) const {
     const int tw = Target.width(), th = Target.height();
     for (const TRun& r : Runs) {
         const int ty = At.y() + r.Y;
@@ -223,11 +224,15 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
         // The run's pixels [lo, hi) lie inside the target.
         const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
         if (lo >= hi) continue;
-        uint32_t* d = reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx;
-        uint32_t* s = Words.data() + r.At;
+        Blend(r, reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx, Words.data() + r.At, lo, hi);
+    }
+}
+
+void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
+    ForRunsOn(Target, At, Y0, Y1, [](const TRun& r, uint32_t* d, uint32_t* s, int lo, int hi) {
         if (r.Single) {
             vx::blend::OverRun(d + lo, s + lo, hi - lo);
-            continue;
+            return;
         }
         for (int i = 0; i < hi; ++i) {
             const uint32_t h = *s++;
@@ -249,21 +254,13 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
             }
             s += 2 + h;
         }
-    }
+    });
 }
 
 void TObjectLayer::BlendOntoAsOne(QImage& Target, QPoint At, int Y0, int Y1, const uint8_t* Cut,
                                   int Width) const {
-    const int tw = Target.width(), th = Target.height();
-    for (const TRun& r : Runs) {
-        const int ty = At.y() + r.Y;
-        if (r.Y < Y0 || r.Y >= Y1 || ty < 0 || ty >= th) continue;
-        const int tx = At.x() + r.X;
-        const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
-        if (lo >= hi) continue;
-        uint32_t* d = reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx;
+    ForRunsOn(Target, At, Y0, Y1, [&](const TRun& r, uint32_t* d, uint32_t* s, int lo, int hi) {
         const uint8_t* cut = Cut + size_t(r.Y - Y0) * size_t(Width) + r.X;
-        uint32_t* s = Words.data() + r.At;
         for (int i = 0; i < hi; ++i) {
             uint32_t over; // the pixel's blends over nothing
             if (r.Single) {
@@ -287,5 +284,5 @@ void TObjectLayer::BlendOntoAsOne(QImage& Target, QPoint At, int Y0, int Y1, con
             }
             if (i >= lo && !cut[i]) d[i] = vx::blend::Over(d[i], over);
         }
-    }
+    });
 }

@@ -68,6 +68,11 @@ struct TObjectLayer {
         uint32_t At; // first word in Words
         bool Single; // one word per pixel: its only blend (or its final value when opaque)
     };
+    // Calls Blend(run, target pixels, run words, lo, hi) for the runs of the rows [Y0, Y1) that
+    // reach Target, the layer's top-left corner at At: the run's pixels [lo, hi) lie inside it.
+    template <class TBlendRun>
+    void ForRunsOn(QImage& Target, QPoint At, int Y0, int Y1, TBlendRun&& Blend) const;
+
     std::vector<TRun> Runs;
     // A run that is not Single holds per pixel a header, then its words: kFinal and the pixel's
     // value whatever lay under it, or a count n, the last pixel it was blended over and what that
