@@ -174,14 +174,15 @@ QRect FillReach(const QTransform& Transform, const QRectF& R, double Margin) {
 class TPageAccess {
   public:
     explicit TPageAccess(QImage& Bmp)
-        : Width(Bmp.width()), Height(Bmp.height()), FImage(&Bmp),
-          FDirect(Bmp.format() == QImage::Format_ARGB32_Premultiplied) {
+        : Width(Bmp.width()), Height(Bmp.height()), FImage(&Bmp), FDirect(DirectFor(Bmp)) {
         if (FDirect && !Bmp.isNull()) {
             FBits = Bmp.bits();
             FLine = Bmp.bytesPerLine();
         }
     }
     bool Direct() const { return FDirect; }
+    // Whether the pixels of Bmp are read and written directly (otherwise through a painter).
+    static bool DirectFor(const QImage& Bmp) { return Bmp.format() == QImage::Format_ARGB32_Premultiplied; }
 
     // The page's own pixels under R as an image of R's size (no copy), when R lies wholly
     // inside the page; a null image otherwise.
@@ -768,19 +769,23 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
 
 // New layers are made before a parallel replay, side by side (a banded stroke's band by band,
 // joined after): each is drawn over nothing, so none waits for another, and the replay then
-// finds them made. A layer whose making failed somewhere is left to be made again.
+// finds them made. A layer whose making failed somewhere is left to be made again. Alongside
+// (which must touch nothing the making reads) runs with them, or alone when none is new.
 void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
-                const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH) {
+                const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH,
+                const std::function<void()>& Alongside) {
     std::vector<size_t> making; // pieces whose job's layer is to be made, in order
     for (size_t p = 0; p < Pieces.size(); ++p) {
         const TObjectLayer* layer = Jobs[size_t(Pieces[p].first)].Layer;
         if (layer && !layer->Ready) making.push_back(p);
     }
-    if (making.empty()) return;
+    if (making.empty()) return Alongside();
     std::vector<TObjectLayer> parts(making.size());
-    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size()), QRect(0, 0, PW, PH)), [&](int i) {
-        const auto& [job, rows] = Pieces[making[size_t(i)]];
-        MakeLayer(Jobs[size_t(job)], parts[size_t(i)], PW, PH, rows);
+    // Alongside is one more piece, first in line.
+    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size() + 1), QRect(0, 0, PW, PH)), [&](int i) {
+        if (i == 0) return Alongside();
+        const auto& [job, rows] = Pieces[making[size_t(i - 1)]];
+        MakeLayer(Jobs[size_t(job)], parts[size_t(i - 1)], PW, PH, rows);
     });
     for (size_t i = 0; i < making.size();) {
         const int job = Pieces[making[i]].first;
@@ -861,15 +866,20 @@ void TNoteRenderer::DrawBGFile(QImage& Bmp, const QString& File, int Trans) {
 
 void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QImage& Bmp,
                              const TPageLook& Look, int Threads) {
+    const TEventMaster* paperOf = nullptr; // the first master of the note names its picture
     if (NoteEntry) {
         const QString name = NoteNameOf(*NoteEntry);
         for (const auto& em : m.EMLists[0]) {
             if (em->NoteName == name) {
-                DrawBackground(Bmp, *em, Look.Folder, Look.Scale);
+                paperOf = em.get();
                 break;
             }
         }
     }
+    const auto paintPaper = [&] {
+        if (paperOf) DrawBackground(Bmp, *paperOf, Look.Folder, Look.Scale);
+    };
+    if (!NoteEntry || Bmp.isNull()) paintPaper();
     if (NoteEntry && !Bmp.isNull()) {
         // Group the stroke points by event once, so the replay does not scan every slot's whole
         // point list for each stroke (which made a full redraw quadratic in the note's points).
@@ -916,9 +926,12 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
             }
         }
 
-        const TPageAccess page(Bmp);
-        const int threads = page.Direct() ? Threads : 1;
+        // The note picture is painted before the first object is replayed over it; new layers are
+        // drawn over nothing, so a parallel redraw paints it while they are made.
+        const int threads = TPageAccess::DirectFor(Bmp) ? Threads : 1;
         if (threads <= 1 || jobs.size() < 2) {
+            paintPaper();
+            const TPageAccess page(Bmp);
             for (const TReplayJob& job : jobs)
                 ReplayJob(m, &lookups, job, page, {0, 0, false});
         } else {
@@ -951,7 +964,8 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                     regions.push_back(r);
                 }
             }
-            MakeLayers(*FPool, jobs, pieces, PW, PH);
+            MakeLayers(*FPool, jobs, pieces, PW, PH, paintPaper);
+            const TPageAccess page(Bmp);
             const TReplayGraph graph = BuildReplayGraph(regions, Bmp.rect());
             FPool->Run(graph, [&](int p) {
                 const auto& [job, rows] = pieces[size_t(p)];
