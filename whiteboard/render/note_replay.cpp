@@ -708,7 +708,7 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
     return false;
 }
 
-// Whether a job's layer can be kept: a stroke the painter draws as fills that each blend a pixel
+// Whether a job's layer can be kept: an object the painter draws as fills that each blend a pixel
 // once. The highlighter is one polyline stroked at the end; the plain pen one path stroked at
 // its single up, then its end dot (drawn afresh over the layer); the pressure brush fills dabs;
 // the plain brush strokes a line per point, and a dot where a stroke ends where it began. A pen
@@ -717,6 +717,8 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
 bool LayerCanBeKept(const TReplayJob& J) {
     const TEventDetail& ED = *J.ED;
     const auto& pts = J.Points;
+    // An inserted picture is one image drawn: one blend of each pixel it reaches.
+    if (J.EM->Kind == ekImage) return !J.Picture.isNull();
     if (J.EM->Kind == ekBrush) {
         if (ED.isTablet) return true;
         const int dot = ED.Transparent == 255 ? vx::RoundHalfEven(ED.PenWidth / 2.0) : ED.PenWidth;
@@ -759,6 +761,7 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
     add(uint64_t(uint32_t(Page.width())) << 32 | uint32_t(Page.height()));
     add(uint64_t(uint32_t(J.Box.x())) << 32 | uint32_t(J.Box.y()));
     add(uint64_t(uint32_t(J.Box.width())) << 32 | uint32_t(J.Box.height()));
+    add(uint64_t(J.Picture.cacheKey())); // a picture read again from a changed file is another
     add(J.Points.size());
     for (const TFreePenPoints* fp : J.Points) {
         add(uint64_t(uint32_t(fp->mP.X)) << 32 | uint32_t(fp->mP.Y));
