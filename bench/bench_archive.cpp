@@ -196,6 +196,7 @@ void BM_OpenProject(benchmark::State& state) {
     state.counters["opened_ms"] = doneMs;
     state.counters["open_ms"] = filledMs;
     state.counters["floor_records_ms"] = floorMs;
+    state.counters["first_note_ratio"] = ms / floorMs;
     state.counters["ratio"] = filledMs / floorMs;
     state.counters["masters"] = double(p.board->Events().EMLists[0].Count());
 }

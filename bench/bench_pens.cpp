@@ -75,6 +75,30 @@ BENCHMARK(BM_LivePenSegment)
     ->Args({10, 10, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// The floor of the plain pen: the painter draws each input event's line once, straight from the
+// last raw point to the new one with the same round pen, without smoothing or steps.
+void BM_LivePenFloor(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const auto path = PenPath(static_cast<double>(state.range(1)));
+    QImage note(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    note.fill(Qt::white);
+    QPainter painter(&note);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x20, 0x60, 0xC0), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    size_t i = 1;
+    for (auto _ : state) {
+        painter.drawLine(path[i - 1], path[i]);
+        i = i + 1 < path.size() ? i + 1 : 1;
+    }
+}
+BENCHMARK(BM_LivePenFloor)
+    ->ArgNames({"width", "step"})
+    ->Args({1, 10})
+    ->Args({10, 10})
+    ->Args({1, 40})
+    ->Args({10, 40})
+    ->Unit(benchmark::kMicrosecond);
+
 // Replay of a whole stroke of 200 points: the path is collected and drawn once at the end.
 void BM_ReplayStroke(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));

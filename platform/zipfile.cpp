@@ -8,19 +8,25 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -429,28 +435,269 @@ QString MegaBytes(int64_t Bytes) {
 }
 } // namespace
 
-TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, const QStringList& Only,
-                             const ZipProgressFn& Progress, const TZipLimits& Limits) {
-    ZipPtr za = OpenForReading(Archive);
-    TZipExtractResult result;
-    // Whatever this call wrote goes again when it fails, so a refused archive leaves nothing.
-    struct Cleanup {
-        QStringList Paths;
-        bool Done = false;
-        ~Cleanup() {
-            if (!Done)
-                for (const QString& p : Paths)
-                    unlink(QFile::encodeName(p).constData());
-        }
-    } written;
-    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+namespace {
 
-    struct Item {
-        zip_uint64_t Index;
+struct TExtractItem {
+    zip_uint64_t Index;
+    QString Name;
+    int64_t Size;
+};
+
+// Whatever an extraction wrote goes again when it fails, so a refused archive leaves nothing.
+class TWrittenFiles {
+  public:
+    ~TWrittenFiles() {
+        if (!FDone)
+            for (const QString& p : FPaths)
+                unlink(QFile::encodeName(p).constData());
+    }
+    void Add(const QString& Path) {
+        std::lock_guard<std::mutex> g(FLock);
+        FPaths << Path;
+    }
+    void Keep() { FDone = true; }
+
+  private:
+    std::mutex FLock;
+    QStringList FPaths;
+    bool FDone = false;
+};
+
+// A new regular file at Path in place of whatever had the name (a link is removed, not
+// followed), or -1.
+int CreateNewFile(const QByteArray& Path) {
+    unlink(Path.constData());
+    return open(Path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+bool WriteAll(int Fd, const char* P, int64_t Left) {
+    while (Left > 0) {
+        const ssize_t w = write(Fd, P, size_t(Left));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        P += w;
+        Left -= w;
+    }
+    return true;
+}
+
+// One entry written into its file piece by piece as libzip reads it; Progressed is told the
+// bytes of each piece.
+void ExtractStreaming(zip_t* Za, const TExtractItem& Item, const QString& Base, const QString& Archive,
+                      const TZipLimits& Limits, TWrittenFiles& Written,
+                      const std::function<void(int64_t)>& Progressed) {
+    zip_file_t* zf = zip_fopen_index(Za, Item.Index, 0);
+    if (!zf) throw ZipError(QStringLiteral("Cannot read %1: %2").arg(Item.Name, ZipErrorText(Za)));
+    const QByteArray path = QFile::encodeName(Base + Item.Name);
+    const int fd = CreateNewFile(path);
+    if (fd < 0) {
+        zip_fclose(zf);
+        throw ZipError(QStringLiteral("Cannot write %1").arg(Base + Item.Name));
+    }
+    Written.Add(Base + Item.Name);
+    char buf[65536];
+    zip_int64_t got;
+    bool ok = true;
+    int64_t done = 0;
+    while ((got = zip_fread(zf, buf, sizeof buf)) > 0) {
+        // An entry that says it is small but keeps coming is stopped at the bound.
+        done += got;
+        if (Limits.MaxEntryBytes > 0 && done > Limits.MaxEntryBytes) {
+            zip_fclose(zf);
+            close(fd);
+            throw ZipLimitError(QStringLiteral("The entry \"%1\" is too large (more than %2)")
+                                    .arg(Item.Name, MegaBytes(Limits.MaxEntryBytes)));
+        }
+        if (!WriteAll(fd, buf, got)) {
+            ok = false;
+            break;
+        }
+        if (Progressed) Progressed(got);
+    }
+    if (got < 0) ok = false;
+    zip_fclose(zf);
+    if (close(fd) != 0) ok = false;
+    if (!ok) {
+        unlink(path.constData());
+        throw ZipError(QStringLiteral("Cannot extract %1 from %2").arg(Item.Name, Archive));
+    }
+}
+
+// Entries up to this size are read whole into memory when extracting on several threads.
+constexpr int64_t kWholeEntryBytes = int64_t(64) << 20;
+
+// The entry's bytes read whole and inflated in one call (far faster than libzip's inflating in
+// pieces), when it is deflated or stored, not encrypted and not larger than kWholeEntryBytes;
+// false when it is not such an entry or its data do not match what the archive states (size,
+// CRC): the caller then extracts it as one thread does, which reports the fault as always.
+bool ReadWholeEntry(zip_t* Za, const TExtractItem& Item, libdeflate_decompressor* Inflater, QByteArray& Out) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    constexpr zip_uint64_t kNeeded =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    if (zip_stat_index(Za, Item.Index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded) return false;
+    if (st.encryption_method != ZIP_EM_NONE) return false;
+    if (st.comp_method != ZIP_CM_DEFLATE && st.comp_method != ZIP_CM_STORE) return false;
+    if (st.size > zip_uint64_t(kWholeEntryBytes) || st.comp_size > zip_uint64_t(kWholeEntryBytes))
+        return false;
+    if (st.comp_method == ZIP_CM_STORE && st.comp_size != st.size) return false;
+
+    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    zip_file_t* zf = zip_fopen_index(Za, Item.Index, ZIP_FL_COMPRESSED);
+    if (!zf) return false;
+    zip_uint64_t at = 0;
+    while (at < st.comp_size) {
+        const zip_int64_t got = zip_fread(zf, packed.data() + at, st.comp_size - at);
+        if (got <= 0) break;
+        at += zip_uint64_t(got);
+    }
+    zip_fclose(zf);
+    if (at != st.comp_size) return false;
+    if (st.comp_method == ZIP_CM_STORE) {
+        Out = std::move(packed);
+    } else {
+        Out = QByteArray(qsizetype(st.size), Qt::Uninitialized);
+        size_t made = 0;
+        if (libdeflate_deflate_decompress(Inflater, packed.constData(), packed.size(), Out.data(),
+                                          size_t(Out.size()), &made) != LIBDEFLATE_SUCCESS ||
+            made != st.size)
+            return false;
+    }
+    return libdeflate_crc32(0, Out.constData(), size_t(Out.size())) == st.crc;
+}
+
+struct TInflaterFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The entries extracted on up to Threads threads, each with its own handle on the archive
+// (libzip handles are not thread-safe), the largest first; deflated and stored entries are
+// inflated whole in one call. What is written and what is thrown
+// are what one thread extracting them in archive order gives: an entry that fails stops only
+// the entries after it, and the fault of the first failing entry is thrown. Progress is reported
+// on the calling thread.
+void ExtractSideBySide(const QString& Archive, const std::vector<TExtractItem>& Items, const QString& Base,
+                       const TZipLimits& Limits, int Threads, TWrittenFiles& Written,
+                       const ZipProgressFn& Progress) {
+    const size_t n = Items.size();
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return Items[a].Size > Items[b].Size; });
+
+    struct TReport {
+        ZipProgressKind Kind;
         QString Name;
         int64_t Size;
     };
-    std::vector<Item> items;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<TReport> reports;
+    std::vector<std::exception_ptr> faults(n);
+    std::atomic<size_t> firstFault{n};
+    std::atomic<size_t> next{0};
+    std::atomic<bool> abandoned{false};
+    int running = 0;
+
+    auto report = [&](ZipProgressKind Kind, const QString& Name, int64_t Size) {
+        if (!Progress) return;
+        std::lock_guard<std::mutex> g(lock);
+        reports.push_back({Kind, Name, Size});
+        changed.notify_one();
+    };
+    auto worker = [&] {
+        ZipPtr za;
+        std::unique_ptr<libdeflate_decompressor, TInflaterFree> inflater;
+        for (size_t k = next++; k < n; k = next++) {
+            const size_t i = order[k];
+            // Entries after one that failed are never extracted, as with one thread.
+            if (abandoned || i > firstFault) continue;
+            const TExtractItem& item = Items[i];
+            try {
+                if (!za) za = OpenForReading(Archive);
+                if (!inflater) inflater.reset(libdeflate_alloc_decompressor());
+                report(ZipProgressKind::NewFile, item.Name, item.Size);
+                QByteArray bytes;
+                if (inflater && ReadWholeEntry(za.get(), item, inflater.get(), bytes)) {
+                    const QByteArray path = QFile::encodeName(Base + item.Name);
+                    const int fd = CreateNewFile(path);
+                    if (fd < 0) throw ZipError(QStringLiteral("Cannot write %1").arg(Base + item.Name));
+                    Written.Add(Base + item.Name);
+                    const bool ok = WriteAll(fd, bytes.constData(), bytes.size());
+                    if (close(fd) != 0 || !ok) {
+                        unlink(path.constData());
+                        throw ZipError(QStringLiteral("Cannot extract %1 from %2").arg(item.Name, Archive));
+                    }
+                    report(ZipProgressKind::ProgressUpdate, item.Name, bytes.size());
+                } else {
+                    // Pieces are told in steps of about a megabyte, not each one.
+                    int64_t pending = 0;
+                    ExtractStreaming(za.get(), item, Base, Archive, Limits, Written, [&](int64_t Got) {
+                        pending += Got;
+                        if (pending < (int64_t(1) << 20)) return;
+                        report(ZipProgressKind::ProgressUpdate, item.Name, pending);
+                        pending = 0;
+                    });
+                    if (pending > 0) report(ZipProgressKind::ProgressUpdate, item.Name, pending);
+                }
+            } catch (...) {
+                faults[i] = std::current_exception();
+                size_t seen = firstFault;
+                while (i < seen && !firstFault.compare_exchange_weak(seen, i)) {
+                }
+            }
+        }
+        std::lock_guard<std::mutex> g(lock);
+        --running;
+        changed.notify_one();
+    };
+
+    std::vector<std::thread> pool;
+    struct TJoin {
+        std::vector<std::thread>& Pool;
+        std::atomic<bool>& Abandoned;
+        ~TJoin() {
+            Abandoned = true;
+            for (std::thread& t : Pool)
+                if (t.joinable()) t.join();
+        }
+    } join{pool, abandoned};
+    const int threads = std::max(1, std::min<int>(Threads, int(n)));
+    running = threads;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(worker);
+    // The caller's thread reports progress while the entries are extracted.
+    for (;;) {
+        std::vector<TReport> now;
+        bool over = false;
+        {
+            std::unique_lock<std::mutex> g(lock);
+            changed.wait(g, [&] { return !reports.empty() || running == 0; });
+            now.swap(reports);
+            over = running == 0;
+        }
+        for (const TReport& r : now)
+            Progress(r.Kind, r.Name, r.Size);
+        if (over) break;
+    }
+    for (std::thread& t : pool)
+        t.join();
+    if (firstFault < n) std::rethrow_exception(faults[firstFault]);
+}
+
+} // namespace
+
+TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, const QStringList& Only,
+                             const ZipProgressFn& Progress, const TZipLimits& Limits, int Threads) {
+    ZipPtr za = OpenForReading(Archive);
+    TZipExtractResult result;
+    TWrittenFiles written;
+    const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+
+    std::vector<TExtractItem> items;
     int64_t total = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         const QString name = EntryName(za.get(), zip_uint64_t(i));
@@ -483,57 +730,32 @@ TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, cons
     if (Progress) Progress(ZipProgressKind::TotalSize2Process, QString(), total);
 
     const QString base = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
-    for (const Item& item : items) {
-        if (Progress) Progress(ZipProgressKind::NewFile, item.Name, item.Size);
-        zip_file_t* zf = zip_fopen_index(za.get(), item.Index, 0);
-        if (!zf) throw ZipError(QStringLiteral("Cannot read %1: %2").arg(item.Name, ZipErrorText(za.get())));
-        const QByteArray path = QFile::encodeName(base + item.Name);
-        // A new file in place of whatever had the name (a link is removed, not followed).
-        unlink(path.constData());
-        const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            zip_fclose(zf);
-            throw ZipError(QStringLiteral("Cannot write %1").arg(base + item.Name));
+    // Two entries of one name: the later one's file is the one that stays, which only one
+    // thread working in archive order guarantees.
+    QSet<QString> names;
+    for (const TExtractItem& item : items)
+        names.insert(item.Name);
+    // Small entries gain nothing from more threads (the system makes files in one folder one at a
+    // time, and starting threads and waiting for each other costs more than they save): one
+    // thread takes them, and one more each entry of a megabyte or more.
+    const int large = int(std::count_if(items.begin(), items.end(), [](const TExtractItem& Item) {
+        return Item.Size >= (int64_t(1) << 20);
+    }));
+    const int threads = std::min(Threads, 1 + large);
+    if (threads > 1 && names.size() == qsizetype(items.size())) {
+        za.reset();
+        ExtractSideBySide(Archive, items, base, Limits, threads, written, Progress);
+    } else {
+        for (const TExtractItem& item : items) {
+            if (Progress) Progress(ZipProgressKind::NewFile, item.Name, item.Size);
+            ExtractStreaming(za.get(), item, base, Archive, Limits, written, [&](int64_t Got) {
+                if (Progress) Progress(ZipProgressKind::ProgressUpdate, item.Name, Got);
+            });
         }
-        written.Paths << base + item.Name;
-        char buf[65536];
-        zip_int64_t got;
-        bool ok = true;
-        int64_t done = 0;
-        while ((got = zip_fread(zf, buf, sizeof buf)) > 0) {
-            // An entry that says it is small but keeps coming is stopped at the bound.
-            done += got;
-            if (Limits.MaxEntryBytes > 0 && done > Limits.MaxEntryBytes) {
-                zip_fclose(zf);
-                close(fd);
-                throw ZipLimitError(QStringLiteral("The entry \"%1\" is too large (more than %2)")
-                                        .arg(item.Name, MegaBytes(Limits.MaxEntryBytes)));
-            }
-            const char* p = buf;
-            zip_int64_t left = got;
-            while (left > 0) {
-                const ssize_t w = write(fd, p, size_t(left));
-                if (w < 0) {
-                    if (errno == EINTR) continue;
-                    ok = false;
-                    break;
-                }
-                p += w;
-                left -= w;
-            }
-            if (!ok) break;
-            if (Progress) Progress(ZipProgressKind::ProgressUpdate, item.Name, got);
-        }
-        if (got < 0) ok = false;
-        zip_fclose(zf);
-        if (close(fd) != 0) ok = false;
-        if (!ok) {
-            unlink(path.constData());
-            throw ZipError(QStringLiteral("Cannot extract %1 from %2").arg(item.Name, Archive));
-        }
-        result.Extracted << item.Name;
     }
-    written.Done = true;
+    for (const TExtractItem& item : items)
+        result.Extracted << item.Name;
+    written.Keep();
     if (Progress) Progress(ZipProgressKind::EndOfBatch, QString(), 0);
     return result;
 }

@@ -99,7 +99,12 @@ int64_t ZipEntryBoundFor(int64_t ArchiveBytes);
 // read or written, and ZipLimitError when a bound is hit (checked on the sizes the archive
 // states before anything is written, and again on the bytes really written); on either, the
 // files this call wrote are removed again.
+// With Threads above 1 the entries of a megabyte or more are extracted side by side with the
+// others, on up to that many threads, each with its own handle on the archive; the files, the
+// result and the error thrown are those of one thread extracting in archive order (the fault of
+// the first entry that fails), and Progress is still called on the calling thread only.
 TZipExtractResult ZipExtract(const QString& Archive, const QString& Folder, const QStringList& Only = {},
-                             const ZipProgressFn& Progress = {}, const TZipLimits& Limits = {});
+                             const ZipProgressFn& Progress = {}, const TZipLimits& Limits = {},
+                             int Threads = 1);
 
 } // namespace vx

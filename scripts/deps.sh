@@ -13,7 +13,7 @@ PACKAGES=(
   # Qt 6 (widgets, printing, SVG for the drawn button faces)
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-svg-dev libgl-dev
   # libraries the programs call
-  zlib1g-dev libjpeg-dev libzip-dev libcurl4-openssl-dev libxml2-dev
+  zlib1g-dev libdeflate-dev libjpeg-dev libzip-dev libcurl4-openssl-dev libxml2-dev
   libavformat-dev libavcodec-dev libavdevice-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   libasound2-dev libpulse-dev libopencv-dev libftdi1-dev libevdev-dev libcups2-dev libudev-dev
   libfreeimage-dev libmpv-dev

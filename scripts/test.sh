@@ -16,9 +16,7 @@ bash "$here/scripts/check_layers.sh" "$here"
 bash "$here/scripts/check_format.sh" "$here"
 
 bash "$here/scripts/build.sh" "$here/build" -DVX_WERROR=ON
-# A test that keeps time with a media clock can miss by a step on a loaded machine; one retry
-# tells that from a real fault, which fails twice.
-(cd "$here/build" && ctest -j"$jobs" --output-on-failure --timeout 600 --repeat until-pass:2)
+(cd "$here/build" && ctest -j"$jobs" --output-on-failure --timeout 600)
 
 if [ "${VX_SKIP_SANITIZE:-0}" != "1" ]; then
   bash "$here/scripts/build.sh" "$here/build-asan" -DVX_WERROR=ON -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
@@ -26,7 +24,7 @@ if [ "${VX_SKIP_SANITIZE:-0}" != "1" ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # The sanitizers slow every test several times over; at half the cores the tests that keep time
   # with a media clock (recordings, replays) are not starved of the processor.
-  (cd "$here/build-asan" && ctest -j"$(((jobs + 1) / 2))" --output-on-failure --timeout 900 --repeat until-pass:2)
+  (cd "$here/build-asan" && ctest -j"$(((jobs + 1) / 2))" --output-on-failure --timeout 900)
 fi
 
 if [ "${VX_SKIP_FUZZ:-0}" != "1" ]; then

@@ -11,6 +11,9 @@
 
 #include <map>
 #include <random>
+#include <thread>
+
+#include <QSet>
 
 namespace {
 
@@ -345,3 +348,198 @@ TEST(ZipFile, ReplacingEntriesKeepsTheOthersAndFailsWithoutATrace) {
 }
 
 } // namespace
+
+namespace {
+
+// What one extraction gave: its result, or its error, and the files it left.
+struct TOutcome {
+    QStringList Extracted, Refused;
+    std::string Error; // the kind of error and its message; empty when it succeeded
+    std::map<QString, QByteArray> Files;
+    int64_t Total = -1, Updates = 0;
+    QStringList NewFiles;
+    bool OtherThread = false; // progress was reported on another thread than the caller's
+
+    bool operator==(const TOutcome& o) const {
+        // What was told of a failed extraction's entries depends on which had started.
+        const bool progress =
+            Error.empty() ? Updates == o.Updates && NewFiles.size() == o.NewFiles.size() : true;
+        return Extracted == o.Extracted && Refused == o.Refused && Error == o.Error && Files == o.Files &&
+               Total == o.Total && progress && !OtherThread && !o.OtherThread;
+    }
+};
+
+TOutcome Extract(const QString& Archive, const QString& Folder, int Threads,
+                 const vx::TZipLimits& Limits = {}, const QStringList& Only = {}) {
+    TOutcome o;
+    const std::thread::id caller = std::this_thread::get_id();
+    auto progress = [&](vx::ZipProgressKind k, const QString& name, int64_t size) {
+        if (std::this_thread::get_id() != caller) o.OtherThread = true;
+        if (k == vx::ZipProgressKind::TotalSize2Process) o.Total = size;
+        if (k == vx::ZipProgressKind::ProgressUpdate) o.Updates += size;
+        if (k == vx::ZipProgressKind::NewFile) o.NewFiles << name;
+    };
+    try {
+        const vx::TZipExtractResult r = vx::ZipExtract(Archive, Folder, Only, progress, Limits, Threads);
+        o.Extracted = r.Extracted;
+        o.Refused = r.Refused;
+    } catch (const vx::ZipLimitError& e) {
+        o.Error = std::string("limit: ") + e.what();
+    } catch (const vx::ZipError& e) {
+        o.Error = std::string("zip: ") + e.what();
+    }
+    for (const QString& f : QDir(Folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        o.Files[f] = ReadFile(Folder + "/" + f);
+    return o;
+}
+
+// Rewrites the uncompressed size the archive states for one entry (local and central header).
+void StateSizeOf(const QString& Archive, const QByteArray& Name, uint32_t Size) {
+    QByteArray b = ReadFile(Archive);
+    auto put = [&](qsizetype at) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = char((Size >> (8 * k)) & 0xFF);
+    };
+    for (qsizetype i = b.indexOf("PK\x03\x04"); i >= 0; i = b.indexOf("PK\x03\x04", i + 4))
+        if (b.mid(i + 30, Name.size()) == Name) put(i + 22);
+    for (qsizetype i = b.indexOf("PK\x01\x02"); i >= 0; i = b.indexOf("PK\x01\x02", i + 4))
+        if (b.mid(i + 46, Name.size()) == Name) put(i + 24);
+    WriteFile(Archive, b);
+}
+
+// Flips one byte of the archive inside the first place where Marker stands.
+void Damage(const QString& Archive, const QByteArray& Marker) {
+    QByteArray b = ReadFile(Archive);
+    const qsizetype at = b.indexOf(Marker);
+    ASSERT_GE(at, 0);
+    b[at + Marker.size() / 2] = char(b[at + Marker.size() / 2] ^ 0x5A);
+    WriteFile(Archive, b);
+}
+
+} // namespace
+
+// Extracting on several threads leaves the same files, gives the same result and progress totals,
+// and throws the same error (the first failing entry's in archive order) as one thread, with
+// progress told on the caller's thread only.
+TEST(ZipFile, ExtractingSideBySideGivesWhatOneThreadGives) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/src";
+    QDir().mkpath(src);
+    QByteArray points, noise;
+    std::mt19937 rng(7);
+    while (points.size() < 2 * 1024 * 1024)
+        points += QByteArray::number(int(rng() % 3000)) + char(rng() % 4);
+    while (noise.size() < 300 * 1024)
+        noise += char(rng());
+    const std::map<QString, QByteArray> files = {
+        {"FreePts_0.dat", points},
+        {"EM_0.dat", QByteArray(4000, 'e')},
+        {"w_1.jpg", noise},
+        {"w_2.jpg", "STOREDPICTUREBYTES-" + QByteArray(5000, 'p')},
+        {"Notes.inx", "w_1.jpg\r\nw_2.jpg\r\n"},
+        {"EDSub_0.dat", ""},
+    };
+    for (const auto& [name, bytes] : files)
+        WriteFile(src + "/" + name, bytes);
+    const QString good = dir.path() + "/good.qwp";
+    vx::ZipFolderFiles(src, good);
+
+    // A stored picture whose bytes no longer match their CRC; a deflated entry with a damaged
+    // stream; both at once (the entry first in the archive is the one named).
+    const QString badPicture = dir.path() + "/badpicture.qwp", badPoints = dir.path() + "/badpoints.qwp",
+                  both = dir.path() + "/both.qwp";
+    for (const QString& f : {badPicture, badPoints, both})
+        QFile::copy(good, f);
+    Damage(badPicture, "STOREDPICTUREBYTES");
+    const QByteArray packedPoints = [&] {
+        QByteArray b = ReadFile(good);
+        const qsizetype at = b.indexOf("FreePts_0.dat") + 13 + 30000;
+        return b.mid(at, 16);
+    }();
+    Damage(badPoints, packedPoints);
+    Damage(both, "STOREDPICTUREBYTES");
+    Damage(both, packedPoints);
+
+    // An entry stating a small size but holding 5 MiB, and one stating more than the bound (beside
+    // an entry large enough to be extracted on a thread of its own).
+    QDir().mkpath(dir.path() + "/bombsrc");
+    WriteFile(dir.path() + "/bombsrc/a.dat", "first entry");
+    WriteFile(dir.path() + "/bombsrc/bomb.bin", QByteArray(5 << 20, '\0'));
+    WriteFile(dir.path() + "/bombsrc/noise.dat", noise + noise + noise + noise);
+    WriteFile(dir.path() + "/bombsrc/z.dat", "last entry");
+    const QString lying = dir.path() + "/lying.qwp", stated = dir.path() + "/stated.qwp";
+    vx::ZipFolderFiles(dir.path() + "/bombsrc", lying);
+    QFile::copy(lying, stated);
+    StateSizeOf(lying, "bomb.bin", 100);
+    StateSizeOf(stated, "bomb.bin", 0x80000000u);
+    vx::TZipLimits bound;
+    bound.MaxEntryBytes = 4 << 20;
+
+    const QString hostile = dir.path() + "/hostile.qwp";
+    WriteRawArchive(hostile, {"../victim", "a.txt", "dir/", "b.txt", "..", "c.txt"});
+    const QString twice = dir.path() + "/twice.qwp";
+    {
+        int err = 0;
+        zip_t* za = zip_open(QFile::encodeName(twice).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(za, nullptr);
+        // libzip adds no second entry of a name: the first is renamed in the bytes afterwards.
+        ASSERT_GE(zip_file_add(za, "samX.txt", zip_source_buffer(za, "older", 5, 0), 0), 0);
+        ASSERT_GE(zip_file_add(za, "same.txt", zip_source_buffer(za, "newer", 5, 0), 0), 0);
+        ASSERT_GE(zip_file_add(za, "other.txt", zip_source_buffer(za, "x", 1, 0), 0), 0);
+        ASSERT_EQ(zip_close(za), 0);
+        WriteFile(twice, ReadFile(twice).replace("samX.txt", "same.txt"));
+    }
+
+    const struct {
+        const char* Case;
+        QString Archive;
+        vx::TZipLimits Limits;
+        QStringList Only;
+        const char* ErrorNames; // part of the error both must give; nullptr: none
+    } cases[] = {
+        {"good", good, {}, {}, nullptr},
+        {"only some", good, {}, {"Notes.inx", "w_2.jpg", "FreePts_0.dat", "missing"}, nullptr},
+        {"damaged picture", badPicture, {}, {}, "Cannot extract w_2.jpg"},
+        {"damaged points", badPoints, {}, {}, "FreePts_0.dat"},
+        {"both damaged", both, {}, {}, nullptr},
+        {"lying size", lying, bound, {}, "bomb.bin"},
+        {"stated size", stated, bound, {}, "bomb.bin"},
+        {"hostile names", hostile, {}, {}, nullptr},
+        {"one name twice", twice, {}, {}, nullptr},
+    };
+    int folder = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString one = dir.path() + QStringLiteral("/out%1").arg(folder++);
+        const QString four = dir.path() + QStringLiteral("/out%1").arg(folder++);
+        QDir().mkpath(one);
+        QDir().mkpath(four);
+        const TOutcome a = Extract(c.Archive, one, 1, c.Limits, c.Only);
+        const TOutcome b = Extract(c.Archive, four, 4, c.Limits, c.Only);
+        EXPECT_TRUE(a == b) << a.Error << " | " << b.Error << " | " << a.Files.size() << " files, "
+                            << b.Files.size() << " files";
+        if (a.Error.empty()) {
+            EXPECT_EQ(QSet<QString>(a.NewFiles.begin(), a.NewFiles.end()),
+                      QSet<QString>(b.NewFiles.begin(), b.NewFiles.end()));
+        }
+        if (c.ErrorNames) {
+            EXPECT_NE(b.Error.find(c.ErrorNames), std::string::npos) << b.Error;
+        }
+        if (!b.Error.empty()) {
+            EXPECT_TRUE(b.Files.empty());
+        }
+    }
+
+    // The good archive comes out whole; of an archive with two faults the first entry's is told.
+    const TOutcome whole = Extract(good, dir.path() + "/out0", 4);
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(whole.Files.at(name), bytes) << name.toStdString();
+    EXPECT_EQ(whole.Updates, whole.Total);
+    const QStringList order = vx::ZipEntryNames(both);
+    const bool pointsFirst = order.indexOf("FreePts_0.dat") < order.indexOf("w_2.jpg");
+    QDir().mkpath(dir.path() + "/outboth");
+    const TOutcome fault = Extract(both, dir.path() + "/outboth", 4);
+    EXPECT_NE(fault.Error.find(pointsFirst ? "FreePts_0.dat" : "w_2.jpg"), std::string::npos) << fault.Error;
+    const TOutcome newer = Extract(twice, dir.path() + "/out0", 4);
+    EXPECT_EQ(newer.Files.at("same.txt"), "newer");
+}

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLibrary>
@@ -700,8 +701,8 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     // Shows the current note from its cache picture (the argument is not used).
     void LoadCurrNote(int FromImport = 0) override;
     // Puts the current note on the board: its cache picture Cached, or when that is null, the note
-    // drawn at once from its paper and its objects.
-    void ShowCurrNote(const QImage& Cached);
+    // drawn at once from its paper and its objects (Paper when given, else read from its file).
+    void ShowCurrNote(const QImage& Cached, const QImage& Paper = QImage());
     // Stores MemBMP as note iNote's cache picture.
     void MemBmpToCache(int iNote);
     // Inserts a note named Name after the current note with MemBMP as its cache picture.
@@ -808,8 +809,10 @@ class TfrmCanvas : public QWidget, public TBoardLink, public TDesktopBarLink {
     void LoadErasePtsFiles();
     void LoadEDSubFiles();
     void FitDetailsToBoard();
-    // Fits the objects of each model to the board as the opened notes' pictures tell.
-    void FitDetailsToBoard(std::initializer_list<TEventModel*> Models);
+    // Fits the objects of each model to the board as the opened notes' pictures tell (the sizes
+    // of Known, by picture name, are not read again).
+    void FitDetailsToBoard(std::initializer_list<TEventModel*> Models,
+                           const QHash<QString, QSize>& Known = {});
     void ConvertOldDoc(const QString& FileName, QString& ConvertedName);
 
     // Answers the board's file dialogs in tests (returns the chosen files; empty: cancelled).

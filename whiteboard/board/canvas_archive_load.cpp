@@ -24,6 +24,7 @@
 #include "platform/zipfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -33,8 +34,11 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <exception>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -97,20 +101,43 @@ namespace {
 
 // Note pictures converted side by side while a project opens.
 constexpr int kPicturesInFlight = 4;
+// Threads that take a project's entries out of its archive and read its record files.
+constexpr int kStageThreads = 4;
+// The progress bar of an open is moved at most this often.
+constexpr qint64 kBarEveryMs = 30;
+
+// The notes whose picture cannot be read, the sizes of the others, and the first note's paper.
+void CheckPictures(TStagedProject& P, const QString& Stage, const TNotePaperFn& FirstNotePaper) {
+    for (const QString& n : P.Notes) {
+        QImageReader reader(Stage + n);
+        reader.setDecideFormatFromContent(true);
+        if (!reader.canRead() || !reader.size().isValid() || reader.size().isEmpty())
+            P.UnreadablePictures << n;
+        else
+            P.PictureSizes.insert(n, reader.size());
+    }
+    // The first note's paper is made here, so that the board can show the note at once.
+    if (FirstNotePaper && !P.UnreadablePictures.contains(P.Notes.first())) {
+        const QImage picture = ReadPictureFile(Stage + P.Notes.first());
+        if (!picture.isNull()) P.FirstNotePaper = FirstNotePaper(P.Notes.first(), picture);
+    }
+}
 
 } // namespace
 
 TStagedProject StageProject(const QString& Archive, const QString& Stage, bool Early,
-                            const vx::ZipProgressFn& Progress) {
+                            const vx::ZipProgressFn& Progress, const TNotePaperFn& FirstNotePaper) {
     vx::TZipLimits limits;
     limits.MaxEntryBytes = vx::ZipEntryBoundFor(QFileInfo(Archive).size());
     limits.CheckFreeSpace = true;
+    // The entries are taken out of the archive side by side, each thread with a handle of its own.
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, kStageThreads);
     const QStringList entries = vx::ZipEntryNames(Archive);
     QStringList first;
     for (const QString& n : entries)
         if (n.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) || n == QLatin1String("Notes.inx"))
             first << n;
-    vx::ZipExtract(Archive, Stage, first, Progress, limits);
+    vx::ZipExtract(Archive, Stage, first, Progress, limits, threads);
 
     TStagedProject p;
     // Names from the lists are used only as plain names inside the work folder.
@@ -122,15 +149,23 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
     if (const QString fault = NoteListFault(p.Notes); !fault.isEmpty()) Fail(fault);
 
     // The record files are read once, here, so that a damaged one refuses the open before the
-    // open document is given up; what is read here becomes the board's.
+    // open document is given up; what is read here becomes the board's. They are read on other
+    // threads while this one takes the pictures out of the archive (and tells the progress).
     p.Records = std::make_unique<TEventModel>();
-    TEventModel& check = *p.Records;
-    ::LoadEMFiles(check, Stage, Early);
-    ::LoadEDFiles(check, Stage);
-    ::LoadFreePtsFiles(check, Stage);
-    ::LoadModifyEventFiles(check, Stage);
-    ::LoadErasePtsFiles(check, Stage);
-    ::LoadEDSubFiles(check, Stage);
+    std::exception_ptr recordFault;
+    std::thread records([&, model = p.Records.get()] {
+        try {
+            LoadAllSlotFiles(*model, Stage, Early, threads);
+        } catch (...) {
+            recordFault = std::current_exception();
+        }
+    });
+    struct TJoin {
+        std::thread& Thread;
+        ~TJoin() {
+            if (Thread.joinable()) Thread.join();
+        }
+    } joinRecords{records};
 
     QStringList second = p.Notes;
     for (const QString& s : p.Strings)
@@ -147,24 +182,57 @@ TStagedProject StageProject(const QString& Archive, const QString& Stage, bool E
     QStringList present;
     for (const QString& n : second)
         if (entries.contains(n) && !present.contains(n) && !first.contains(n)) present << n;
-    vx::ZipExtract(Archive, Stage, present, Progress, limits);
-    // An entry the project does not use is never extracted; one far larger than any real entry
-    // (a compression bomb) is named to the user rather than passed over without a word.
-    const QMap<QString, int64_t> sizes = vx::ZipEntrySizes(Archive);
-    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
-        if (it.value() > limits.MaxEntryBytes && !first.contains(it.key()) && !present.contains(it.key()))
-            p.TooLarge << it.key();
-
-    for (const QString& n : p.Notes) {
-        QImageReader reader(Stage + n);
-        reader.setDecideFormatFromContent(true);
-        if (!reader.canRead() || !reader.size().isValid() || reader.size().isEmpty())
-            p.UnreadablePictures << n;
+    // A damaged record file refuses the open before anything the pictures would say.
+    std::exception_ptr pictureFault;
+    try {
+        vx::ZipExtract(Archive, Stage, present, Progress, limits, threads);
+    } catch (...) {
+        pictureFault = std::current_exception();
     }
+    if (!pictureFault) {
+        try {
+            // An entry the project does not use is never extracted; one far larger than any real
+            // entry (a compression bomb) is named to the user rather than passed over without a
+            // word.
+            const QMap<QString, int64_t> sizes = vx::ZipEntrySizes(Archive);
+            for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+                if (it.value() > limits.MaxEntryBytes && !first.contains(it.key()) &&
+                    !present.contains(it.key()))
+                    p.TooLarge << it.key();
+            CheckPictures(p, Stage, FirstNotePaper);
+        } catch (...) {
+            pictureFault = std::current_exception();
+        }
+    }
+    records.join();
+    if (recordFault) std::rethrow_exception(recordFault);
+    if (pictureFault) std::rethrow_exception(pictureFault);
     return p;
 }
 
 namespace {
+
+// A note's paper from the picture stored in the project: a picture as wide as the board as it
+// is; any other drawn, stretched, at the screen's width (and height when it is wider than high).
+QImage NotePaperOf(const QImage& Stored, int BoardWidth, const QSize& Screen) {
+    if (Stored.width() == BoardWidth) return Stored;
+    const int w = Screen.width();
+    const int h = Stored.width() > Stored.height()
+                      ? Screen.height()
+                      : vx::RoundHalfEven(double(Screen.width()) * Stored.height() / Stored.width());
+    QImage bmp(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
+    bmp.fill(Qt::white);
+    QPainter g(&bmp);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.drawImage(bmp.rect(), Stored);
+    return bmp;
+}
+
+// The name of a note's bitmap: its picture's name with the extension ".bmp".
+QString BitmapNameOf(const QString& Line) {
+    const qsizetype dot = Line.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? Line : Line.left(dot)) + QStringLiteral(".bmp");
+}
 
 // Moves every file of Stage into Folder (both in the private temporary folder).
 void MoveStagedFiles(const QString& Stage, const QString& Folder) {
@@ -213,9 +281,42 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             //    which stays as it is when that fails.
             stage =
                 FreshTempSubfolder(QStringLiteral("$tmp_OpenStage"), "Cannot create the folder to open in");
-            TStagedProject staged = StageProject(
-                archive, stage, early,
-                [this](vx::ZipProgressKind k, const QString& n, int64_t s) { ZipProgress(int(k), n, s); });
+            // The first note's paper is made while the records are read, for the board's size
+            // at that moment (checked again before it is used).
+            int paperWidth = -1;
+            QSize paperScreen;
+            // The bar is moved a few dozen times a second at most: it repaints itself at once on
+            // every move, which for the dozens of small pictures of a project cost more than
+            // taking them out of the archive.
+            QElapsedTimer barMoved;
+            int64_t unshown = 0;
+            const auto progress = [&](vx::ZipProgressKind k, const QString& n, int64_t s) {
+                if (k == vx::ZipProgressKind::ProgressUpdate) {
+                    unshown += s;
+                    if (barMoved.isValid() && barMoved.elapsed() < kBarEveryMs) return;
+                    s = std::exchange(unshown, 0);
+                } else if (k == vx::ZipProgressKind::NewFile) {
+                    return;
+                } else if (unshown > 0) {
+                    ZipProgress(int(vx::ZipProgressKind::ProgressUpdate), QString(),
+                                std::exchange(unshown, 0));
+                }
+                ZipProgress(int(k), n, s);
+                barMoved.start();
+            };
+            TStagedProject staged =
+                StageProject(archive, stage, early, progress, [&](const QString& Name, const QImage& Stored) {
+                    paperWidth = width();
+                    paperScreen = ScreenSize();
+                    QImage paper = NotePaperOf(Stored, paperWidth, paperScreen);
+                    // Its bitmap file is written now too: drawing the note reads it.
+                    try {
+                        SaveDerivedNoteBitmap(paper, stage + BitmapNameOf(Name));
+                    } catch (const std::exception&) {
+                        return QImage();
+                    }
+                    return paper;
+                });
 
             // 2. Only now is the open document given up.
             PrepareNew(archive);
@@ -238,53 +339,44 @@ bool TfrmCanvas::LoadDoc(const QString& FileName) {
             for (const QString& n : staged.UnreadablePictures)
                 SaveNoteBitmap(EmptyNotePicture(NoteKindOfName(n)), WorkFolder + n);
 
-            FitDetailsToBoard({&Events()});
-            // The note cache is filled on worker threads from a copy of the records as fitted,
-            // which the board's edits never touch.
-            staged.Records->AddCopiesOfLists(Events());
-            staged.Records->StrDataList = staged.Strings;
+            // The sizes of the pictures read in the staging are not read again.
+            FitDetailsToBoard({&Events()}, staged.PictureSizes);
 
             // Note pictures: JPEG files become bitmaps of the board's width. The first note's
-            // is made first, and the note drawn from its records and shown at once; the other
-            // notes' pictures are made while it is on screen, then their cache pictures are
-            // filled on worker threads from the copy of the records.
+            // (made in the staging) is drawn on from its records and shown at once; the other
+            // notes' pictures are made, and the first one's written, while it is on screen, then
+            // their cache pictures are filled on worker threads from a copy of the records.
             const QSize screen = ScreenSize();
             const int boardWidth = width();
             const QString work = WorkFolder;
             const QStringList jpegs = NoteList;
             QStringList bitmaps = NoteList;
-            for (QString& line : bitmaps) {
-                const qsizetype dot = line.lastIndexOf(QLatin1Char('.'));
-                line = (dot < 0 ? line : line.left(dot)) + QStringLiteral(".bmp");
-            }
+            for (QString& line : bitmaps)
+                line = BitmapNameOf(line);
             // The jobs only read the lists (const access: no copy is made behind their backs).
             const QStringList& names = bitmaps;
             const auto convert = [&](int i) {
                 const QImage jpg = ReadPictureFile(work + jpegs.at(i));
                 if (jpg.isNull())
                     Fail(QStringLiteral("Cannot open the note picture \"%1\"").arg(jpegs.at(i)));
-                QImage bmp;
-                if (jpg.width() == boardWidth) {
-                    bmp = jpg;
-                } else {
-                    const int w = screen.width();
-                    const int h =
-                        jpg.width() > jpg.height()
-                            ? screen.height()
-                            : vx::RoundHalfEven(double(screen.width()) * jpg.height() / jpg.width());
-                    bmp = QImage(std::max(1, w), std::max(1, h), QImage::Format_ARGB32_Premultiplied);
-                    bmp.fill(Qt::white);
-                    QPainter g(&bmp);
-                    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                    g.drawImage(bmp.rect(), jpg);
-                }
-                SaveDerivedNoteBitmap(bmp, work + names.at(i));
+                SaveDerivedNoteBitmap(NotePaperOf(jpg, boardWidth, screen), work + names.at(i));
             };
-            convert(0);
+            // The first note's bitmap was written in the staging, for this board's size.
+            QImage firstPaper = std::move(staged.FirstNotePaper);
+            if (paperWidth != boardWidth || paperScreen != screen) firstPaper = QImage();
+            if (firstPaper.isNull()) convert(0);
             NoteList = bitmaps;
             SetCurrNote(1);
-            ShowCurrNote(QImage());
+            // The paper as the board reads it back from its file (which drops any alpha).
+            ShowCurrNote(QImage(), firstPaper.isNull()
+                                       ? QImage()
+                                       : firstPaper.convertToFormat(QImage::Format_RGB32)
+                                             .convertToFormat(QImage::Format_ARGB32_Premultiplied));
             UpdateCanvas(false, true);
+            // The note cache is filled on worker threads from a copy of the records as fitted,
+            // which the board's edits never touch.
+            staged.Records->AddCopiesOfLists(Events());
+            staged.Records->StrDataList = staged.Strings;
             ForEachNoteFile(
                 int(jpegs.size()) - 1, [&](int i) { convert(i + 1); },
                 // Each job holds two pictures of the screen's size: a few at once keep an open of
@@ -366,9 +458,10 @@ void TfrmCanvas::FitDetailsToBoard() {
     FitDetailsToBoard({&Events()});
 }
 
-void TfrmCanvas::FitDetailsToBoard(std::initializer_list<TEventModel*> Models) {
+void TfrmCanvas::FitDetailsToBoard(std::initializer_list<TEventModel*> Models,
+                                   const QHash<QString, QSize>& Known) {
     // Each picture's size is read once, however many models are fitted.
-    QHash<QString, QSize> sizes;
+    QHash<QString, QSize> sizes = Known;
     auto sizeOf = [&sizes](const QString& line) {
         const auto it = sizes.constFind(line);
         if (it != sizes.constEnd()) return *it;

@@ -231,7 +231,7 @@ void TfrmCanvas::LoadCurrNote(int /*FromImport*/) {
     ShowCurrNote(pic);
 }
 
-void TfrmCanvas::ShowCurrNote(const QImage& Cached) {
+void TfrmCanvas::ShowCurrNote(const QImage& Cached, const QImage& Paper) {
     const int i = fNotes.FCurrNote - 1;
     QImage pic = Cached;
     ReleaseSlotPainters();
@@ -240,7 +240,8 @@ void TfrmCanvas::ShowCurrNote(const QImage& Cached) {
     } else {
         // No cache picture for the note (not filled yet): draw it at once from its paper and its
         // objects, as its cache picture is drawn.
-        if (i >= 0 && i < NoteList.size()) pic = ReadPictureFile(WorkFolder + NoteList[i]);
+        if (i >= 0 && i < NoteList.size())
+            pic = Paper.isNull() ? ReadPictureFile(WorkFolder + NoteList[i]) : Paper;
         if (pic.isNull()) {
             pic = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
             pic.fill(Qt::white);

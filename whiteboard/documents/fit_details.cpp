@@ -1,6 +1,7 @@
 #include "whiteboard/documents/fit_details.h"
 
 #include "platform/numeric.h"
+#include "platform/parallel_for.h"
 
 #include <QHash>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+// Threads that scale the points of a large project.
+constexpr int kFitThreads = 4;
 
 int32_t Scaled(double v, double r) {
     return vx::RoundHalfEven(v * r);
@@ -111,17 +115,35 @@ void FitDetailsToBoard(TEventModel& M, const QStringList& NoteList,
                 p.X = float(Scaled(p.X, rx));
                 p.Y = float(Scaled(p.Y, ry));
             }
-            if ((em->Kind == ekFree || em->Kind == ekBrush) && !M.FreePtsLists[slot].IsEmpty())
+            // A scaling by 1 leaves every point as it is (whole numbers stay whole): a project
+            // opened on a board of the size it was saved on has no points to go through.
+            if ((em->Kind == ekFree || em->Kind == ekBrush) && !M.FreePtsLists[slot].IsEmpty() &&
+                (rx != 1.0 || ry != 1.0))
                 pointScalings[slot].Add(ed->EventID, rx, ry);
         }
     }
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        if (!pointScalings[slot].IsEmpty())
-            for (const auto& pt : M.FreePtsLists[slot])
-                pointScalings[slot].ForEach(pt->EventID, [&](double rx, double ry) {
-                    ScalePoint(pt->oP, rx, ry);
-                    ScalePoint(pt->mP, rx, ry);
-                });
+    // Each point is scaled on its own: a list of hundreds of thousands is cut into pieces
+    // scaled side by side.
+    constexpr int kPiece = 1 << 15;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (pointScalings[slot].IsEmpty()) continue;
+        const auto& points = M.FreePtsLists[slot];
+        const int count = points.Count();
+        vx::ParallelFor((count + kPiece - 1) / kPiece,
+                        [&, slot](int Piece) {
+                            const auto from = points.begin() + std::ptrdiff_t(Piece) * kPiece;
+                            const auto to = points.begin() + std::min<std::ptrdiff_t>(
+                                                                 count, std::ptrdiff_t(Piece + 1) * kPiece);
+                            for (auto it = from; it != to; ++it) {
+                                TFreePenPoints* pt = it->get();
+                                pointScalings[slot].ForEach(pt->EventID, [&](double rx, double ry) {
+                                    ScalePoint(pt->oP, rx, ry);
+                                    ScalePoint(pt->mP, rx, ry);
+                                });
+                            }
+                        },
+                        kFitThreads);
+    }
 }
 
 void ResolveErasedSlots(TEventModel& M) {

@@ -3,10 +3,14 @@
 #include "whiteboard/documents/record_twins.h"
 #include "whiteboard/model/record_streams.h"
 
+#include "platform/parallel_for.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <functional>
 
 QString SlotFileName(const char* Prefix, int Slot, const char* Extension) {
     return QStringLiteral("%1%2%3").arg(QLatin1String(Prefix)).arg(Slot).arg(QLatin1String(Extension));
@@ -213,24 +217,24 @@ int SlotBound(int Slots) {
 
 } // namespace
 
-void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43, int Slots) {
-    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
-        auto add = [&](const auto& r) {
-            // A master must name one of the ten slots: every lookup of its detail depends on it.
-            if (!IsSlotIndex(r.TouchIndex)) return;
-            M.EMLists[slot].Add(ObjectOf<TEventMaster>(r));
-        };
-        if (Early43)
-            ForEachRecord<TEMStorage432>(Folder, "EM_", slot, add);
-        else
-            ForEachRecord<TEMStorage>(Folder, "EM_", slot, add);
-    }
+namespace {
+
+// The readers of one slot's file of each kind.
+void LoadEMFile(TEventModel& M, const QString& Folder, bool Early43, int Slot) {
+    auto add = [&](const auto& r) {
+        // A master must name one of the ten slots: every lookup of its detail depends on it.
+        if (!IsSlotIndex(r.TouchIndex)) return;
+        M.EMLists[Slot].Add(ObjectOf<TEventMaster>(r));
+    };
+    if (Early43)
+        ForEachRecord<TEMStorage432>(Folder, "EM_", Slot, add);
+    else
+        ForEachRecord<TEMStorage>(Folder, "EM_", Slot, add);
 }
 
-void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
-    for (int slot = 0; slot < SlotBound(Slots); ++slot)
-        ForEachRecord<TEDStorage>(Folder, "ED_", slot,
-                                  [&](const TEDInfo& r) { M.EDLists[slot].Add(ObjectOf<TEventDetail>(r)); });
+void LoadEDFile(TEventModel& M, const QString& Folder, int Slot) {
+    ForEachRecord<TEDStorage>(Folder, "ED_", Slot,
+                              [&](const TEDInfo& r) { M.EDLists[Slot].Add(ObjectOf<TEventDetail>(r)); });
 }
 
 // The points of a file read into one array, handed to the list as one block.
@@ -249,48 +253,124 @@ template <class Obj> class TPointBlock {
     std::vector<Obj> FItems;
 };
 
+void LoadFreePtsFile(TEventModel& M, const QString& Folder, int Slot, bool CloseOpenStrokes) {
+    TMouseBtn last = mobUp;
+    TPointBlock<TFreePenPoints> points;
+    ForEachRecord<TFreePenStorage>(
+        Folder, "FreePts_", Slot,
+        [&](const TFreePenInfo& r) {
+            if (CloseOpenStrokes && r.MouseAction == mobDown && last != mobUp && !points.IsEmpty()) {
+                // The stroke before ended without its up point: close it where it stopped.
+                TFreePenInfo up = RecordOf(points.Last());
+                up.MouseAction = mobUp;
+                points.Add(up);
+            }
+            points.Add(r);
+            last = r.MouseAction;
+        },
+        [&](int32_t n) { points.Reserve(n); });
+    points.MoveInto(M.FreePtsLists[Slot]);
+}
+
+void LoadModifyEventFile(TEventModel& M, const QString& Folder, int Slot) {
+    ForEachRecord<TModifyEventStorage>(Folder, "ModifyEvent_", Slot, [&](const TModifyEventInfo& r) {
+        M.ModifyEventLists[Slot].Add(ObjectOf<TModifyEvent>(r));
+    });
+}
+
+void LoadErasePtsFile(TEventModel& M, const QString& Folder, int Slot) {
+    TPointBlock<TErasePoints> points;
+    ForEachRecord<TErasePointsStorage>(
+        Folder, "ErasePts_", Slot, [&](const TErasePointsInfo& r) { points.Add(r); },
+        [&](int32_t n) { points.Reserve(n); });
+    points.MoveInto(M.ErasePtsLists[Slot]);
+}
+
+void LoadEDSubFile(TEventModel& M, const QString& Folder, int Slot) {
+    ForEachRecord<TEDSubStorage>(Folder, "EDSub_", Slot, [&](const TEDSubInfo& r) {
+        // ErasedSlot stays -1 here; it is resolved once every list is loaded.
+        M.EDSubLists[Slot].Add(ObjectOf<TEventDetailSub>(r));
+    });
+}
+
+} // namespace
+
+void LoadEMFiles(TEventModel& M, const QString& Folder, bool Early43, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
+        LoadEMFile(M, Folder, Early43, slot);
+}
+
+void LoadEDFiles(TEventModel& M, const QString& Folder, int Slots) {
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
+        LoadEDFile(M, Folder, slot);
+}
+
 void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots, bool CloseOpenStrokes) {
-    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
-        TMouseBtn last = mobUp;
-        TPointBlock<TFreePenPoints> points;
-        ForEachRecord<TFreePenStorage>(
-            Folder, "FreePts_", slot,
-            [&](const TFreePenInfo& r) {
-                if (CloseOpenStrokes && r.MouseAction == mobDown && last != mobUp && !points.IsEmpty()) {
-                    // The stroke before ended without its up point: close it where it stopped.
-                    TFreePenInfo up = RecordOf(points.Last());
-                    up.MouseAction = mobUp;
-                    points.Add(up);
-                }
-                points.Add(r);
-                last = r.MouseAction;
-            },
-            [&](int32_t n) { points.Reserve(n); });
-        points.MoveInto(M.FreePtsLists[slot]);
-    }
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
+        LoadFreePtsFile(M, Folder, slot, CloseOpenStrokes);
 }
 
 void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots) {
     for (int slot = 0; slot < SlotBound(Slots); ++slot)
-        ForEachRecord<TModifyEventStorage>(Folder, "ModifyEvent_", slot, [&](const TModifyEventInfo& r) {
-            M.ModifyEventLists[slot].Add(ObjectOf<TModifyEvent>(r));
-        });
+        LoadModifyEventFile(M, Folder, slot);
 }
 
 void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots) {
-    for (int slot = 0; slot < SlotBound(Slots); ++slot) {
-        TPointBlock<TErasePoints> points;
-        ForEachRecord<TErasePointsStorage>(
-            Folder, "ErasePts_", slot, [&](const TErasePointsInfo& r) { points.Add(r); },
-            [&](int32_t n) { points.Reserve(n); });
-        points.MoveInto(M.ErasePtsLists[slot]);
-    }
+    for (int slot = 0; slot < SlotBound(Slots); ++slot)
+        LoadErasePtsFile(M, Folder, slot);
 }
 
 void LoadEDSubFiles(TEventModel& M, const QString& Folder, int Slots) {
     for (int slot = 0; slot < SlotBound(Slots); ++slot)
-        ForEachRecord<TEDSubStorage>(Folder, "EDSub_", slot, [&](const TEDSubInfo& r) {
-            // ErasedSlot stays -1 here; it is resolved once every list is loaded.
-            M.EDSubLists[slot].Add(ObjectOf<TEventDetailSub>(r));
-        });
+        LoadEDSubFile(M, Folder, slot);
+}
+
+void LoadAllSlotFiles(TEventModel& M, const QString& Folder, bool Early43, int Threads) {
+    // Each file fills a list of its own, so the files can be read side by side; they are listed in
+    // the order of the readers in turn, which decides whose error is thrown.
+    struct TFile {
+        const char* Prefix;
+        int Slot;
+        std::function<void()> Read;
+        qint64 Size = 0;
+    };
+    std::vector<TFile> files;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        files.push_back(
+            {"EM_", slot, [&M, &Folder, Early43, slot] { LoadEMFile(M, Folder, Early43, slot); }});
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        files.push_back({"ED_", slot, [&M, &Folder, slot] { LoadEDFile(M, Folder, slot); }});
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        files.push_back({"FreePts_", slot, [&M, &Folder, slot] { LoadFreePtsFile(M, Folder, slot, false); }});
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        files.push_back(
+            {"ModifyEvent_", slot, [&M, &Folder, slot] { LoadModifyEventFile(M, Folder, slot); }});
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        files.push_back({"ErasePts_", slot, [&M, &Folder, slot] { LoadErasePtsFile(M, Folder, slot); }});
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        files.push_back({"EDSub_", slot, [&M, &Folder, slot] { LoadEDSubFile(M, Folder, slot); }});
+
+    // The files present, the largest first.
+    std::vector<size_t> present;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QFileInfo info(Join(Folder, SlotFileName(files[i].Prefix, files[i].Slot, ".dat")));
+        if (!info.exists()) continue;
+        files[i].Size = info.size();
+        present.push_back(i);
+    }
+    std::stable_sort(present.begin(), present.end(),
+                     [&](size_t a, size_t b) { return files[a].Size > files[b].Size; });
+    std::vector<std::exception_ptr> faults(files.size());
+    vx::ParallelFor(
+        int(present.size()),
+        [&](int k) {
+            try {
+                files[present[size_t(k)]].Read();
+            } catch (...) {
+                faults[present[size_t(k)]] = std::current_exception();
+            }
+        },
+        Threads);
+    for (const std::exception_ptr& f : faults)
+        if (f) std::rethrow_exception(f);
 }

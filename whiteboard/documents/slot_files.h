@@ -55,3 +55,8 @@ void LoadFreePtsFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCo
 void LoadModifyEventFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount);
 void LoadErasePtsFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount);
 void LoadEDSubFiles(TEventModel& M, const QString& Folder, int Slots = kSlotCount);
+// Every slot's file of all six kinds in Folder, read as the six readers above read them one
+// after the other (LoadEMFiles first, LoadEDSubFiles last), but the files side by side on up to
+// Threads threads, each into its own list. The error thrown is the one the readers in turn would
+// meet first.
+void LoadAllSlotFiles(TEventModel& M, const QString& Folder, bool Early43, int Threads);

@@ -50,10 +50,13 @@ struct TSourceReader {
     int SoundStreamIndex = -1;
     TCodec SoundDecoder;
     bool Synthetic = false;
-    // Pacing of a synthetic source: the wall time its first packet stands for.
+    // Pacing of a synthetic source: its first packet stands for the start of the session.
     int64_t FirstPts = AV_NOPTS_VALUE;
-    int64_t BaseNs = 0;
 };
+
+// How long a stop waits at most for a synthetic source to deliver what it had made up to the stop
+// (it always can: only a machine too loaded to keep up leaves it behind).
+constexpr int64_t kMaxDrainNs = 20'000'000'000;
 
 // The sound heard while a session runs: FFmpeg's PulseAudio output, else ALSA's default device.
 // Any failure leaves the session silent, never stopped.
@@ -152,6 +155,9 @@ struct TCaptureSession::TImpl {
     TCaptureSinks Sinks;
     TMediaClock Clock;
     std::atomic<bool> Stopping{false};
+    // Steady times of the start of the capture threads and of the stop.
+    int64_t StartNs = 0;
+    std::atomic<int64_t> StopNs{0};
     std::atomic<bool> PausedFlag{false};
     bool Stopped = false;
     bool StopResult = false;
@@ -193,7 +199,7 @@ struct TCaptureSession::TImpl {
     bool OpenFile(std::string* Error);
     void Discard();
 
-    void Pace(TSourceReader& Reader, const AVPacket* Packet);
+    bool Pace(TSourceReader& Reader, const AVPacket* Packet);
     void ReadLoop(TSourceReader& Reader, bool Video);
     void OnVideoFrame(AVFrame* Frame);
     void OnAudioFrame(AVFrame* Frame);
@@ -241,9 +247,12 @@ bool TCaptureSession::TImpl::OpenSource(const TCaptureSource& Source, AVMediaTyp
         *Error = "out of memory";
         return false;
     }
-    // A blocked device read gives up as soon as the session stops.
-    ctx->interrupt_callback.callback = InterruptRequested;
-    ctx->interrupt_callback.opaque = &Stopping;
+    // A blocked device read gives up as soon as the session stops. A synthetic source never
+    // blocks; it is read on after the stop up to the stop's time.
+    if (!Source.Synthetic) {
+        ctx->interrupt_callback.callback = InterruptRequested;
+        ctx->interrupt_callback.opaque = &Stopping;
+    }
     // The generated DV camera's frames come from memory through the same demuxer as a file's.
     const bool generated = Source.Format == "dv" && Source.Url == TestDVStreamUrl;
     if (generated && !(Reader.Feed = AttachDVTestStream(ctx, Error))) {
@@ -384,18 +393,22 @@ void TCaptureSession::TImpl::Discard() {
     File = nullptr;
 }
 
-void TCaptureSession::TImpl::Pace(TSourceReader& Reader, const AVPacket* Packet) {
-    if (!Reader.Synthetic || Packet->pts == AV_NOPTS_VALUE) return;
+// A synthetic source stands for a device that captures from the start of the session whether or
+// not its thread runs: a packet is held back until its time, and a thread that starts late or is
+// held back by the system catches up. After the stop of a recording the packets up to the stop's
+// time are still written (as a device's buffer would still hold them); false ends the reading.
+bool TCaptureSession::TImpl::Pace(TSourceReader& Reader, const AVPacket* Packet) {
+    if (!Reader.Synthetic) return true;
+    if (Packet->pts == AV_NOPTS_VALUE) return !Stopping;
     const AVRational tb = Reader.Input->streams[Reader.StreamIndex]->time_base;
-    if (Reader.FirstPts == AV_NOPTS_VALUE) {
-        Reader.FirstPts = Packet->pts;
-        Reader.BaseNs = TMediaClock::SteadyNowNs();
-    }
+    if (Reader.FirstPts == AV_NOPTS_VALUE) Reader.FirstPts = Packet->pts;
     const int64_t dueNs =
-        Reader.BaseNs + av_rescale_q(Packet->pts - Reader.FirstPts, tb, AVRational{1, 1000000000});
+        StartNs + av_rescale_q(Packet->pts - Reader.FirstPts, tb, AVRational{1, 1000000000});
     for (;;) {
-        const int64_t wait = dueNs - TMediaClock::SteadyNowNs();
-        if (wait <= 0 || Stopping) return;
+        const int64_t now = TMediaClock::SteadyNowNs();
+        if (Stopping) return File && !FileFailed && dueNs <= StopNs && now < StopNs + kMaxDrainNs;
+        const int64_t wait = dueNs - now;
+        if (wait <= 0) return true;
         std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<int64_t>(wait, 20000000)));
     }
 }
@@ -404,9 +417,10 @@ void TCaptureSession::TImpl::ReadLoop(TSourceReader& Reader, bool Video) {
     TPacket packet(av_packet_alloc());
     TFrame frame(av_frame_alloc());
     if (!packet || !frame) return;
-    while (!Stopping) {
+    while (!Stopping || Reader.Synthetic) {
         const int ret = av_read_frame(Reader.Input.get(), packet.get());
         if (ret == AVERROR(EAGAIN)) {
+            if (Stopping) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
@@ -422,7 +436,10 @@ void TCaptureSession::TImpl::ReadLoop(TSourceReader& Reader, bool Video) {
             av_packet_unref(packet.get());
             continue;
         }
-        if (main) Pace(Reader, packet.get());
+        if (main && !Pace(Reader, packet.get())) {
+            av_packet_unref(packet.get());
+            return;
+        }
         AVCodecContext* decoder = main ? Reader.Decoder.get() : Reader.SoundDecoder.get();
         if (avcodec_send_packet(decoder, packet.get()) < 0) {
             av_packet_unref(packet.get());
@@ -667,6 +684,7 @@ std::unique_ptr<TCaptureSession> TCaptureSession::Start(const TCaptureRequest& R
         return nullptr;
     }
     if (r.HasAudio && r.PlaySound) impl->Speaker.Open(r.SampleRate, r.Channels);
+    impl->StartNs = TMediaClock::SteadyNowNs();
     impl->Clock.Start(impl->AudioEnc != nullptr, r.SampleRate);
     TImpl* p = impl.get();
     if (r.HasVideo) p->VideoThread = std::thread([p] { p->ReadLoop(p->VideoIn, true); });
@@ -692,6 +710,9 @@ bool TCaptureSession::Stop() {
     TImpl& s = *impl_;
     if (s.Stopped) return s.StopResult;
     s.Stopped = true;
+    s.StopNs = TMediaClock::SteadyNowNs();
+    // The time ends here: what sources still deliver up to the stop is stamped by its sound.
+    s.Clock.Pause();
     s.Stopping = true;
     if (s.VideoThread.joinable()) s.VideoThread.join();
     if (s.AudioThread.joinable()) s.AudioThread.join();

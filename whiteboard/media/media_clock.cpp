@@ -17,8 +17,10 @@ void TMediaClock::Start(bool SoundDriven, int SampleRate) {
     sound_ = SoundDriven && SampleRate > 0;
     rate_ = SampleRate;
     paused_ = false;
-    samples_ = lastBlockSamples_ = 0;
-    startNs_ = lastBlockNs_ = now_();
+    samples_ = 0;
+    anchorUnits_ = 0;
+    startNs_ = anchorNs_ = now_();
+    behindSinceNs_ = 0;
     pausedAtNs_ = pausedTotalNs_ = 0;
     lastReported_ = 0;
 }
@@ -35,8 +37,10 @@ void TMediaClock::Resume() {
     if (!started_ || !paused_) return;
     const int64_t now = now_();
     pausedTotalNs_ += now - pausedAtNs_;
-    // The first block after the pause starts the smoothing afresh.
-    lastBlockNs_ = now;
+    // The running on starts afresh from the sound after the pause.
+    anchorUnits_ = SoundUnitsLocked();
+    anchorNs_ = now;
+    behindSinceNs_ = 0;
     paused_ = false;
 }
 
@@ -45,12 +49,25 @@ bool TMediaClock::Paused() const {
     return paused_;
 }
 
+int64_t TMediaClock::SoundUnitsLocked() const {
+    return rate_ > 0 ? samples_ * 10000000 / rate_ : 0;
+}
+
 void TMediaClock::AddSamples(int64_t Count) {
     if (Count <= 0) return;
     std::lock_guard lock(mutex_);
     samples_ += Count;
-    lastBlockSamples_ = Count;
-    lastBlockNs_ = now_();
+    const int64_t now = now_();
+    const int64_t sound = SoundUnitsLocked();
+    const int64_t runningOn = anchorUnits_ + std::max<int64_t>(0, now - anchorNs_) / 100;
+    if (sound + kInTimeNs / 100 < runningOn) {
+        // Late: a held-back thread catching up, unless it stays behind.
+        if (behindSinceNs_ == 0) behindSinceNs_ = now;
+        if (now - behindSinceNs_ < kRelockNs) return;
+    }
+    anchorUnits_ = sound;
+    anchorNs_ = now;
+    behindSinceNs_ = 0;
 }
 
 int64_t TMediaClock::RunningNsLocked(int64_t now) const {
@@ -63,12 +80,10 @@ int64_t TMediaClock::Position() const {
     if (!started_) return 0;
     int64_t pos;
     if (sound_) {
-        pos = samples_ * 10000000 / rate_;
-        if (!paused_ && samples_ > 0) {
-            const int64_t blockUnits = lastBlockSamples_ * 10000000 / rate_;
-            const int64_t sinceUnits = (now_() - lastBlockNs_) / 100;
-            pos += std::clamp<int64_t>(sinceUnits, 0, blockUnits);
-        }
+        pos = SoundUnitsLocked();
+        if (!paused_)
+            pos = std::min(anchorUnits_ + std::max<int64_t>(0, now_() - anchorNs_) / 100,
+                           pos + kMaxSoundGapNs / 100);
     } else {
         pos = RunningNsLocked(now_()) / 100;
     }

@@ -46,6 +46,10 @@ void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
     fOldnx = static_cast<float>(X);
     fOldny = static_cast<float>(Y);
     fLastPoint = QPoint(X, Y);
+    // A new stroke blends over what is there, its predecessor's included.
+    fCoverage.Reset();
+    fSpanCount = 0;
+    fLiveTargetKnown = false;
     if (!GP) return;
     fGraphic = GP;
     fPath.emplace();
@@ -55,17 +59,23 @@ void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
     // A negative width has no meaning for a pen; it would reach the stroker unchecked.
     fPen = QPen(QBrush(vx::WinColorToQColor(PenColor, alpha)), PenWidth > 0 ? PenWidth : 0, Qt::SolidLine,
                 Qt::RoundCap, Qt::RoundJoin);
+    fLiveColor = qPremultiply(fPen.color().rgba());
 }
 
 void TSmoothPen::Move_Pen(int32_t X, int32_t Y, bool /*Refresh*/, bool IsScreen) {
-    if (Policy == TSmoothPenPolicy::Player) return PlayerMove(X, Y, IsScreen);
-    fPoints[fPointNum] = QPoint(X, Y);
-    // A brush stroke starts at half of its first width.
-    if (fStartPen) OldPressLineSize = NewPressLineSize / 2.0;
-    DrawSegment(IsScreen);
-    ShiftWindow(fPoints);
-    fPointNum = kWindowSize - 1;
-    fStartPen = false;
+    if (Policy == TSmoothPenPolicy::Player) {
+        PlayerMove(X, Y, IsScreen);
+    } else {
+        fPoints[fPointNum] = QPoint(X, Y);
+        // A brush stroke starts at half of its first width.
+        if (fStartPen) OldPressLineSize = NewPressLineSize / 2.0;
+        DrawSegment(IsScreen);
+        ShiftWindow(fPoints);
+        fPointNum = kWindowSize - 1;
+        fStartPen = false;
+    }
+    // Whatever the caller does next (show the note, draw on it) finds the segment drawn.
+    FlushLiveSpan();
 }
 
 void TSmoothPen::PlayerMove(int32_t X, int32_t Y, bool IsScreen) {
@@ -91,6 +101,8 @@ void TSmoothPen::PlayerUp(int32_t X, int32_t Y) {
         fMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
         AddOrDrawLine();
     }
+    FlushLiveSpan();
+    fCoverage.Reset();
     if (fLive || !fGraphic) return;
     if (fLight) fPen.setColor(vx::WinColorToQColor(PenColor, kLightEndAlpha));
     fGraphic->strokePath(*fPath, fPen);
@@ -113,6 +125,8 @@ void TSmoothPen::Up_Pen(int32_t X, int32_t Y, bool IsScreen) {
         fMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
         AddOrDrawLine();
     }
+    FlushLiveSpan();
+    fCoverage.Reset();
     if (!IsScreen && !fLive && fPath && fGraphic) fGraphic->strokePath(*fPath, fPen);
     NewPressLineSize = 0.0;
     OldPressLineSize = 0.0;
@@ -303,6 +317,16 @@ void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
 
 namespace {
 
+// Whether c continues the line a-b straight on: it lies ahead of b, within a hundredth of a
+// pixel of the line's extension.
+bool ContinuesStraightOn(const QPointF& a, const QPointF& b, const QPointF& c) {
+    const QPointF u = b - a, v = c - b;
+    const double dot = u.x() * v.x() + u.y() * v.y();
+    const double cross = u.x() * v.y() - u.y() * v.x();
+    const double lu2 = u.x() * u.x() + u.y() * u.y();
+    return lu2 != 0.0 && dot > 0.0 && cross * cross <= 0.0001 * lu2;
+}
+
 // The pen plots one point per pixel step (and per radius step), all on the segment's line.
 // Collected for a replay they would make a path of thousands of tiny collinear lines, each
 // with a round join for the stroker to build. A point that repeats the current one, or
@@ -317,18 +341,45 @@ bool ExtendLastLine(QPainterPath& path, const QPointF& c) {
     const QPointF b(last.x, last.y);
     if (c == b) return true;
     if (!(before.isLineTo() || before.isMoveTo())) return false;
-    const QPointF a(before.x, before.y);
-    const QPointF u = b - a, v = c - b;
-    const double dot = u.x() * v.x() + u.y() * v.y();
-    const double cross = u.x() * v.y() - u.y() * v.x();
-    const double lu = std::hypot(u.x(), u.y());
-    // Straight on: c lies within a hundredth of a pixel of the last line's extension.
-    if (lu == 0.0 || dot <= 0.0 || std::fabs(cross) > 0.01 * lu) return false;
+    if (!ContinuesStraightOn(QPointF(before.x, before.y), b, c)) return false;
     path.setElementPositionAt(n - 1, c.x(), c.y());
     return true;
 }
 
 } // namespace
+
+// The direct drawing of the live pen, when it may replace the painter's: a pen wider than one
+// pixel (a thinner one is drawn as a hairline by the painter, which a capsule would not match),
+// opaque, on a plain target. Looked up once per call of the renderer: within one call nothing
+// changes the painter.
+QImage* TSmoothPen::LiveTarget() {
+    if (!fLiveTargetKnown) {
+        fLiveTargetKnown = true;
+        fLiveTarget = PenWidth > 1 && qAlpha(fLiveColor) == 255 && fGraphic
+                          ? vx::pens::PlainTarget(*fGraphic, fLiveOffset)
+                          : nullptr;
+    }
+    return fLiveTarget;
+}
+
+void TSmoothPen::DrawLiveSpan() {
+    const int n = fSpanCount;
+    if (n == 0) return;
+    fSpanCount = 0;
+    // The path holds the line drawn last, as when the painter strokes it.
+    fPath->clear();
+    fPath->moveTo(fSpan[n - 2]);
+    fPath->lineTo(fSpan[n - 1]);
+    if (!fLiveTarget) return;
+    for (int i = 0; i < n; ++i)
+        fSpan[i] += fLiveOffset;
+    fCoverage.Polyline(*fLiveTarget, fSpan.data(), n, PenWidth / 2.0, fLiveColor);
+}
+
+void TSmoothPen::FlushLiveSpan() {
+    DrawLiveSpan();
+    fLiveTargetKnown = false; // the caller may change the painter before the next call
+}
 
 void TSmoothPen::AddOrDrawLine() {
     if (fLive) {
@@ -336,10 +387,23 @@ void TSmoothPen::AddOrDrawLine() {
         // length, whose round caps enclose no area and which the painter draws as nothing.
         // Leaving them out spares the stroker most of its calls.
         if (fPath && fGraphic && fMovePos != fPrevMovePos) {
-            fPath->clear();
-            fPath->moveTo(fPrevMovePos);
-            fPath->lineTo(fMovePos);
-            fGraphic->strokePath(*fPath, fPen);
+            if (LiveTarget()) {
+                // The steps of a segment lie on one line: one line of the polyline takes them all.
+                const int n = fSpanCount;
+                if (n >= 2 && fPrevMovePos == fSpan[n - 1] &&
+                    ContinuesStraightOn(fSpan[n - 2], fSpan[n - 1], fMovePos)) {
+                    fSpan[n - 1] = fMovePos;
+                } else {
+                    if (n > 0 && (fPrevMovePos != fSpan[n - 1] || n == int(fSpan.size()))) DrawLiveSpan();
+                    if (fSpanCount == 0) fSpan[fSpanCount++] = fPrevMovePos;
+                    fSpan[fSpanCount++] = fMovePos;
+                }
+            } else {
+                fPath->clear();
+                fPath->moveTo(fPrevMovePos);
+                fPath->lineTo(fMovePos);
+                fGraphic->strokePath(*fPath, fPen);
+            }
         }
     } else if (fPath) {
         // Replay collects the whole stroke as one figure, drawn once at the end.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "whiteboard/render/dab_raster.h"
+#include "whiteboard/render/live_stroke.h"
 #include "whiteboard/render/spline_eval.h"
 
 #include <QBrush>
@@ -13,6 +14,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -96,6 +98,9 @@ class TSmoothPen {
     void DrawBrushPenSegment(bool skip);
     void FinishSegment(float n, QPointF s, float px, float py);
     void AddOrDrawLine();
+    QImage* LiveTarget();
+    void DrawLiveSpan();
+    void FlushLiveSpan();
     void EnsurePath();
     void PlayerMove(int32_t X, int32_t Y, bool IsScreen);
     void PlayerUp(int32_t X, int32_t Y);
@@ -110,6 +115,17 @@ class TSmoothPen {
     QPoint fLastPoint; // the last point handed to Down_Pen or Move_Pen
     float fOldnx = 0.0f;
     float fOldny = 0.0f;
+
+    // A wide live pen draws straight into a plain target (see live_stroke.h): the lines of one
+    // call are collected in one polyline (lines that continue each other straight on as one),
+    // drawn when the call ends.
+    vx::pens::TLiveStrokeCoverage fCoverage;
+    uint32_t fLiveColor = 0; // the pen's colour, premultiplied
+    bool fLiveTargetKnown = false;
+    QImage* fLiveTarget = nullptr;
+    QPointF fLiveOffset;
+    std::array<QPointF, vx::pens::TLiveStrokeCoverage::kMaxPoints> fSpan;
+    int fSpanCount = 0;
 
     QPainter* fGraphic = nullptr;
     // The painter's device in drawing coordinates (empty: unknown), which bounds the steps drawn.

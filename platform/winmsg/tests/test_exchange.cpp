@@ -225,13 +225,16 @@ TEST_F(Exchange, RemovedAndDeadWindowsAreNotFound) {
     EXPECT_EQ(ListWindows().size(), 1); // only this test's own window is left
 }
 
+// The bounds on elapsed time sit between what the timeouts allow and what the faults would cost
+// (the peer's 3 s sleep, kPostWaitMs per post, the default send timeout), so a loaded machine that
+// stalls this thread for a second does not fail the test while each fault still does.
 TEST_F(Exchange, ADeadlockedPeerCostsAtMostTheTimeout) {
     Peer peer;
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(SendMessage(peer.hwnd(), peer::kSleep, 0, 3000, 300), std::nullopt);
     EXPECT_GE(ElapsedMs(t), 290);
-    EXPECT_LT(ElapsedMs(t), 1500);
+    EXPECT_LT(ElapsedMs(t), 2500) << "not the peer's 3 s";
 
     // A stopped program: posts fill its queue and sockets; the first that finds no room waits
     // kPostWaitMs once, later ones fail at once; a send fails after its timeout.
@@ -241,13 +244,17 @@ TEST_F(Exchange, ADeadlockedPeerCostsAtMostTheTimeout) {
     while (PostMessage(peer.hwnd(), WM_POINTER_PEN0, 0, accepted) && accepted < 100000)
         ++accepted;
     EXPECT_LT(accepted, 100000);
-    EXPECT_LT(ElapsedMs(t), kPostWaitMs + 3000);
+    EXPECT_GE(ElapsedMs(t), kPostWaitMs - 10) << "the first post without room waits";
+    EXPECT_LT(ElapsedMs(t), kPostWaitMs + 5000);
     t.restart();
-    EXPECT_FALSE(PostMessage(peer.hwnd(), WM_POINTER_PEN0, 0, 0));
-    EXPECT_LT(ElapsedMs(t), 250); // far below kPostWaitMs
+    constexpr int kLaterPosts = 5;
+    for (int i = 0; i < kLaterPosts; ++i)
+        EXPECT_FALSE(PostMessage(peer.hwnd(), WM_POINTER_PEN0, 0, 0));
+    EXPECT_LT(ElapsedMs(t), kPostWaitMs) << "far below one kPostWaitMs for all " << kLaterPosts;
     t.restart();
     EXPECT_EQ(SendMessage(peer.hwnd(), peer::kEcho, 1, 1, 200), std::nullopt);
-    EXPECT_LT(ElapsedMs(t), 1200);
+    EXPECT_GE(ElapsedMs(t), 190);
+    EXPECT_LT(ElapsedMs(t), 2500) << "not the default " << kDefaultSendTimeoutMs << " ms";
     EXPECT_NE(FindWindow("TPeer"), 0u); // stopped is not dead
 
     // Once it runs again, it works through the backlog and answers.

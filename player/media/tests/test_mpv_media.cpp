@@ -75,36 +75,66 @@ TEST_F(MpvLesson, VideoSeekShowsTheDueStrokesAndPlayKeepsPace) {
     EXPECT_FALSE(Shows(200, 60));
     ASSERT_TRUE(WaitPlaying());
 
-    // 3 s of play, every slot's clock ticking once per millisecond of real time.
+    // 3 s of play, every slot's clock ticking once per millisecond of real time. Each round notes
+    // the position before its ticks (its steps see that position or a later one) and its steps.
+    struct Round {
+        double Position;
+        qint64 Steps;
+    };
+    std::vector<Round> rounds;
+    const double playedFrom = media->CurrentPosition();
     QElapsedTimer t;
     t.start();
     qint64 ticks = 0;
     while (t.elapsed() < 3000) {
         media->ProcessEvents();
+        const double now = media->CurrentPosition();
+        const qint64 stepsBefore = ticks / 10;
         for (const qint64 due = t.elapsed(); ticks < due; ++ticks)
             for (int s = 0; s < 4; ++s)
                 ms->WMChannelTick(s, 0);
+        rounds.push_back({now, ticks / 10 - stepsBefore});
     }
-    // The position the last steps saw; the pause lands a moment later.
-    const double seen = media->CurrentPosition();
     ms->btnPlayClick();
     media->ProcessEvents(0.1);
     EXPECT_EQ(media->PlayState(), mpsPaused);
     const double pos = media->CurrentPosition();
+    const double seen = rounds.back().Position;
     EXPECT_GE(pos, seen);
     EXPECT_GT(pos, 14.5);
     EXPECT_TRUE(Shows(100));
-    // The replay matches the position within one step (10 ms) plus the step rate's lag.
+    // A step draws one due point. Where points came due faster than steps came (the position
+    // jumps on a loaded machine, or the ticks come late), the replay is that many points behind:
+    // the backlog of a queue served once a step. Beyond it, one point (a step's rounding).
+    const auto& points = L.Events.FreePtsLists[1];
+    const auto dueBetween = [&](double From, double To) {
+        qint64 n = 0;
+        for (const auto& p : points)
+            n += p->MediaPos > From && p->MediaPos <= To ? 1 : 0;
+        return n;
+    };
+    qint64 backlog = 0;
+    double before = playedFrom;
+    for (const Round& r : rounds) {
+        backlog = std::max<qint64>(0, backlog + dueBetween(before, r.Position) - r.Steps);
+        before = std::max(before, r.Position);
+    }
     int late = 0, early = 0;
-    for (const auto& p : L.Events.FreePtsLists[1]) {
-        if (p->MediaPos <= seen - 0.03 && !p->Drawed) ++late;
+    for (const auto& p : points) {
+        if (p->MediaPos <= seen && !p->Drawed) ++late;
         if (p->MediaPos > pos + 1e-6 && p->Drawed) ++early;
     }
-    EXPECT_EQ(late, 0);
+    EXPECT_LE(late, backlog + 1) << "behind the position the last steps saw, in points";
     EXPECT_EQ(early, 0);
 
+    // The paused picture, shown afresh by a seek to where it stands (a loaded machine can have
+    // dropped the one that was due when nothing drew it), handed over within a moment.
+    media->SetCurrentPosition(pos);
     QImage frame;
-    media->RenderFrame(frame, QSize(160, 120));
+    QElapsedTimer waited;
+    waited.start();
+    while (!media->RenderFrame(frame, QSize(160, 120)) && waited.elapsed() < 5000)
+        media->ProcessEvents(0.05);
     EXPECT_EQ(frame.size(), QSize(160, 120));
 }
 

@@ -2,6 +2,7 @@
 // on a board of another size, projects written by hand from the record layouts (current, early
 // 4.3, oldest with conversion), and hostile archives.
 #include "whiteboard/board/tests/notes_fixture.h"
+#include "whiteboard/board/tests/plain_strokes.h"
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/slot_files.h"
@@ -222,6 +223,31 @@ TEST_F(LoadTest, OwnArchiveComesBackFieldByFieldAndPixelByPixel) {
     EXPECT_LT(far, 50);
 }
 
+namespace {
+
+// What the board showed at its first paint after it was installed (with OnlyDuringOpen, its
+// first paint while a document is being opened).
+struct TFirstPaint : QObject {
+    TfrmCanvas* Board = nullptr;
+    QString LastNote;
+    bool OnlyDuringOpen = false;
+    bool Seen = false, DuringOpen = false, LastNoteReady = true;
+    int Note = 0;
+    QImage Shown;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (!Seen && Event->type() == QEvent::Paint && (!OnlyDuringOpen || Board->DocumentBusy())) {
+            Seen = true;
+            DuringOpen = Board->DocumentBusy();
+            LastNoteReady = QFileInfo::exists(WorkFolder + LastNote);
+            Note = Board->CurrNote();
+            Shown = Board->MemBMP.copy();
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+} // namespace
+
 // The teacher sees the first note while the other notes' pictures are still being made: the
 // board is first painted during the open, with note 1 as it ends up, before the picture of the
 // last note exists.
@@ -234,23 +260,7 @@ TEST_F(LoadTest, FirstNoteIsOnScreenBeforeTheOtherNotesArePrepared) {
     board->mnuNewClick();
     QCoreApplication::processEvents(); // nothing left to paint from before the open
 
-    struct TFirstPaint : QObject {
-        TfrmCanvas* Board = nullptr;
-        QString LastNote;
-        bool Seen = false, DuringOpen = false, LastNoteReady = true;
-        int Note = 0;
-        QImage Shown;
-        bool eventFilter(QObject* Watched, QEvent* Event) override {
-            if (!Seen && Event->type() == QEvent::Paint) {
-                Seen = true;
-                DuringOpen = Board->DocumentBusy();
-                LastNoteReady = QFileInfo::exists(WorkFolder + LastNote);
-                Note = Board->CurrNote();
-                Shown = Board->MemBMP.copy();
-            }
-            return QObject::eventFilter(Watched, Event);
-        }
-    } painted;
+    TFirstPaint painted;
     painted.Board = board.get();
     painted.LastNote = notes.last();
     board->pb->installEventFilter(&painted);
@@ -785,4 +795,117 @@ TEST_F(LoadTest, ArchiveOfThePreviousWriterOpensAsDrawnAndTheNewWriterKeepsIt) {
     EXPECT_EQ(reopened.masters, opened.masters);
     EXPECT_EQ(reopened.details, opened.details);
     EXPECT_EQ(reopened.points, opened.points);
+}
+
+// A teacher opens a project from the Open menu, or a second start of the program hands one over:
+// the board is first painted during the open, with note 1 exactly as the board draws it from
+// its files, and afterwards every note is there. One project was drawn on this board (its first
+// note's picture is used as stored, its records large enough to be taken out of the archive on
+// threads of their own); one was written elsewhere with a tall first note (its picture is
+// stretched to the screen).
+TEST_F(LoadTest, OpenedFromTheMenuOrHandedOverShowsTheFirstNoteAtOnceAndThenEveryNote) {
+    MakeProject();
+    vx::testing::AddPlainStrokes(M(), NoteList, 80, 200, QSize(1024, 768), QRect(50, 50, 800, 600), 3);
+    const QString drawn = dir.path() + "/drawn.qwp";
+    ASSERT_TRUE(board->SaveDoc(drawn, 0));
+    const int drawnNotes = int(NoteList.size());
+    ASSERT_GE(vx::ZipEntrySizes(drawn).value("FreePts_0.dat"), 1 << 20);
+
+    const QString f = dir.path() + "/tall";
+    QDir().mkpath(f);
+    WriteCurrentProject(f, "4.4.0.0", false);
+    QImage tall(600, 900, QImage::Format_RGB32);
+    for (int y = 0; y < tall.height(); ++y)
+        for (int x = 0; x < tall.width(); ++x)
+            tall.setPixel(x, y, qRgb(40 + x / 5, 200 - y / 6, 120));
+    ASSERT_TRUE(tall.save(f + "/n1.jpg", "JPEG", 95));
+    Picture(f, "n2.jpg", {1024, 768}, Qt::yellow, "JPEG");
+    hand::WriteBytes(f + "/Notes.inx", "n1.jpg\r\nn2.jpg\r\n");
+    const QString handWritten = ZipByHand(f, "tall.qwp");
+
+    const struct {
+        const char* Case;
+        QString File;
+        bool FromMenu;
+        int Notes;
+        bool Tall;
+    } cases[] = {
+        {"menu, drawn here", drawn, true, drawnNotes, false},
+        {"handed over, tall", handWritten, false, 2, true},
+        {"menu, tall", handWritten, true, 2, true},
+        {"handed over, drawn here", drawn, false, drawnNotes, false},
+    };
+    // A tall picture is drawn at the screen's width.
+    const int screen = board->screen()->geometry().width();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        board->mnuNewClick();
+        QCoreApplication::processEvents(); // nothing left to paint from before the open
+        TFirstPaint painted;
+        painted.Board = board.get();
+        painted.OnlyDuringOpen = true; // a hand-over is taken up a moment later
+        board->pb->installEventFilter(&painted);
+        if (c.FromMenu) {
+            TfrmCanvas::FileDialogAnswerer = [&](QFileDialog*) { return QStringList{c.File}; };
+            board->mnuOpen->trigger();
+        } else {
+            vx::msg::CopyData d;
+            d.dwData = 1;
+            d.data = vx::msg::PackCopyDataString(c.File);
+            board->WndProc(vx::msg::WM_COPYDATA, 0, reinterpret_cast<intptr_t>(&d));
+            QElapsedTimer clock;
+            clock.start();
+            while ((DocState.FileName != c.File || board->DocumentBusy()) && clock.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        board->pb->removeEventFilter(&painted);
+        ASSERT_EQ(DocState.FileName, c.File);
+        EXPECT_TRUE(Asked.isEmpty()) << Asked.join(" | ").toStdString();
+
+        ASSERT_TRUE(painted.Seen);
+        EXPECT_TRUE(painted.DuringOpen);
+        EXPECT_EQ(painted.Note, 1);
+        EXPECT_EQ(painted.Shown.size(), c.Tall ? QSize(screen, screen * 3 / 2) : QSize(1024, 768));
+        // The note drawn afresh from its bitmap file and its records looks exactly as painted.
+        board->ShowCurrNote(QImage());
+        EXPECT_TRUE(painted.Shown == board->MemBMP);
+        if (c.Tall) {
+            // The tall picture fills the width; the rectangle and the stroke of the records are on it.
+            const QRgb top = painted.Shown.pixel(10, 10);
+            const QRgb bottom = painted.Shown.pixel(painted.Shown.width() - 10, painted.Shown.height() - 10);
+            EXPECT_NEAR(qRed(top), 41, 8);
+            EXPECT_NEAR(qGreen(top), 199, 8);
+            EXPECT_NEAR(qRed(bottom), 158, 8);
+            EXPECT_NEAR(qGreen(bottom), 52, 8);
+            int red = 0, blue = 0;
+            for (int y = 0; y < painted.Shown.height(); ++y)
+                for (int x = 0; x < painted.Shown.width(); ++x) {
+                    const QRgb p = painted.Shown.pixel(x, y) | 0xFF000000u;
+                    red += p == qRgb(255, 0, 0);
+                    blue += p == qRgb(0, 0, 255);
+                }
+            EXPECT_GT(red, 10000);
+            EXPECT_GT(blue, 1000);
+        }
+
+        // Every note is there: its bitmap in the work folder in place of its picture, and its
+        // cache picture once the fill has ended.
+        ASSERT_EQ(NoteList.size(), c.Notes);
+        for (const QString& n : NoteList) {
+            EXPECT_TRUE(n.endsWith(".bmp") && QFileInfo::exists(WorkFolder + n)) << n.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(WorkFolder + n.chopped(4) + ".jpg")) << n.toStdString();
+        }
+        board->FinishNoteCacheFill();
+        ASSERT_EQ(CacheNoteList.size(), c.Notes);
+        for (const QString& n : CacheNoteList)
+            EXPECT_TRUE(QFileInfo::exists(CacheFolder + n)) << n.toStdString();
+        // The last note shows its own picture.
+        board->SetCurrNote(c.Notes);
+        board->LoadCurrNote();
+        EXPECT_EQ(board->CurrNote(), c.Notes);
+        if (c.Tall) {
+            EXPECT_EQ(board->MemBMP.size(), QSize(1024, 768));
+            EXPECT_EQ(Px(5, 700), qRgb(255, 255, 0));
+        }
+    }
 }

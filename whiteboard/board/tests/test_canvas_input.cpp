@@ -7,6 +7,7 @@
 #include "platform/testing/qt_app.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -326,4 +327,60 @@ TEST_F(InputFixture, HighlighterStrokeStoresPressAndReleaseAndWidthPlusFive) {
     const QColor c = QColor::fromRgb(board->MemBMP.pixel(200, 600));
     EXPECT_GT(c.red(), 100);
     EXPECT_LT(c.red(), 200); // blended, not opaque
+}
+
+// The wide pen as a teacher uses it: a mouse drag over the paint box with the pen at width 10.
+// The stroke shows under the pen as it is drawn, and the note redrawn from its records shows it
+// the same: the redraw strokes the whole line at once, and the live drawing, made piece by piece,
+// must not build up heavier edges where its pieces overlap.
+TEST_F(InputFixture, WidePenMouseDragShowsTheSameStrokeLiveAndAfterTheRedraw) {
+    CurrPenWidth = 10;
+    auto y = [](int x) { return int(std::lround(300 + 60 * std::sin(x / 90.0))); };
+    auto send = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPointF at(x, y(x));
+        QMouseEvent e(type, at, board->pb->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(board->pb, &e);
+    };
+    send(QEvent::MouseButtonPress, 100, Qt::LeftButton, Qt::LeftButton);
+    for (int x = 108; x <= 900; x += 8)
+        send(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 900, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(M().EDLists[0].Count(), 1);
+    EXPECT_EQ(M().EDLists[0][0]->PenWidth, 10);
+    const QImage live = board->MemBMP.copy();
+    // The note drawn afresh from its records, as after a change of note or zoom.
+    board->CreateMemBmp();
+    board->DrawBS();
+    const QImage redrawn = board->MemBMP.copy();
+
+    const QRgb red = qRgb(255, 0, 0);
+    for (const QImage* shown : {&live, &redrawn}) {
+        SCOPED_TRACE(shown == &live ? "live" : "redrawn");
+        // Along the line the pen's colour, 3 pixels to either side too; 9 pixels off the note.
+        for (int x = 120; x <= 880; x += 40) {
+            EXPECT_EQ(shown->pixel(x, y(x)), red) << x;
+            EXPECT_EQ(shown->pixel(x, y(x) - 3), red) << x;
+            EXPECT_EQ(shown->pixel(x, y(x) + 3), red) << x;
+            EXPECT_EQ(shown->pixel(x, y(x) - 9), kBlackboard) << x;
+            EXPECT_EQ(shown->pixel(x, y(x) + 9), kBlackboard) << x;
+        }
+    }
+    // Pixel by pixel: the inked pixels, those that differ by more than a tenth of the range in a
+    // colour channel, and the mean difference over the ink.
+    int ink = 0, far = 0;
+    int64_t sum = 0;
+    for (int py = 0; py < live.height(); ++py)
+        for (int px = 0; px < live.width(); ++px) {
+            const QRgb a = live.pixel(px, py), b = redrawn.pixel(px, py);
+            if (a == kBlackboard && b == kBlackboard) continue;
+            ++ink;
+            int largest = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                largest = std::max(largest, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+            sum += largest;
+            far += largest > 24;
+        }
+    EXPECT_GT(ink, 10 * 800);
+    EXPECT_LE(far, ink / 100);
+    EXPECT_LE(double(sum) / ink, 1.5);
 }

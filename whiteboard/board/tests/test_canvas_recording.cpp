@@ -5,6 +5,7 @@
 
 #include "platform/inifile.h"
 #include "platform/testing/event_pump.h"
+#include "platform/testing/wall_span.h"
 
 #include "whiteboard/documents/lang_catalogue.h"
 #include "whiteboard/documents/lesson_state.h"
@@ -111,23 +112,36 @@ struct RecordingFixture : Fixture {
 
 TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson) {
     Stroke({{100, 100}, {150, 120}, {180, 160}}); // before the lesson: media time -1
+    // The media clock starts inside the click: the times the test sees bound it from both sides.
+    vx::testing::TWallSpan span;
+    span.BeforeStart();
     board->btnRecClick();
+    span.AfterStart();
     ASSERT_EQ(board->RecState(), rcRecording);
     EXPECT_FALSE(board->mnuNew->isEnabled()) << "documents wait while the lesson records";
     EXPECT_TRUE(board->btnStop->isEnabled());
     const int startIndex = RecStartEventIndex;
     EXPECT_EQ(startIndex, int(M().EMLists[0].Count()) - 2); // the start event came after
-    QElapsedTimer clock;
-    clock.start();
+    // A stroke takes the media time of the recording clock's last tick. On a loaded machine a tick
+    // can wait in the queue, so the test lets one more tick come after the moment it notes: the
+    // stroke's time is then within 0.1 s before that moment at worst, and never ahead of the
+    // stroke by more than the sound block just written (10 ms).
+    const auto tickAfterNow = [] {
+        const double before = CurrMediaPos;
+        return vx::testing::PumpUntil([&] { return CurrMediaPos != before; }, 5000);
+    };
     std::vector<double> strokeTimes;
     for (int i = 0; i < 3; ++i) {
         Run(500);
+        const double atLeast = span.AtLeast();
+        ASSERT_TRUE(tickAfterNow());
         Stroke({{200 + 40 * i, 300}, {240 + 40 * i, 340}, {260 + 40 * i, 380}});
+        const double atMost = span.AtMost();
         strokeTimes.push_back(M().EMLists[0][M().EMLists[0].Count() - 1]->MediaPos);
-        EXPECT_NEAR(strokeTimes.back(), clock.elapsed() / 1000.0, 0.1) << "stroke " << i;
+        EXPECT_GE(strokeTimes.back(), atLeast - 0.1) << "stroke " << i;
+        EXPECT_LE(strokeTimes.back(), atMost + 0.02) << "stroke " << i;
     }
     Run(300);
-    const double recorded = clock.elapsed() / 1000.0;
     // While it records, the sound and the journal are in a folder of their own on disk, not in
     // the runtime folder (which a log-out empties).
     const QDir recordings(RecordingsFolder());
@@ -139,7 +153,10 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     EXPECT_FALSE(QFileInfo::exists(SaveFolder + "$Audio.wma"));
     EXPECT_FALSE(QFileInfo::exists(SaveFolder + "$Journal"));
     // No player is installed beside the program here: nothing to play with, so nothing is asked.
+    const double recordedAtLeast = span.AtLeast();
+    ASSERT_TRUE(tickAfterNow());
     board->btnStopClick();
+    const double recordedAtMost = span.AtMost();
     EXPECT_TRUE(recordings.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) << "gone once saved";
     EXPECT_EQ(board->RecState(), rcStop);
     EXPECT_TRUE(board->mnuNew->isEnabled());
@@ -154,7 +171,9 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
                           "main.php", "main_ios.html", "Notes.inx"})
         EXPECT_TRUE(QFileInfo::exists(dir + f)) << f;
     QString codecs;
-    EXPECT_NEAR(ProbeSeconds(dir + "$Audio.wma", &codecs), recorded, 0.3);
+    const double probed = ProbeSeconds(dir + "$Audio.wma", &codecs);
+    EXPECT_GE(probed, recordedAtLeast - 0.3);
+    EXPECT_LE(probed, recordedAtMost + 0.3);
     EXPECT_TRUE(codecs.contains("codec_name=wmav2")) << codecs.toStdString();
     EXPECT_TRUE(codecs.contains("format_name=asf")) << codecs.toStdString();
 
@@ -167,7 +186,8 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
     EXPECT_EQ(Int32At(h, 847), startIndex) << "start event index";
     double duration = 0;
     memcpy(&duration, h.constData() + 257, 8);
-    EXPECT_NEAR(duration / 1e7, recorded, 0.3);
+    EXPECT_GE(duration / 1e7, recordedAtLeast - 0.3);
+    EXPECT_LE(duration / 1e7, recordedAtMost + 0.3);
 
     const std::vector<RawMaster> ems = ReadMasters(dir + "EM_0.dat");
     std::vector<RawMaster> strokes;
@@ -180,7 +200,8 @@ TEST_F(RecordingFixture, SoundLessonThroughTheBoardTimesStrokesAndSavesTheLesson
         } else if (ems[i].Kind == kEnd) {
             ++ends;
             EXPECT_EQ(i, ems.size() - 1) << "the end event comes last";
-            EXPECT_NEAR(ems[i].MediaPos, recorded, 0.1);
+            EXPECT_GE(ems[i].MediaPos, recordedAtLeast - 0.1);
+            EXPECT_LE(ems[i].MediaPos, recordedAtMost + 0.02);
         } else if (ems[i].Kind == kFree) {
             strokes.push_back(ems[i]);
         }

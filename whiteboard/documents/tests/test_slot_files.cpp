@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -462,4 +464,116 @@ TEST(FitDetails, ErasedSlotFollowsTheCrossedObject) {
     ResolveErasedSlots(m);
     EXPECT_EQ(m.EDSubLists[0][0]->ErasedSlot, 3);
     EXPECT_EQ(m.EDSubLists[0][1]->ErasedSlot, 7);
+}
+
+namespace {
+
+// Every list of every slot as records, to compare two reads of one folder.
+template <class List> auto RecordsOf(const List& L) {
+    std::vector<decltype(RecordOf(*L[0]))> out;
+    for (const auto& x : L)
+        out.push_back(RecordOf(*x));
+    return out;
+}
+void ExpectSameLists(const TEventModel& a, const TEventModel& b) {
+    for (int s = 0; s < kSlotCount; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_TRUE(RecordsOf(a.EMLists[s]) == RecordsOf(b.EMLists[s]));
+        EXPECT_TRUE(RecordsOf(a.EDLists[s]) == RecordsOf(b.EDLists[s]));
+        EXPECT_TRUE(RecordsOf(a.FreePtsLists[s]) == RecordsOf(b.FreePtsLists[s]));
+        EXPECT_TRUE(RecordsOf(a.ModifyEventLists[s]) == RecordsOf(b.ModifyEventLists[s]));
+        EXPECT_TRUE(RecordsOf(a.ErasePtsLists[s]) == RecordsOf(b.ErasePtsLists[s]));
+        EXPECT_TRUE(RecordsOf(a.EDSubLists[s]) == RecordsOf(b.EDSubLists[s]));
+    }
+}
+
+} // namespace
+
+// Reading every file of a folder side by side fills each list as the readers in turn do, and
+// of two unreadable files names the one those readers meet first.
+TEST(SlotFiles, AllFilesReadSideBySideAsTheReadersInTurn) {
+    QTemporaryDir dir;
+    TEventModel m;
+    for (int slot : {0, 3, 9}) {
+        for (int k = 0; k < 40; ++k) {
+            AddMaster(m, slot, k % 3 ? ekFree : ekRect, slot == 3 ? "d_230101120000000" : "w_1");
+            AddDetail(m, slot, uint16_t(k), {k, slot, uint16_t(10 + k), 20});
+            for (int i = 0; i < 500 + slot * 7; ++i)
+                AddPoint(m, slot, uint16_t(k), i == 0 ? mobDown : i == 499 ? mobUp : mobMove, i + slot, k);
+        }
+        TModifyEvent me;
+        me.DetailID = 1;
+        me.Kind = ekMove;
+        me.TouchIndex = uint8_t(slot);
+        m.ModifyEventLists[slot].Add(me);
+        TErasePoints ep;
+        ep.EventID = 7;
+        ep.oP = {slot, 5};
+        m.ErasePtsLists[slot].Add(ep);
+        TEventDetailSub es;
+        es.EventID = 2;
+        es.EraseID = 7;
+        m.EDSubLists[slot].Add(es);
+        SaveSlot(m, slot, dir.path());
+    }
+    for (bool early : {false, true}) {
+        TEventModel inTurn, sideBySide;
+        LoadAll(inTurn, dir.path(), early);
+        LoadAllSlotFiles(sideBySide, dir.path(), early, 4);
+        ASSERT_GT(inTurn.FreePtsLists[9].Count(), 20000);
+        ExpectSameLists(inTurn, sideBySide);
+    }
+
+    // Neither a folder in place of a file nor a file too large for a record stream is read; the
+    // masters are read before the details, though the large file is the first one taken up.
+    QDir().mkpath(dir.filePath("EM_5.dat"));
+    {
+        QFile huge(dir.filePath("ED_1.dat"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(3) << 30)); // sparse: no space is used
+    }
+    for (int threads : {1, 4}) {
+        TEventModel any;
+        try {
+            LoadAllSlotFiles(any, dir.path(), false, threads);
+            ADD_FAILURE() << "the folders were read";
+        } catch (const ERecordFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("EM_5.dat"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The points of a large project are scaled in pieces side by side, each as its stroke's scaling
+// says; a scaling by 1 on one axis leaves that axis alone and still scales the other.
+TEST(FitDetails, LargePointListsScaleWholeOnEveryAxis) {
+    const struct {
+        int Width, Height;
+        double Rx, Ry;
+    } boards[] = {{1024, 768, 1.0, 1.0}, {1024, 960, 1.0, 1.25}, {1280, 960, 1.25, 1.25}};
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.Width * 10000 + b.Height);
+        TEventModel m;
+        AddMaster(m, 1, ekFree, "w_1", 0);
+        AddDetail(m, 1, 0, {0, 0, 100, 100});
+        AddMaster(m, 1, ekFree, "w_1", 1);
+        AddDetail(m, 1, 1, {0, 0, 100, 100}, 2048, 768);
+        constexpr int kCount = 100001;
+        for (int i = 0; i < kCount; ++i)
+            AddPoint(m, 1, uint16_t(i % 2), mobMove, i % 1000 + 1, (i * 7) % 1531 + 1);
+        FitDetailsToBoard(
+            m, {"w_1.jpg"}, [](const QString&) { return QSize(1024, 768); }, b.Width, b.Height);
+        const auto& points = m.FreePtsLists[1];
+        ASSERT_EQ(points.Count(), kCount);
+        for (int i = 0; i < kCount; ++i) {
+            // Stroke 1 was drawn on a note twice as wide.
+            const double rx = i % 2 ? b.Rx / 2 : b.Rx;
+            const int x = int(std::nearbyint((i % 1000 + 1) * rx));
+            const int y = int(std::nearbyint(((i * 7) % 1531 + 1) * b.Ry));
+            if (points[i]->oP != (TMyPoint{x, y}) || points[i]->mP != (TMyPoint{x, y})) {
+                ADD_FAILURE() << "point " << i << " at " << points[i]->oP.X << "," << points[i]->oP.Y
+                              << " instead of " << x << "," << y;
+                break;
+            }
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "whiteboard/model/settings_record.h"
 
 #include "platform/testing/event_pump.h"
+#include "platform/testing/wall_span.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,9 +72,15 @@ class TLevelWindow : public QObject {
     }
 };
 
-// A camera lesson as ffprobe reads it: WMV2 of that picture size and WMA v2 in ASF, of that length
-// within 0.3 s.
-void ExpectCameraLessonFile(const QString& File, QSize Picture, double Seconds) {
+// A length of a lesson within 0.3 s of the time its recording was seen to run.
+void ExpectLessonLength(double Seconds, double AtLeast, double AtMost) {
+    EXPECT_GE(Seconds, AtLeast - 0.3);
+    EXPECT_LE(Seconds, AtMost + 0.3);
+}
+
+// A camera lesson as ffprobe reads it: WMV2 of that picture size and WMA v2 in ASF, of a length the
+// recording was seen to run.
+void ExpectCameraLessonFile(const QString& File, QSize Picture, double AtLeast, double AtMost) {
     const TProbedMedia m = ProbeMedia(File);
     ASSERT_TRUE(m.Ok);
     EXPECT_EQ(m.Format, "asf");
@@ -83,7 +90,7 @@ void ExpectCameraLessonFile(const QString& File, QSize Picture, double Seconds) 
     EXPECT_EQ(v->Codec, "wmv2");
     EXPECT_EQ(QSize(v->Width, v->Height), Picture);
     EXPECT_EQ(a->Codec, "wmav2");
-    EXPECT_NEAR(m.Seconds, Seconds, 0.3);
+    ExpectLessonLength(m.Seconds, AtLeast, AtMost);
 }
 
 // Mean luminance of a picture's rectangle.
@@ -139,22 +146,28 @@ TEST_F(CaptureTest, SoundLessonIsWmaOfItsLengthAndTheClockKeepsTime) {
     cap.SetAudioDeviceIndex(0);
     cap.RecType = rtAudioOnly;
     cap.FileName = Dir.filePath("$Audio.wma");
+    vx::testing::TWallSpan span;
+    span.BeforeStart();
     cap.StartCapture();
+    span.AfterStart();
     ASSERT_EQ(cap.State(), vcCapturing);
-    QElapsedTimer running;
-    running.start();
     int64_t last = 0, worst = 0;
-    while (running.elapsed() < 3000) {
+    while (span.AtLeast() < 3.0) {
+        // The clock started inside StartCapture: read between these two moments it stands between
+        // the running times they give.
+        const auto early = int64_t(span.AtLeast() * 1000);
         const int64_t pos = cap.GetPosition();
+        const auto late = int64_t(span.AtMost() * 1000);
         ASSERT_GE(pos, last) << "the media clock went back";
         last = pos;
         // Once the sound flows, the media time keeps within 50 ms of the running time.
-        if (running.elapsed() > 300)
-            worst = std::max<int64_t>(worst, std::abs(pos / 10000 - int64_t(running.elapsed())));
+        if (early > 300) worst = std::max({worst, early - pos / 10000, pos / 10000 - late});
         QThread::msleep(10);
     }
     EXPECT_LT(worst, 50) << "largest distance from the running time, ms";
+    const double atLeast = span.AtLeast();
     ASSERT_TRUE(cap.StopCapture());
+    const double atMost = span.AtMost();
     EXPECT_EQ(cap.State(), vcStop);
 
     for (const TProbedMedia& m : {ProbeMedia(cap.FileName), ReadMedia(cap.FileName)}) {
@@ -162,12 +175,12 @@ TEST_F(CaptureTest, SoundLessonIsWmaOfItsLengthAndTheClockKeepsTime) {
         EXPECT_EQ(m.Format, "asf");
         ASSERT_EQ(m.Streams.size(), 1u);
         EXPECT_EQ(m.Streams[0].Codec, "wmav2");
-        EXPECT_NEAR(m.Seconds, 3.0, 0.3);
+        ExpectLessonLength(m.Seconds, atLeast, atMost);
     }
     TVideoCap reader;
     reader.FileOpen(cap.FileName);
     EXPECT_EQ(reader.State(), vcOpen);
-    EXPECT_NEAR(double(reader.Duration()) / 1e7, 3.0, 0.3);
+    ExpectLessonLength(double(reader.Duration()) / 1e7, atLeast, atMost);
 }
 
 TEST_F(CaptureTest, CameraLessonIsWmv2AtTheProfileSizeAndPauseKeepsOneFile) {
@@ -187,22 +200,32 @@ TEST_F(CaptureTest, CameraLessonIsWmv2AtTheProfileSizeAndPauseKeepsOneFile) {
         ++frames;
         frameSize = img.size();
     });
+    vx::testing::TWallSpan before, after;
+    before.BeforeStart();
     cap.StartCapture();
+    before.AfterStart();
     vx::testing::RunEventsFor(1000);
+    const double beforeAtLeast = before.AtLeast();
     cap.PauseCapture();
+    const double beforeAtMost = before.AtMost();
     EXPECT_EQ(cap.State(), vcCapturePause);
     const int64_t paused = cap.GetPosition();
     vx::testing::RunEventsFor(1000);
     EXPECT_EQ(cap.GetPosition(), paused) << "the media clock stands still while paused";
+    after.BeforeStart();
     cap.ResumeCapture();
+    after.AfterStart();
     EXPECT_EQ(cap.State(), vcCapturing);
     vx::testing::RunEventsFor(1000);
+    const double afterAtLeast = after.AtLeast();
     ASSERT_TRUE(cap.StopCapture());
+    const double afterAtMost = after.AtMost();
     EXPECT_GT(frames, 30) << "preview pictures reach the window thread while recording and paused";
     EXPECT_EQ(frameSize, QSize(640, 480));
 
     // The paused second is not in the file.
-    ExpectCameraLessonFile(cap.FileName, QSize(320, 240), 2.0);
+    ExpectCameraLessonFile(cap.FileName, QSize(320, 240), beforeAtLeast + afterAtLeast,
+                           beforeAtMost + afterAtMost);
 }
 
 TEST_F(CaptureTest, FailedStartsLeaveTheStateAndNoFile) {
@@ -295,7 +318,7 @@ TEST_F(CaptureTest, DVCameraIsDVWithTheFiveSizesAndTheProfileCheckFollowsIt) {
     ConfigInfo = saved;
 }
 
-// A DV lesson of 3 s, with the camcorder's own sound and with the microphone, read back with
+// A DV lesson of about 3 s, with the camcorder's own sound and with the microphone, read back with
 // ffprobe: WMV2 and WMA v2 in ASF, the picture at the DV decoding size that PreviewSize picks.
 TEST_F(CaptureTest, DVLessonsWithCamcorderSoundAndWithTheMicrophone) {
     struct Case {
@@ -319,7 +342,10 @@ TEST_F(CaptureTest, DVLessonsWithCamcorderSoundAndWithTheMicrophone) {
         QSize preview;
         QObject::connect(&cap, &TVideoCap::FrameReady, &host,
                          [&](const QImage& img) { preview = img.size(); });
+        vx::testing::TWallSpan span;
+        span.BeforeStart();
         cap.StartCapture();
+        span.AfterStart();
         ASSERT_EQ(cap.State(), vcCapturing);
         vx::testing::RunEventsFor(3000);
         const QString graph = Dir.filePath("graph.txt");
@@ -330,10 +356,12 @@ TEST_F(CaptureTest, DVLessonsWithCamcorderSoundAndWithTheMicrophone) {
         EXPECT_TRUE(described.contains(QStringLiteral("WMV2 %1 x %2").arg(c.w).arg(c.h)))
             << described.toStdString();
         EXPECT_EQ(described.contains("interleaved"), c.mode == cmInterleaved) << described.toStdString();
+        const double atLeast = span.AtLeast();
         ASSERT_TRUE(cap.StopCapture());
+        const double atMost = span.AtMost();
         EXPECT_EQ(preview, QSize(c.w, c.h)) << "the preview shows the DV decoding size";
 
-        ExpectCameraLessonFile(cap.FileName, QSize(c.w, c.h), 3.0);
+        ExpectCameraLessonFile(cap.FileName, QSize(c.w, c.h), atLeast, atMost);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,22 +21,81 @@ constexpr int64_t kMs = 10000; // 100-ns units per millisecond
 
 } // namespace
 
-TEST(MediaClock, SoundDrivenFollowsSamplesAndSmoothsOneBlockAtMost) {
+TEST(MediaClock, SoundDrivenFollowsSamplesAndRunsOnBetweenBlocks) {
     FakeTime t;
     TMediaClock c(t.Source());
     EXPECT_EQ(c.Position(), 0); // not started
     c.Start(true, 48000);
     EXPECT_EQ(c.Position(), 0);
-    t.AdvanceMs(30); // no sound yet: no time either
-    EXPECT_EQ(c.Position(), 0);
-    c.AddSamples(480); // 10 ms
-    EXPECT_EQ(c.Position(), 10 * kMs);
+    t.AdvanceMs(30); // the first block is late: the time runs on from the start meanwhile
+    EXPECT_EQ(c.Position(), 30 * kMs);
+    c.AddSamples(480 * 3); // the 30 ms the input kept
+    EXPECT_EQ(c.Position(), 30 * kMs);
     t.AdvanceMs(4);
-    EXPECT_EQ(c.Position(), 14 * kMs); // between blocks it runs on
-    t.AdvanceMs(40);
-    EXPECT_EQ(c.Position(), 20 * kMs); // but never more than one block ahead of the sound
+    EXPECT_EQ(c.Position(), 34 * kMs); // between blocks it runs on
     c.AddSamples(480);
-    EXPECT_EQ(c.Position(), 20 * kMs);
+    EXPECT_EQ(c.Position(), 40 * kMs) << "the sound sets the time";
+}
+
+// A sound thread held back for 300 ms: the clock keeps the running time, then the late blocks
+// come at once and neither take it back nor hold it up.
+TEST(MediaClock, AHeldBackSoundThreadLosesNoTime) {
+    FakeTime t;
+    TMediaClock c(t.Source());
+    c.Start(true, 44100);
+    for (int i = 0; i < 10; ++i) {
+        t.AdvanceMs(10);
+        c.AddSamples(441);
+    }
+    EXPECT_EQ(c.Position(), 100 * kMs);
+    std::vector<int64_t> seen;
+    for (int i = 0; i < 30; ++i) {
+        t.AdvanceMs(10);
+        seen.push_back(c.Position());
+    }
+    EXPECT_EQ(seen.back(), 400 * kMs) << "no sound for 300 ms, no time lost";
+    for (int i = 0; i < 30; ++i) {
+        c.AddSamples(441); // the backlog, read in a burst
+        seen.push_back(c.Position());
+    }
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i], seen[i - 1]) << "never back, at " << i;
+    EXPECT_EQ(seen.back(), 400 * kMs) << "caught up, not ahead";
+    t.AdvanceMs(5);
+    EXPECT_EQ(c.Position(), 405 * kMs);
+
+    // A source that has stopped for good: the clock stands a bounded time past its last sound.
+    t.AdvanceMs(5000);
+    EXPECT_EQ(c.Position(), 400 * kMs + TMediaClock::kMaxSoundGapNs / 100);
+}
+
+// The sound, not the running time, keeps the time over a long lesson: a sound card 1% slower than
+// the running time, and one whose blocks all come 100 ms late.
+TEST(MediaClock, SoundThatIsBehindForGoodSetsTheTime) {
+    {
+        FakeTime t;
+        TMediaClock c(t.Source());
+        c.Start(true, 44100);
+        for (int i = 0; i < 1000; ++i) {
+            t.Ns += 10'100'000; // 10 ms of sound every 10.1 ms
+            c.AddSamples(441);
+        }
+        EXPECT_EQ(c.Position(), 10000 * kMs) << "the slow card's 10 s, not the 10.1 s that ran";
+    }
+    {
+        FakeTime t;
+        TMediaClock c(t.Source());
+        c.Start(true, 44100);
+        t.AdvanceMs(90);
+        for (int i = 0; i < 300; ++i) {
+            t.AdvanceMs(10);
+            c.AddSamples(441);
+        }
+        // At 3.09 s of running time the sound holds 3 s: after a stand it follows the sound.
+        EXPECT_EQ(c.Position(), 3000 * kMs);
+        t.AdvanceMs(5);
+        EXPECT_EQ(c.Position(), 3005 * kMs);
+    }
 }
 
 TEST(MediaClock, PauseFreezesAndNeverGoesBack) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -441,35 +443,131 @@ TEST(SmoothPen, DirectDabBlendMatchesThePaintersOwnFill) {
     }
 }
 
-// The live pen strokes a line from plot to plot. At each step every radius plot after the first
-// repeats the point, a line of no length, which it leaves out: the stroke must come out as the
-// stroking of every one of those lines gives it, for thin and wide pens.
-TEST(SmoothPen, LiveStrokeIsEveryPlottedLineStroked) {
-    for (int width : {1, 2, 10, 23}) {
-        SCOPED_TRACE(width);
-        Board live(240, 160), every(240, 160);
+// How far apart two drawings of one stroke on white are: the pixels that either inks, how many of
+// them differ by more than a tenth of the range in a colour channel, and the mean difference.
+struct Difference {
+    int ink = 0;
+    int pixels = 0; // differing at all
+    int far = 0;    // differing by more than 24 levels
+    double mean = 0.0;
+};
+Difference Compare(const QImage& a, const QImage& b) {
+    Difference d;
+    int64_t sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (p != qRgb(255, 255, 255) || q != qRgb(255, 255, 255)) ++d.ink;
+            if (p == q) continue;
+            ++d.pixels;
+            int largest = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(int((p >> shift) & 255) - int((q >> shift) & 255)));
+            sum += largest;
+            d.far += largest > 24;
+        }
+    d.mean = d.ink ? double(sum) / d.ink : 0.0;
+    return d;
+}
+
+// A live stroke drawn piece by piece, event after event, against the same plotted line drawn
+// by the painter: every plotted line stroked on its own (as the painter draws the live pen where
+// it cannot be drawn directly), or the whole line stroked once as one path (as a redraw draws
+// the stroke). The hairline and every target that is not plain keep the painter's per-line
+// strokes exactly. A wide pen on a plain image is drawn directly and must look as the redraw:
+// per-line strokes build up their antialiased edges where they overlap, so they miss that by
+// more than a tenth of the range on about a tenth of the stroke's pixels; the direct drawing
+// differs only at a few pixels where the painter's round joins bulge.
+TEST(SmoothPen, LiveStrokeMatchesThePaintersStroke) {
+    enum Target { Plain, Translated, Clipped, Scaled };
+    struct Case {
+        int width;
+        Target target;
+        bool perLine; // compared with every plotted line stroked on its own, exactly
+    } cases[] = {
+        {1, Plain, true},   {2, Clipped, true},  {10, Clipped, true},
+        {10, Scaled, true}, {23, Clipped, true}, {2, Plain, false},
+        {10, Plain, false}, {23, Plain, false},  {10, Translated, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " target " << c.target);
+        Board live(240, 160), painted(240, 160);
+        for (Board* b : {&live, &painted}) {
+            if (c.target == Translated) b->painter->translate(7, -4);
+            if (c.target == Clipped) b->painter->setClipRect(QRect(0, 0, 300, 300));
+            if (c.target == Scaled) b->painter->scale(1.5, 1.25);
+        }
         RecordingPen pen;
-        StartNormal(pen, live.painter.get(), 20, 30, width, true, 0x00308040);
+        StartNormal(pen, live.painter.get(), 20, 30, c.width, true, 0x00308040);
         const QPoint path[] = {{35, 38}, {60, 41}, {61, 41}, {90, 80}, {130, 120}, {150, 121}, {205, 70}};
         for (const QPoint& p : path)
             pen.Move_Pen(p.x(), p.y(), false, false);
         pen.Up_Pen(210, 60, false);
         const QPen stroke(pen.GPPen());
+        QPainterPath whole(QPointF(20, 30));
         QPointF prev(20, 30);
         for (const RecordingPen::Plot& p : pen.plots) {
-            QPainterPath line;
-            line.moveTo(prev);
-            line.lineTo(p.x, p.y);
-            every.painter->strokePath(line, stroke);
+            whole.lineTo(p.x, p.y);
+            if (c.perLine) {
+                QPainterPath line(prev);
+                line.lineTo(p.x, p.y);
+                painted.painter->strokePath(line, stroke);
+            }
             prev = QPointF(p.x, p.y);
         }
-        QPainterPath closing; // the up point's line to the exact end
-        closing.moveTo(prev);
-        closing.lineTo(210, 60);
-        every.painter->strokePath(closing, stroke);
+        whole.lineTo(210, 60); // the up point's line to the exact end
+        if (c.perLine) {
+            QPainterPath closing(prev);
+            closing.lineTo(210, 60);
+            painted.painter->strokePath(closing, stroke);
+        } else {
+            painted.painter->strokePath(whole, stroke);
+        }
         live.painter->end();
-        every.painter->end();
-        EXPECT_TRUE(live.image == every.image);
-        EXPECT_FALSE(live.IsWhite());
+        painted.painter->end();
+        const Difference d = Compare(live.image, painted.image);
+        EXPECT_GT(d.ink, 100 * c.width);
+        if (c.perLine) {
+            EXPECT_EQ(d.pixels, 0);
+        } else {
+            EXPECT_LE(d.far, d.ink / 100) << "mean difference " << d.mean;
+            EXPECT_LE(d.mean, 1.5);
+        }
     }
+}
+
+// The live pen remembers how much of each pixel its stroke has covered, so that its pieces
+// blend as one shape. A new stroke must start afresh: drawn over an earlier one (of the same
+// renderer or another), it covers it in its own colour. A line out to a far-off point reaches
+// the edge of the note and ends there.
+TEST(SmoothPen, LiveStrokeCoversEarlierStrokesAndFarPoints) {
+    Board board(240, 100);
+    TSmoothPen first, second;
+    auto stroke = [&](TSmoothPen& pen, uint32_t color, int y, int endX) {
+        StartNormal(pen, board.painter.get(), 20, y, 10, true, color);
+        for (int x = 30; x <= 200; x += 10)
+            pen.Move_Pen(x, y, false, true);
+        pen.Up_Pen(endX, y, true);
+    };
+    const struct {
+        TSmoothPen& pen;
+        uint32_t color;
+        QRgb shows;
+    } layers[] = {
+        {first, 0x000000FF, qRgb(255, 0, 0)},  // red
+        {first, 0x00FF0000, qRgb(0, 0, 255)},  // blue over it, by the same renderer
+        {second, 0x0000FF00, qRgb(0, 255, 0)}, // green, by another renderer
+        {first, 0x000000FF, qRgb(255, 0, 0)},  // red again, after the other renderer's stroke
+    };
+    for (const auto& layer : layers) {
+        stroke(layer.pen, layer.color, 50, 200);
+        for (int x = 20; x <= 190; x += 10)
+            for (int dy : {-4, 0, 4})
+                EXPECT_EQ(board.At(x, 50 + dy), layer.shows) << x << "," << 50 + dy;
+    }
+
+    stroke(first, 0x000000FF, 20, 2000000000); // the closing line runs off to the right
+    for (int x : {100, 200, 239})
+        EXPECT_EQ(board.At(x, 20), qRgb(255, 0, 0)) << x;
+    EXPECT_EQ(board.At(100, 30), qRgb(255, 255, 255));
 }
