@@ -174,14 +174,15 @@ QRect FillReach(const QTransform& Transform, const QRectF& R, double Margin) {
 class TPageAccess {
   public:
     explicit TPageAccess(QImage& Bmp)
-        : Width(Bmp.width()), Height(Bmp.height()), FImage(&Bmp),
-          FDirect(Bmp.format() == QImage::Format_ARGB32_Premultiplied) {
+        : Width(Bmp.width()), Height(Bmp.height()), FImage(&Bmp), FDirect(DirectFor(Bmp)) {
         if (FDirect && !Bmp.isNull()) {
             FBits = Bmp.bits();
             FLine = Bmp.bytesPerLine();
         }
     }
     bool Direct() const { return FDirect; }
+    // Whether the pixels of Bmp are read and written directly (otherwise through a painter).
+    static bool DirectFor(const QImage& Bmp) { return Bmp.format() == QImage::Format_ARGB32_Premultiplied; }
 
     // The page's own pixels under R as an image of R's size (no copy), when R lies wholly
     // inside the page; a null image otherwise.
@@ -467,19 +468,24 @@ QImage BandImage(QSize Size, int Y0, int Y1) {
         mapping);
 }
 
+// The colour of an object's pen and brush.
+QColor ObjectColour(const TEventDetail& ED) {
+    return vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
+}
+
 // Draws one prepared event onto Target, an image of its box (the snapshot, or a layer of its
 // own), and returns the painter's turn about the box centre. Dots: where a free stroke's end
 // dots go, collected instead of drawn.
 QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TReplayContext& ctx,
                      const TPieceRows& Rows, std::vector<QPoint>* Dots,
-                     const TObjectLayer::TFillDone* FillDone = nullptr) {
+                     const TObjectLayer::TFillDone* FillDone = nullptr, bool InWhite = false) {
     const TEventMaster& EM = *J.EM;
     const TEventDetail& ED = *J.ED;
     const int MinX = J.Box.x(), MinY = J.Box.y();
     QPainter G(&Target);
     G.setRenderHint(QPainter::Antialiasing, true);
     G.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QColor colour = vx::WinColorToQColor(uint32_t(ED.PenColor), ED.Transparent);
+    const QColor colour = InWhite ? QColor(Qt::white) : ObjectColour(ED);
     QPen pen(colour, ED.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QBrush brush(colour);
 
@@ -518,10 +524,15 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
 // Makes the kept layer of a job into Into: its object drawn over nothing, fill by fill; for a
 // band, only the rows of the band, from the dabs that reach them.
 void MakeLayer(const TReplayJob& J, TObjectLayer& Into, int PW, int PH, const TPieceRows& Rows) {
+    // The highlighter is one translucent polyline: its coverage is drawn in white instead,
+    // which the painter fills on this thread (see MakeCoverage).
+    const bool highlighter = J.EM->Kind == ekFree && J.ED->Transparent != 255;
     const auto draw = [&](QImage& Layer, std::vector<QPoint>& Dots, const TObjectLayer::TFillDone& Done) {
         TReplayContext ctx;
-        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done);
+        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done, highlighter);
     };
+    if (highlighter && !Rows.Band)
+        return Into.MakeCoverage(J.Box.size(), TObjectLayer::FillValue(ObjectColour(*J.ED)), draw);
     if (!Rows.Band) return Into.Make(J.Box.size(), draw);
     const int y0 = Rows.Y0 - J.Box.y(), y1 = Rows.Y1 - J.Box.y();
     QImage scratch = BandImage(J.Box.size(), y0, y1);
@@ -557,6 +568,25 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
         QImage page = Page.Window(QRect(0, 0, PW, PH));
         if (!page.isNull()) {
             kept->BlendOnto(page, J.Box.topLeft(), ty0, ty1);
+            return;
+        }
+    }
+
+    // Parts of it erased: the kept blends go over the page as the object's own image would,
+    // the erased pixels left out, without drawing that image.
+    if (kept && kept->Dots.empty()) {
+        QImage page = Page.Window(QRect(0, 0, PW, PH));
+        if (!page.isNull()) {
+            const int w = J.Box.width(), rows = ty1 - ty0;
+            std::vector<uint8_t> cut(size_t(w) * size_t(std::max(0, rows)), 0);
+            const QRect band(0, ty0, w, rows);
+            for (const QRect& r : erased.Rects) {
+                const QRect c = r.intersected(band);
+                for (int y = c.top(); y <= c.bottom() && !c.isEmpty(); ++y)
+                    std::memset(cut.data() + size_t(y - ty0) * size_t(w) + size_t(c.left()), 1,
+                                size_t(c.width()));
+            }
+            kept->BlendOntoAsOne(page, J.Box.topLeft(), ty0, ty1, cut.data(), w);
             return;
         }
     }
@@ -631,6 +661,9 @@ bool PrepareReplay(const TEventMaster& EM, const TEventDetail* Found, bool OfNot
                    TReplayJob& Job) {
     if (!Found || Found->Deleted || !OfNote) return false;
     if (!IsSlotIndex(EM.TouchIndex)) return false;
+    // Erasers and the other records that leave no pixels: their replay puts back the very
+    // pixels it took, so it is left out (and nothing after them waits for it).
+    if (!IsDrawableKind(EM.Kind)) return false;
     const TEventDetail& ED = *Found;
 
     // Working box: the scaled bounds grown by 20, rotated about its centre.
@@ -675,7 +708,7 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
     return false;
 }
 
-// Whether a job's layer can be kept: a stroke the painter draws as fills that each blend a pixel
+// Whether a job's layer can be kept: an object the painter draws as fills that each blend a pixel
 // once. The highlighter is one polyline stroked at the end; the plain pen one path stroked at
 // its single up, then its end dot (drawn afresh over the layer); the pressure brush fills dabs;
 // the plain brush strokes a line per point, and a dot where a stroke ends where it began. A pen
@@ -684,6 +717,8 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
 bool LayerCanBeKept(const TReplayJob& J) {
     const TEventDetail& ED = *J.ED;
     const auto& pts = J.Points;
+    // An inserted picture is one image drawn: one blend of each pixel it reaches.
+    if (J.EM->Kind == ekImage) return !J.Picture.isNull();
     if (J.EM->Kind == ekBrush) {
         if (ED.isTablet) return true;
         const int dot = ED.Transparent == 255 ? vx::RoundHalfEven(ED.PenWidth / 2.0) : ED.PenWidth;
@@ -726,6 +761,7 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
     add(uint64_t(uint32_t(Page.width())) << 32 | uint32_t(Page.height()));
     add(uint64_t(uint32_t(J.Box.x())) << 32 | uint32_t(J.Box.y()));
     add(uint64_t(uint32_t(J.Box.width())) << 32 | uint32_t(J.Box.height()));
+    add(uint64_t(J.Picture.cacheKey())); // a picture read again from a changed file is another
     add(J.Points.size());
     for (const TFreePenPoints* fp : J.Points) {
         add(uint64_t(uint32_t(fp->mP.X)) << 32 | uint32_t(fp->mP.Y));
@@ -736,19 +772,23 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
 
 // New layers are made before a parallel replay, side by side (a banded stroke's band by band,
 // joined after): each is drawn over nothing, so none waits for another, and the replay then
-// finds them made. A layer whose making failed somewhere is left to be made again.
+// finds them made. A layer whose making failed somewhere is left to be made again. Alongside
+// (which must touch nothing the making reads) runs with them, or alone when none is new.
 void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
-                const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH) {
+                const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH,
+                const std::function<void()>& Alongside) {
     std::vector<size_t> making; // pieces whose job's layer is to be made, in order
     for (size_t p = 0; p < Pieces.size(); ++p) {
         const TObjectLayer* layer = Jobs[size_t(Pieces[p].first)].Layer;
         if (layer && !layer->Ready) making.push_back(p);
     }
-    if (making.empty()) return;
+    if (making.empty()) return Alongside();
     std::vector<TObjectLayer> parts(making.size());
-    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size()), QRect(0, 0, PW, PH)), [&](int i) {
-        const auto& [job, rows] = Pieces[making[size_t(i)]];
-        MakeLayer(Jobs[size_t(job)], parts[size_t(i)], PW, PH, rows);
+    // Alongside is one more piece, first in line.
+    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size() + 1), QRect(0, 0, PW, PH)), [&](int i) {
+        if (i == 0) return Alongside();
+        const auto& [job, rows] = Pieces[making[size_t(i - 1)]];
+        MakeLayer(Jobs[size_t(job)], parts[size_t(i - 1)], PW, PH, rows);
     });
     for (size_t i = 0; i < making.size();) {
         const int job = Pieces[making[i]].first;
@@ -829,15 +869,20 @@ void TNoteRenderer::DrawBGFile(QImage& Bmp, const QString& File, int Trans) {
 
 void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QImage& Bmp,
                              const TPageLook& Look, int Threads) {
+    const TEventMaster* paperOf = nullptr; // the first master of the note names its picture
     if (NoteEntry) {
         const QString name = NoteNameOf(*NoteEntry);
         for (const auto& em : m.EMLists[0]) {
             if (em->NoteName == name) {
-                DrawBackground(Bmp, *em, Look.Folder, Look.Scale);
+                paperOf = em.get();
                 break;
             }
         }
     }
+    const auto paintPaper = [&] {
+        if (paperOf) DrawBackground(Bmp, *paperOf, Look.Folder, Look.Scale);
+    };
+    if (!NoteEntry || Bmp.isNull()) paintPaper();
     if (NoteEntry && !Bmp.isNull()) {
         // Group the stroke points by event once, so the replay does not scan every slot's whole
         // point list for each stroke (which made a full redraw quadratic in the note's points).
@@ -884,9 +929,12 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
             }
         }
 
-        const TPageAccess page(Bmp);
-        const int threads = page.Direct() ? Threads : 1;
+        // The note picture is painted before the first object is replayed over it; new layers are
+        // drawn over nothing, so a parallel redraw paints it while they are made.
+        const int threads = TPageAccess::DirectFor(Bmp) ? Threads : 1;
         if (threads <= 1 || jobs.size() < 2) {
+            paintPaper();
+            const TPageAccess page(Bmp);
             for (const TReplayJob& job : jobs)
                 ReplayJob(m, &lookups, job, page, {0, 0, false});
         } else {
@@ -919,7 +967,8 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                     regions.push_back(r);
                 }
             }
-            MakeLayers(*FPool, jobs, pieces, PW, PH);
+            MakeLayers(*FPool, jobs, pieces, PW, PH, paintPaper);
+            const TPageAccess page(Bmp);
             const TReplayGraph graph = BuildReplayGraph(regions, Bmp.rect());
             FPool->Run(graph, [&](int p) {
                 const auto& [job, rows] = pieces[size_t(p)];

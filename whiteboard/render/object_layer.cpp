@@ -1,7 +1,10 @@
 #include "whiteboard/render/object_layer.h"
 #include "whiteboard/render/pixel_blend.h"
 
+#include <QPainter>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -95,10 +98,20 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
     Y1 = std::clamp(Y1, Y0, Scratch.height());
     if (Scratch.isNull() || Scratch.format() != QImage::Format_ARGB32_Premultiplied)
         return; // not Ready: drawn again next time
-    TBlendRecorder rec(Scratch, Y0, Y1);
-    Transform = Draw(Scratch, Dots, [&rec](const QRect& R) { rec.Take(R); });
-    rec.Take(Scratch.rect());
+    // The recorder is made at the first fill a drawing reports; a drawing that reports none is
+    // a single fill, whose every pixel is its only blend: runs of the image's pixels as they stand.
+    std::optional<TBlendRecorder> recorder;
+    Transform = Draw(Scratch, Dots, [&](const QRect& R) {
+        if (!recorder) recorder.emplace(Scratch, Y0, Y1);
+        recorder->Take(R);
+    });
+    if (!recorder) {
+        KeepSingleFill(Scratch, Y0, Y1);
+        return;
+    }
+    recorder->Take(Scratch.rect());
 
+    const TBlendRecorder& rec = *recorder;
     const int w = Scratch.width();
     std::vector<uint32_t> sources;
     for (int y = Y0; y < Y1; ++y) {
@@ -139,6 +152,55 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
     Ready = true;
 }
 
+uint32_t TObjectLayer::FillValue(const QColor& Colour) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    QPainter p(&pixel);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(0, 0, 1, 1), QBrush(Colour)); // as a brush, the way fills and pens set it up
+    p.end();
+    return reinterpret_cast<const uint32_t*>(pixel.constBits())[0];
+}
+
+void TObjectLayer::MakeCoverage(QSize Size, uint32_t Colour, const TDraw& Draw) {
+    Runs.clear();
+    Words.clear();
+    Dots.clear();
+    Ready = false;
+    QImage scratch(Size, QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull()) return; // not Ready: drawn again next time
+    scratch.fill(0);
+    Transform = Draw(scratch, Dots, [](const QRect&) {});
+    KeepSingleFill(scratch, 0, Size.height(), &Colour);
+}
+
+void TObjectLayer::KeepSingleFill(const QImage& Scratch, int Y0, int Y1, const uint32_t* Coverage) {
+    const int w = Scratch.width();
+    for (int y = Y0; y < Y1; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(Scratch.constScanLine(y));
+        for (int x = 0; x < w;) {
+            if (!row[x]) { // no blend, or one that changes nothing
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x])
+                ++x;
+            Runs.push_back({y, start, x - start, uint32_t(Words.size()), true});
+            if (!Coverage) {
+                Words.insert(Words.end(), row + start, row + x);
+                continue;
+            }
+            // What a fill in the colour leaves over nothing: the colour times the coverage.
+            for (int i = start; i < x; ++i)
+                Words.push_back(vx::blend::ByteMul(*Coverage, row[i] >> 24));
+        }
+    }
+    Runs.shrink_to_fit();
+    Words.shrink_to_fit();
+    Ready = true;
+}
+
 void TObjectLayer::Append(const TObjectLayer& Band) {
     if (Runs.empty() && Words.empty()) {
         Transform = Band.Transform;
@@ -152,7 +214,8 @@ void TObjectLayer::Append(const TObjectLayer& Band) {
     Words.insert(Words.end(), Band.Words.begin(), Band.Words.end());
 }
 
-void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
+template <class TBlendRun>
+void TObjectLayer::ForRunsOn(QImage& Target, QPoint At, int Y0, int Y1, TBlendRun&& Blend) const {
     const int tw = Target.width(), th = Target.height();
     for (const TRun& r : Runs) {
         const int ty = At.y() + r.Y;
@@ -161,11 +224,15 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
         // The run's pixels [lo, hi) lie inside the target.
         const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
         if (lo >= hi) continue;
-        uint32_t* d = reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx;
-        uint32_t* s = Words.data() + r.At;
+        Blend(r, reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx, Words.data() + r.At, lo, hi);
+    }
+}
+
+void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
+    ForRunsOn(Target, At, Y0, Y1, [](const TRun& r, uint32_t* d, uint32_t* s, int lo, int hi) {
         if (r.Single) {
             vx::blend::OverRun(d + lo, s + lo, hi - lo);
-            continue;
+            return;
         }
         for (int i = 0; i < hi; ++i) {
             const uint32_t h = *s++;
@@ -187,5 +254,35 @@ void TObjectLayer::BlendOnto(QImage& Target, QPoint At, int Y0, int Y1) const {
             }
             s += 2 + h;
         }
-    }
+    });
+}
+
+void TObjectLayer::BlendOntoAsOne(QImage& Target, QPoint At, int Y0, int Y1, const uint8_t* Cut,
+                                  int Width) const {
+    ForRunsOn(Target, At, Y0, Y1, [&](const TRun& r, uint32_t* d, uint32_t* s, int lo, int hi) {
+        const uint8_t* cut = Cut + size_t(r.Y - Y0) * size_t(Width) + r.X;
+        for (int i = 0; i < hi; ++i) {
+            uint32_t over; // the pixel's blends over nothing
+            if (r.Single) {
+                over = s[i];
+            } else {
+                const uint32_t h = *s++;
+                if (h == kFinal) {
+                    over = *s++;
+                } else {
+                    // Remembered as the result over nothing (transparent black) from now on.
+                    if (s[0] != 0) {
+                        uint32_t v = 0;
+                        for (uint32_t k = 0; k < h; ++k)
+                            v = vx::blend::Over(v, s[2 + k]);
+                        s[0] = 0;
+                        s[1] = v;
+                    }
+                    over = s[1];
+                    s += 2 + h;
+                }
+            }
+            if (i >= lo && !cut[i]) d[i] = vx::blend::Over(d[i], over);
+        }
+    });
 }

@@ -3,6 +3,7 @@
 // object gives.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QTransform>
@@ -29,6 +30,12 @@ struct TObjectLayer {
     // each fill; what is left on the image at the end counts as one last fill (so a drawing of
     // a single fill need not call it).
     void Make(QSize Size, const TDraw& Draw);
+    // The same for a drawing of a single fill in one colour, drawn by Draw in opaque white: the
+    // alpha each pixel shows is the fill's coverage there, and its blend is Colour (ARGB32
+    // premultiplied, as the painter blends it) times that coverage, as a fill in that colour
+    // gives it. (A translucent fill of many spans is handed by the painter to its thread pool
+    // and waited for; an opaque one is filled on the calling thread.)
+    void MakeCoverage(QSize Size, uint32_t Colour, const TDraw& Draw);
     // The same for the rows [Y0, Y1) of the object alone (a band of it, made on its own), drawn
     // onto Scratch, a transparent image of the object's whole size whose other rows are never
     // read. Draw may leave out what does not reach those rows.
@@ -40,14 +47,32 @@ struct TObjectLayer {
     // the layer's top-left corner at At; pixels outside Target are left out. Calls for rows
     // that do not overlap may run at once on several threads.
     void BlendOnto(QImage& Target, QPoint At = {}, int Y0 = 0, int Y1 = INT_MAX) const;
+    // The premultiplied value the painter blends a solid fill of Colour with, taken from the
+    // painter itself.
+    static uint32_t FillValue(const QColor& Colour);
+    // Blends the layer's rows [Y0, Y1) over Target as one image: each pixel's blends made over
+    // nothing, and what that gives put over Target, as drawing the object on a transparent image
+    // of its own and drawing that image over Target does; pixels for which Cut (one byte per
+    // pixel of the layer's rows [Y0, Y1), Width a row) is nonzero are left out, as if cleared
+    // on that image. Otherwise as BlendOnto.
+    void BlendOntoAsOne(QImage& Target, QPoint At, int Y0, int Y1, const uint8_t* Cut, int Width) const;
     size_t Bytes() const { return Runs.size() * sizeof(TRun) + Words.size() * sizeof(uint32_t); }
 
   private:
+    // The runs of a drawing that was a single fill: each pixel it left is its only blend.
+    // Coverage: Colour times the alpha each pixel shows, instead of the pixel itself.
+    void KeepSingleFill(const QImage& Scratch, int Y0, int Y1, const uint32_t* Coverage = nullptr);
+
     struct TRun {
         int Y, X, Length;
         uint32_t At; // first word in Words
         bool Single; // one word per pixel: its only blend (or its final value when opaque)
     };
+    // Calls Blend(run, target pixels, run words, lo, hi) for the runs of the rows [Y0, Y1) that
+    // reach Target, the layer's top-left corner at At: the run's pixels [lo, hi) lie inside it.
+    template <class TBlendRun>
+    void ForRunsOn(QImage& Target, QPoint At, int Y0, int Y1, TBlendRun&& Blend) const;
+
     std::vector<TRun> Runs;
     // A run that is not Single holds per pixel a header, then its words: kFinal and the pixel's
     // value whatever lay under it, or a count n, the last pixel it was blended over and what that

@@ -2,6 +2,7 @@
 
 #include "platform/numeric.h"
 #include "whiteboard/model/wincolor.h"
+#include "whiteboard/render/object_layer.h"
 #include "whiteboard/render/pixel_blend.h"
 
 #include <QPainter>
@@ -22,6 +23,9 @@ constexpr int kPenAlpha = 255;
 // The player's highlighter: drawn faintly while it grows, finished at a stronger alpha.
 constexpr int kLightStartAlpha = 5;
 constexpr int kLightEndAlpha = 80;
+// Dabs below this size on the device are blended directly (the largest, at q = 30, is 37
+// pixels at zoom 1).
+constexpr double kDabMaxSize = 56.0;
 
 } // namespace
 
@@ -420,34 +424,21 @@ const QBrush& TSmoothPen::DabBrush() {
     // Converted once per colour, not once per dab.
     if (!fDabColorValid || fDabColorFor != PenColor) {
         fDabBrush = QBrush(vx::WinColorToQColor(PenColor, kDabAlpha));
-        // The premultiplied value the raster engine blends with, taken from the engine itself.
-        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-        pixel.fill(Qt::transparent);
-        QPainter p(&pixel);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(QRect(0, 0, 1, 1), fDabBrush);
-        p.end();
-        fDabPremultiplied = reinterpret_cast<const uint32_t*>(pixel.constBits())[0];
+        fDabPremultiplied = TObjectLayer::FillValue(fDabBrush.color());
         fDabColorFor = PenColor;
         fDabColorValid = true;
     }
     return fDabBrush;
 }
 
-namespace {
-
-constexpr int kDabMaskSize = 48; // holds the largest dab (37 pixels) with its edge pixels
-
-} // namespace
-
 // The raster engine hands translucent fills of more than about a hundred spans (dabs from
-// about 19 pixels on) to its thread pool and waits for them, which costs far more than the
-// fill itself; a wide brush plots such dabs at every step. Here the dab's coverage is rendered
-// opaque into a small mask, which the engine fills on this thread, and the translucent colour is
-// blended by the engine's own source-over arithmetic, so the pixels come out as a direct fill
-// makes them. Only for a plain target: an untransformed or translated ARGB32-premultiplied
-// image without clipping, at full opacity, source-over, antialiased; anything else is filled
-// through the painter.
+// about 19 pixels on) to its thread pool and waits for them, and a painter call costs several
+// times what the few hundred pixels of a dab do; a wide brush plots such dabs at every step.
+// Here the dab's coverage is computed as the engine's antialiased fill computes it (see
+// TDabRaster), and the translucent colour is blended by the engine's own source-over arithmetic,
+// so the pixels come out as a direct fill makes them. Only for a plain target: an ARGB32-
+// premultiplied image without clipping, drawn on at full opacity, source-over, antialiased,
+// through an affine transform; anything else is filled through the painter.
 bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     QPaintDevice* device = fGraphic->device();
     if (!device || device->devType() != QInternal::Image) return false;
@@ -460,55 +451,38 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
         !fGraphic->testRenderHint(QPainter::Antialiasing))
         return false;
     const QTransform t = fGraphic->deviceTransform();
-    if (t.type() > QTransform::TxTranslate) return false;
-    const double dx = x + t.dx();
-    const double dy = y + t.dy();
-    if (!(std::fabs(dx) < 1e6 && std::fabs(dy) < 1e6 && s < kDabMaskSize - 4)) return false;
+    if (t.type() > QTransform::TxShear) return false;
+    const QRectF box(x, y, s, s);
+    const QRectF onDevice = t.mapRect(box);
+    if (!(std::fabs(onDevice.left()) < 1e6 && std::fabs(onDevice.top()) < 1e6 &&
+          std::max(onDevice.width(), onDevice.height()) < kDabMaxSize))
+        return false;
 
     (void)DabBrush();
-    const int ox = static_cast<int>(std::floor(dx)) - 1;
-    const int oy = static_cast<int>(std::floor(dy)) - 1;
-    const int size = static_cast<int>(std::ceil(s)) + 3;
+    // The dab's grid on the device: its box starts a pixel or two in, so the edge pixels have room.
+    const int ox = static_cast<int>(std::floor(onDevice.left())) - 1;
+    const int oy = static_cast<int>(std::floor(onDevice.top())) - 1;
+    const int size = static_cast<int>(std::ceil(std::max(onDevice.right() - ox, onDevice.bottom() - oy))) + 2;
     const QRect area = QRect(ox, oy, size, size) & image->rect();
     if (area.isEmpty()) { // entirely off the image: a fill draws nothing either
         ++fDirectDabs;
         return true;
     }
-
-    if (!fDabMaskPainter) {
-        fDabMask = QImage(kDabMaskSize, kDabMaskSize, QImage::Format_ARGB32_Premultiplied);
-        fDabMaskPainter = std::make_unique<QPainter>(&fDabMask);
-        fDabMaskPainter->setRenderHint(QPainter::Antialiasing);
-        fDabMaskPainter->setPen(Qt::NoPen);
-        fDabMaskPainter->setBrush(Qt::white); // opaque: filled on this thread
-    }
-    uchar* mask = fDabMask.bits();
-    const qsizetype maskLine = fDabMask.bytesPerLine();
-    for (int row = 0; row < size; ++row)
-        std::memset(mask + row * maskLine, 0, size * sizeof(uint32_t));
-    // The same four curves as the path's ellipse, without building a path each time.
-    fDabMaskPainter->drawEllipse(QRectF(dx - ox, dy - oy, s, s));
+    if (!fDabRaster.Render(x, y, s, s, t, ox, oy, size)) return false;
 
     const uint32_t color = fDabPremultiplied;
+    const uint8_t* coverage = fDabRaster.Coverage();
     uchar* bits = image->bits();
     const qsizetype line = image->bytesPerLine();
-    // Only the pixels near the circle can have coverage; a pixel of margin keeps the edge.
-    const double radius = s / 2.0;
-    const double cx = dx + radius;
-    const double cy = dy + radius;
-    for (int py = area.top(); py <= area.bottom(); ++py) {
-        const double dist = py + 1 <= cy ? cy - (py + 1) : (py >= cy ? py - cy : 0.0);
-        if (dist > radius + 1.0) continue;
-        const double half = dist < radius ? std::sqrt(radius * radius - dist * dist) : 0.0;
-        const int from = std::max(area.left(), static_cast<int>(std::floor(cx - half)) - 1);
-        const int to = std::min(area.right(), static_cast<int>(std::ceil(cx + half)) + 1);
-        const auto* m = reinterpret_cast<const uint32_t*>(mask + (py - oy) * maskLine) - ox;
+    const int rowBegin = std::max(area.top(), oy + fDabRaster.RowBegin());
+    const int rowEnd = std::min(area.bottom() + 1, oy + fDabRaster.RowEnd());
+    for (int py = rowBegin; py < rowEnd; ++py) {
+        const uint8_t* m = coverage + (py - oy) * size - ox;
         auto* d = reinterpret_cast<uint32_t*>(bits + py * line);
-        for (int px = from; px <= to; ++px) {
-            const uint32_t coverage = qAlpha(m[px]);
-            if (coverage == 0) continue;
-            const uint32_t c = coverage == 255 ? color : vx::blend::ByteMul(color, coverage);
-            d[px] = vx::blend::Over(d[px], c);
+        for (int px = area.left(); px <= area.right(); ++px) {
+            const uint32_t c = m[px];
+            if (c == 0) continue;
+            d[px] = vx::blend::Over(d[px], c == 255 ? color : vx::blend::ByteMul(color, c));
         }
     }
     ++fDirectDabs;

@@ -4,6 +4,7 @@
 // and the lesson player share it.
 #pragma once
 
+#include "whiteboard/render/dab_raster.h"
 #include "whiteboard/render/live_stroke.h"
 #include "whiteboard/render/spline_eval.h"
 
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 class QObject;
@@ -140,8 +140,7 @@ class TSmoothPen {
     uint32_t fDabPremultiplied = 0; // the brush colour as the raster engine blends it
     bool fDabColorValid = false;
 
-    // Coverage of the dab being plotted, rendered by the same rasterizer as a direct fill.
-    QImage fDabMask;
-    std::unique_ptr<QPainter> fDabMaskPainter;
+    // Coverage of the dab being plotted, as the painter's fill computes it.
+    TDabRaster fDabRaster;
     int64_t fDirectDabs = 0;
 };

@@ -4,9 +4,11 @@
 #include "whiteboard/render/pixel_blend.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -128,5 +130,70 @@ TEST(PixelBlend, RunOfBlendsGivesEachPixelsOwnBlend) {
             expected[size_t(i)] = vx::blend::Over(expected[size_t(i)], source[size_t(i)]);
         vx::blend::OverRun(dest.data(), source.data(), n);
         ASSERT_EQ(dest, expected) << n << " pixels"; // and the pixel after the run is left alone
+    }
+}
+
+// A translucent wide polyline, as the highlighter strokes it, kept from its coverage drawn in
+// white: blended over any page it must give the pixels of the stroke drawn there in colour.
+TEST(ObjectLayer, CoverageLayerGivesTheTranslucentStrokesPixels) {
+    const QSize box(120, 80);
+    auto stroke = [](QImage& Img, const QColor& Colour) {
+        QPainter g(&Img);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.translate(2.5, 1.0);
+        QPainterPath p;
+        p.moveTo(8, 60);
+        for (int i = 1; i < 40; ++i)
+            p.lineTo(8 + i * 2.6, 40 + 30 * std::sin(i / 4.0) + (i % 3)); // folds over itself
+        g.strokePath(p, QPen(Colour, 11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        return g.transform();
+    };
+    for (const QColor colour : {QColor(255, 255, 0, 127), QColor(10, 20, 200, 1), QColor(0, 0, 0, 254),
+                                QColor(250, 60, 120, 255)}) {
+        SCOPED_TRACE(colour.name(QColor::HexArgb).toStdString());
+        TObjectLayer layer;
+        layer.MakeCoverage(box, TObjectLayer::FillValue(colour),
+                           [&](QImage& img, std::vector<QPoint>&, const TObjectLayer::TFillDone&) {
+                               return stroke(img, Qt::white);
+                           });
+        ASSERT_TRUE(layer.Ready);
+        for (int kind : {0, 1, 2}) {
+            QImage expected = Background(kind, box), got = expected;
+            stroke(expected, colour);
+            layer.BlendOnto(got);
+            EXPECT_TRUE(got == expected) << "background " << kind;
+            EXPECT_FALSE(got == Background(kind, box)) << "drawn at all";
+        }
+    }
+}
+
+// An object with parts erased is drawn on a transparent image of its own, the erased pixels
+// cleared, and that image put over the page: the kept blends must give the same, band by band.
+TEST(ObjectLayer, BlendedAsOneImageWithPixelsCutOut) {
+    const QSize box(110, 70);
+    TObjectLayer layer;
+    layer.Make(box, [](QImage& img, std::vector<QPoint>&, const TObjectLayer::TFillDone& done) {
+        return DrawFills(img, &done);
+    });
+    ASSERT_TRUE(layer.Ready);
+    std::vector<uint8_t> cut(size_t(box.width()) * box.height(), 0);
+    const QRect erased[] = {{20, 10, 15, 40}, {60, 25, 40, 6}, {0, 0, 3, 3}};
+    QImage own(box, QImage::Format_ARGB32_Premultiplied);
+    own.fill(0);
+    DrawFills(own, nullptr);
+    for (const QRect& r : erased)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                cut[size_t(y) * box.width() + x] = 1;
+                own.setPixel(x, y, 0);
+            }
+    const QPoint at(-12, 9);        // partly off the page
+    for (int kind : {1, 2, 0, 1}) { // the second time from the remembered results
+        QImage expected = Background(kind, {100, 80}), got = expected;
+        QPainter(&expected).drawImage(at, own);
+        // In two bands of rows, as a banded redraw puts them.
+        layer.BlendOntoAsOne(got, at, 0, 33, cut.data(), box.width());
+        layer.BlendOntoAsOne(got, at, 33, box.height(), cut.data() + 33 * box.width(), box.width());
+        EXPECT_TRUE(got == expected) << "background " << kind;
     }
 }
