@@ -32,7 +32,7 @@
 
 namespace {
 
-void Progress(bool Show, int Position) {
+void ShowCacheProgress(bool Show, int Position) {
     if (Show && frmProgress) {
         frmProgress->ProgressBar->setValue(Position);
         QCoreApplication::processEvents();
@@ -271,7 +271,7 @@ void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
     const TNoteSources sources(Events(), notes);
 
     // A fresh cache folder.
-    Progress(ShowProgress, 0);
+    ShowCacheProgress(ShowProgress, 0);
     CacheNoteList.clear();
     const QString folder = TempFolder + QStringLiteral("$tmp_CacheNote");
     if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) DeleteFolder(folder);
@@ -298,7 +298,7 @@ void TfrmCanvas::RebuildNoteCache(bool ShowProgress) {
         },
         std::min(kInFlight, RedrawThreadCount()));
     CacheNoteList = notes;
-    Progress(ShowProgress, n);
+    ShowCacheProgress(ShowProgress, n);
 }
 
 // ---- The fill after an open ---------------------------------------------------------------------
