@@ -12,7 +12,7 @@
 
 namespace vx::pens {
 
-QImage* PlainTarget(QPainter& Painter, QPointF& Offset) {
+QImage* PlainImage(QPainter& Painter) {
     if (!Painter.isActive()) return nullptr;
     QPaintDevice* device = Painter.device();
     if (!device || device->devType() != QInternal::Image) return nullptr;
@@ -25,6 +25,12 @@ QImage* PlainTarget(QPainter& Painter, QPointF& Offset) {
         Painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         !Painter.testRenderHint(QPainter::Antialiasing))
         return nullptr;
+    return image;
+}
+
+QImage* PlainTarget(QPainter& Painter, QPointF& Offset) {
+    QImage* image = PlainImage(Painter);
+    if (!image) return nullptr;
     const QTransform t = Painter.deviceTransform();
     if (t.type() > QTransform::TxTranslate) return nullptr;
     Offset = QPointF(t.dx(), t.dy());

@@ -21,8 +21,9 @@ namespace vx::pens {
 
 // The image a painter draws into when it can be written directly with the painter's own
 // source-over arithmetic: an ARGB32-premultiplied image of its own pixels (not shared, device
-// pixel ratio 1), no clipping, full opacity, source-over, antialiased, at most translated.
-// Null otherwise; Offset receives the translation.
+// pixel ratio 1), no clipping, full opacity, source-over, antialiased. Null otherwise.
+QImage* PlainImage(QPainter& Painter);
+// The same, when the painter is also at most translated; Offset receives the translation.
 QImage* PlainTarget(QPainter& Painter, QPointF& Offset);
 
 class TLiveStrokeCoverage {

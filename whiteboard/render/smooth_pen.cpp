@@ -440,16 +440,8 @@ const QBrush& TSmoothPen::DabBrush() {
 // premultiplied image without clipping, drawn on at full opacity, source-over, antialiased,
 // through an affine transform; anything else is filled through the painter.
 bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
-    QPaintDevice* device = fGraphic->device();
-    if (!device || device->devType() != QInternal::Image) return false;
-    QImage* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
-        !image->isDetached())
-        return false;
-    if (fGraphic->hasClipping() || fGraphic->opacity() != 1.0 ||
-        fGraphic->compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !fGraphic->testRenderHint(QPainter::Antialiasing))
-        return false;
+    QImage* image = vx::pens::PlainImage(*fGraphic);
+    if (!image) return false;
     const QTransform t = fGraphic->deviceTransform();
     if (t.type() > QTransform::TxShear) return false;
     const QRectF box(x, y, s, s);
