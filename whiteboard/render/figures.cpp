@@ -58,16 +58,13 @@ void PaintFigure(QPainter& G, TEventKind Kind, const QRectF& R, QPoint Start, QP
     if (!P.isEmpty()) G.strokePath(P, Pen);
 }
 
+int DotWidth(const TEventDetail& ED) {
+    return ED.Transparent == 255 ? std::max(1, vx::RoundHalfEven(ED.PenWidth / 2.0)) : ED.PenWidth;
+}
+
 void DrawDetailDot(QImage& Bmp, int X, int Y, const TEventDetail& ED, const QTransform& Transform) {
-    int w;
-    int alpha;
-    if (ED.Transparent == 255) {
-        w = std::max(1, vx::RoundHalfEven(ED.PenWidth / 2.0));
-        alpha = 255;
-    } else {
-        w = ED.PenWidth;
-        alpha = ED.Transparent;
-    }
+    const int w = DotWidth(ED);
+    const int alpha = ED.Transparent == 255 ? 255 : ED.Transparent;
     if (w <= 0) return;
     QImage view = ViewOf(Bmp);
     QPainter g(&view);

@@ -18,3 +18,5 @@ void PaintFigure(QPainter& G, TEventKind Kind, const QRectF& R, QPoint Start, QP
 // The end dot of a replayed stroke at (X, Y) in the detail's colour and width; Transform is the
 // stroke's own (rotation about its centre).
 void DrawDetailDot(QImage& Bmp, int X, int Y, const TEventDetail& ED, const QTransform& Transform = {});
+// The pen width of that dot's outline (its size too): half the stroke's width when opaque.
+int DotWidth(const TEventDetail& ED);

@@ -101,6 +101,11 @@ class TPointGroups {
     std::array<std::vector<const TFreePenPoints*>, kSlotCount> FFlat;
 };
 
+// The figures: lines, arrows, rectangles and ellipses, drawn by PaintFigure.
+bool IsFigure(TEventKind Kind) {
+    return Kind >= ekLine && Kind <= ekEArrow;
+}
+
 // One event ready for replay.
 struct TReplayJob {
     const TEventMaster* EM = nullptr;
@@ -524,16 +529,32 @@ QTransform DrawJobOn(QImage& Target, const TReplayJob& J, int PW, int PH, TRepla
 // Makes the kept layer of a job into Into: its object drawn over nothing, fill by fill; for a
 // band, only the rows of the band, from the dabs that reach them.
 void MakeLayer(const TReplayJob& J, TObjectLayer& Into, int PW, int PH, const TPieceRows& Rows) {
-    // The highlighter is one translucent polyline: its coverage is drawn in white instead,
-    // which the painter fills on this thread (see MakeCoverage).
-    const bool highlighter = J.EM->Kind == ekFree && J.ED->Transparent != 255;
+    // The highlighter is one translucent polyline and a figure one fill: their coverage is drawn
+    // in white instead, which the painter fills on this thread (see MakeCoverage).
+    const bool oneFill = (J.EM->Kind == ekFree && J.ED->Transparent != 255) || IsFigure(J.EM->Kind);
     const auto draw = [&](QImage& Layer, std::vector<QPoint>& Dots, const TObjectLayer::TFillDone& Done) {
         TReplayContext ctx;
-        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done, highlighter);
+        return DrawJobOn(Layer, J, PW, PH, ctx, Rows, &Dots, &Done, oneFill);
     };
-    if (highlighter && !Rows.Band)
+    if (oneFill && !Rows.Band)
         return Into.MakeCoverage(J.Box.size(), TObjectLayer::FillValue(ObjectColour(*J.ED)), draw);
-    if (!Rows.Band) return Into.Make(J.Box.size(), draw);
+    if (!Rows.Band) {
+        QImage scratch(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
+        if (scratch.isNull()) return; // not Ready: drawn again next time
+        scratch.fill(0);
+        Into.MakeRows(scratch, 0, scratch.height(), draw);
+        // End dots wider than a pixel are one fill each, drawn over the stroke: kept after it.
+        // A hairline dot is drawn afresh over the layer each time (its outline's joins blend
+        // some pixels twice within the one drawing).
+        if (Into.Ready && DotWidth(*J.ED) >= 2) {
+            for (const QPoint& d : Into.Dots) {
+                DrawDetailDot(scratch, d.x(), d.y(), *J.ED, Into.Transform);
+                Into.KeepLaterFill(scratch, FillReach(Into.Transform, QRectF(d, d), DotWidth(*J.ED) + 2));
+            }
+            Into.Dots.clear();
+        }
+        return;
+    }
     const int y0 = Rows.Y0 - J.Box.y(), y1 = Rows.Y1 - J.Box.y();
     QImage scratch = BandImage(J.Box.size(), y0, y1);
     Into.MakeRows(scratch, y0, y1, draw);
@@ -574,7 +595,7 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
 
     // Parts of it erased: the kept blends go over the page as the object's own image would,
     // the erased pixels left out, without drawing that image.
-    if (kept && kept->Dots.empty()) {
+    if (kept && kept->Dots.empty() && !kept->Overlaid()) {
         QImage page = Page.Window(QRect(0, 0, PW, PH));
         if (!page.isNull()) {
             const int w = J.Box.width(), rows = ty1 - ty0;
@@ -710,15 +731,29 @@ bool AttachPicture(TReplayJob& Job, const TEventModel& m, TPictureCache& Picture
 
 // Whether a job's layer can be kept: an object the painter draws as fills that each blend a pixel
 // once. The highlighter is one polyline stroked at the end; the plain pen one path stroked at
-// its single up, then its end dot (drawn afresh over the layer); the pressure brush fills dabs;
-// the plain brush strokes a line per point, and a dot where a stroke ends where it began. A pen
-// of a pixel or less is drawn by the thin-line stroker (pixels at the joins of a path, and of a
-// dot's outline, blended twice), so such strokes are replayed.
+// its single up, then its end dot; the pressure brush fills dabs; the plain brush strokes a line
+// per point, and a dot where a stroke ends where it began; a figure is one outline stroked or
+// one shape filled. A pen of a pixel or less is drawn by the thin-line stroker (pixels at the
+// joins of a path, and of a dot's outline, blended twice), so such strokes and outlines are
+// replayed, and such an end dot is drawn afresh over the layer.
 bool LayerCanBeKept(const TReplayJob& J) {
     const TEventDetail& ED = *J.ED;
     const auto& pts = J.Points;
-    // An inserted picture is one image drawn: one blend of each pixel it reaches.
-    if (J.EM->Kind == ekImage) return !J.Picture.isNull();
+    switch (J.EM->Kind) {
+    case ekImage: // one image drawn: one blend of each pixel it reaches
+        return !J.Picture.isNull();
+    case ekFillRect:
+    case ekFillEllipse:
+        return true;
+    case ekLine:
+    case ekRect:
+    case ekEllipse:
+    case ekEArrow:
+    case ekBArrow:
+        return ED.PenWidth >= 2;
+    default:
+        break;
+    }
     if (J.EM->Kind == ekBrush) {
         if (ED.isTablet) return true;
         const int dot = ED.Transparent == 255 ? vx::RoundHalfEven(ED.PenWidth / 2.0) : ED.PenWidth;

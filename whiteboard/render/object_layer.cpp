@@ -94,6 +94,7 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
     Words.clear();
     Dots.clear();
     Ready = false;
+    FOverlaid = false;
     Y0 = std::clamp(Y0, 0, Scratch.height());
     Y1 = std::clamp(Y1, Y0, Scratch.height());
     if (Scratch.isNull() || Scratch.format() != QImage::Format_ARGB32_Premultiplied)
@@ -106,7 +107,7 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
         recorder->Take(R);
     });
     if (!recorder) {
-        KeepSingleFill(Scratch, Y0, Y1);
+        KeepSingleFill(Scratch, 0, Scratch.width(), Y0, Y1);
         return;
     }
     recorder->Take(Scratch.rect());
@@ -167,33 +168,44 @@ void TObjectLayer::MakeCoverage(QSize Size, uint32_t Colour, const TDraw& Draw) 
     Words.clear();
     Dots.clear();
     Ready = false;
+    FOverlaid = false;
     QImage scratch(Size, QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull()) return; // not Ready: drawn again next time
     scratch.fill(0);
     Transform = Draw(scratch, Dots, [](const QRect&) {});
-    KeepSingleFill(scratch, 0, Size.height(), &Colour);
+    KeepSingleFill(scratch, 0, Size.width(), 0, Size.height(), &Colour);
 }
 
-void TObjectLayer::KeepSingleFill(const QImage& Scratch, int Y0, int Y1, const uint32_t* Coverage) {
-    const int w = Scratch.width();
+void TObjectLayer::KeepLaterFill(QImage& Scratch, const QRect& Reach) {
+    const QRect r = Reach & Scratch.rect();
+    if (!Ready || r.isEmpty()) return;
+    const size_t runs = Runs.size();
+    KeepSingleFill(Scratch, r.left(), r.right() + 1, r.top(), r.bottom() + 1);
+    FOverlaid = FOverlaid || Runs.size() != runs;
+}
+
+void TObjectLayer::KeepSingleFill(QImage& Scratch, int X0, int X1, int Y0, int Y1, const uint32_t* Coverage) {
+    uchar* bits = Scratch.bits(); // the very bytes drawn on (the scratch is not shared)
+    const qsizetype line = Scratch.bytesPerLine();
     for (int y = Y0; y < Y1; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(Scratch.constScanLine(y));
-        for (int x = 0; x < w;) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + y * line);
+        for (int x = X0; x < X1;) {
             if (!row[x]) { // no blend, or one that changes nothing
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < w && row[x])
+            while (x < X1 && row[x])
                 ++x;
             Runs.push_back({y, start, x - start, uint32_t(Words.size()), true});
             if (!Coverage) {
                 Words.insert(Words.end(), row + start, row + x);
-                continue;
+            } else {
+                // What a fill in the colour leaves over nothing: the colour times the coverage.
+                for (int i = start; i < x; ++i)
+                    Words.push_back(vx::blend::ByteMul(*Coverage, row[i] >> 24));
             }
-            // What a fill in the colour leaves over nothing: the colour times the coverage.
-            for (int i = start; i < x; ++i)
-                Words.push_back(vx::blend::ByteMul(*Coverage, row[i] >> 24));
+            std::fill(row + start, row + x, 0u);
         }
     }
     Runs.shrink_to_fit();
@@ -206,6 +218,7 @@ void TObjectLayer::Append(const TObjectLayer& Band) {
         Transform = Band.Transform;
         Dots = Band.Dots;
     }
+    FOverlaid = FOverlaid || Band.FOverlaid;
     const uint32_t at = uint32_t(Words.size());
     for (TRun r : Band.Runs) {
         r.At += at;

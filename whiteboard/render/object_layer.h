@@ -40,6 +40,13 @@ struct TObjectLayer {
     // onto Scratch, a transparent image of the object's whole size whose other rows are never
     // read. Draw may leave out what does not reach those rows.
     void MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw);
+    // Keeps one more fill after everything kept so far (an end dot drawn over the stroke): the
+    // drawing left on Scratch within Reach, where Scratch was transparent before it; a single
+    // fill, each pixel blended once. Scratch is transparent again afterwards. After such a fill
+    // a pixel may have blends in two runs, which BlendOntoAsOne cannot take (see Overlaid).
+    void KeepLaterFill(QImage& Scratch, const QRect& Reach);
+    // Whether fills were kept after the object's own (KeepLaterFill).
+    bool Overlaid() const { return FOverlaid; }
     // Adds the rows of Band, a layer made by MakeRows for rows below all of this one's (the
     // bands of one object, top to bottom); its dots and transform too when this one is empty.
     void Append(const TObjectLayer& Band);
@@ -50,7 +57,8 @@ struct TObjectLayer {
     // The premultiplied value the painter blends a solid fill of Colour with, taken from the
     // painter itself.
     static uint32_t FillValue(const QColor& Colour);
-    // Blends the layer's rows [Y0, Y1) over Target as one image: each pixel's blends made over
+    // Blends the layer's rows [Y0, Y1) over Target as one image (not for an Overlaid layer): each
+    // pixel's blends made over
     // nothing, and what that gives put over Target, as drawing the object on a transparent image
     // of its own and drawing that image over Target does; pixels for which Cut (one byte per
     // pixel of the layer's rows [Y0, Y1), Width a row) is nonzero are left out, as if cleared
@@ -59,9 +67,10 @@ struct TObjectLayer {
     size_t Bytes() const { return Runs.size() * sizeof(TRun) + Words.size() * sizeof(uint32_t); }
 
   private:
-    // The runs of a drawing that was a single fill: each pixel it left is its only blend.
+    // The runs of a drawing that was a single fill, in the columns [X0, X1) of the rows [Y0, Y1):
+    // each pixel it left is its only blend; the pixels are cleared as they are taken.
     // Coverage: Colour times the alpha each pixel shows, instead of the pixel itself.
-    void KeepSingleFill(const QImage& Scratch, int Y0, int Y1, const uint32_t* Coverage = nullptr);
+    void KeepSingleFill(QImage& Scratch, int X0, int X1, int Y0, int Y1, const uint32_t* Coverage = nullptr);
 
     struct TRun {
         int Y, X, Length;
@@ -80,4 +89,5 @@ struct TObjectLayer {
     // the one before, and then takes the result instead of making the n blends again; the
     // pair is rewritten by the blending, one pixel by one thread, hence mutable.
     mutable std::vector<uint32_t> Words;
+    bool FOverlaid = false;
 };

@@ -184,6 +184,55 @@ TEST_F(ReplayFixture, EveryThreadCountGivesTheSerialReplayPixelForPixel) {
     }
 }
 
+TEST_F(ReplayFixture, KeptFiguresAndEndDotsGiveTheSerialReplay) {
+    // Every figure at outline widths from a hairline up, opaque and translucent, straight and
+    // turned, overlapping one another, and free strokes of every end-dot width (a hairline dot
+    // at width 2), some erased: drawn with their layers made, then from the kept layers, then
+    // at another page size, each time as the plain replay draws them.
+    TEventModel m;
+    vx::testing::TVariedNote v(m, Folder(), 1024, 768);
+    const TEventKind kinds[] = {ekLine, ekRect, ekFillRect, ekEllipse, ekFillEllipse, ekEArrow, ekBArrow};
+    int i = 0;
+    for (TEventKind kind : kinds)
+        for (int width : {1, 2, 3, 6, 11})
+            for (uint8_t alpha : {uint8_t(255), uint8_t(127)}) {
+                const QRect r(30 + (i * 97) % 900, 20 + (i * 61) % 680, 40 + (i * 37) % 160,
+                              20 + (i * 23) % 90);
+                TEventDetail* ed = v.Add(kind, r, 0x203040u * uint32_t(i % 5 + 1), width, i % 3, alpha);
+                if (i % 3 == 1) ed->Angle = 33.3f + float(i);
+                ++i;
+            }
+    for (int width = 1; width <= 9; ++width) {
+        TEventDetail* ed = v.Stroke(ekFree, 40 + width * 100, 300, 80, 1.1, 40.0, 0x00AAFF, width, width % 2);
+        if (width % 3 == 0) ed->Angle = 21.0f;
+        if (width % 4 == 1 && width % 2 == 0)
+            v.Erase(ed, {{60 + width * 100, 240}, {80 + width * 100, 360}}, 10);
+    }
+    // Short strokes ending at many places: the end dots of the thin ones over other strokes.
+    for (int k = 0; k < 40; ++k) {
+        TEventDetail* ed = v.Stroke(ekFree, 40 + k * 23, 420 + (k % 7) * 9, 8 + k % 11, 0.9 + 0.1 * (k % 3),
+                                    7.0, 0x1050F0u + 0x0A0B0Cu * uint32_t(k), 2 + k % 2, k % 3);
+        if (k % 4 == 1) ed->Angle = 10.0f * float(k);
+    }
+    TEventDetail* erased = v.Stroke(ekFree, 100, 600, 120, 2.0, 30.0, 0xFF8800, 8);
+    v.Erase(erased, {{150, 550}, {170, 650}}, 12);
+    const QString entry = "1.bmp";
+    const TPageLook look{Folder(), 1.0, {}, 0, 255, /*KeepLayers=*/true};
+    for (QSize size : {QSize(1024, 768), QSize(1331, 998), QSize(1024, 768)}) {
+        const QImage serial = SerialReplay(m, size);
+        for (int threads : {1, 3, 16}) {
+            for (int pass = 0; pass < 2; ++pass) {
+                QImage got(size, QImage::Format_ARGB32_Premultiplied);
+                got.fill(kPaper);
+                renderer.DrawNote(m, &entry, got, look, threads);
+                EXPECT_TRUE(got == serial)
+                    << size.width() << " wide, " << threads << " threads, pass " << pass;
+            }
+        }
+    }
+    EXPECT_GT(renderer.KeptLayerBytes(), 0u);
+}
+
 TEST_F(ReplayFixture, KeptBrushLayersFollowEditsOfTheirStrokes) {
     // Brush strokes only (so every kept layer is a brush's) over a figure and a picture: pressure
     // brushes (one turned, one tall enough to be replayed in bands, one over the note's edge),
