@@ -225,6 +225,13 @@ class TPageAccess {
         }
     }
 
+    // Copies the rows [Y0, Y1) of From, an image of the page's size and layout, onto the page.
+    void CopyRows(const QImage& From, int Y0, int Y1) const {
+        if (!FBits || Y0 >= Y1) return;
+        std::memcpy(FBits + qsizetype(Y0) * FLine, From.constBits() + qsizetype(Y0) * FLine,
+                    size_t(Y1 - Y0) * size_t(FLine));
+    }
+
     // Puts T's rows [Y0, Y1) back where they came from (the part inside the page).
     void Restore(const QImage& T, QPoint At, int Y0, int Y1) const {
         if (!FDirect) {
@@ -339,6 +346,13 @@ TErasedArea ErasedArea(const TEventModel& m, const TReplayLookups* L, const TEve
         }
     }
     return erased;
+}
+
+// The areas cut out of a prepared event (see ErasedArea).
+TErasedArea ErasedAreaOf(const TEventModel& m, const TReplayLookups* L, const TReplayJob& J, QSize Page) {
+    TReplayContext ctx;
+    return ErasedArea(m, L, *J.ED, J.EM->TouchIndex, Page.width(), Page.height(), J.Box.topLeft(),
+                      J.Box.size(), ctx);
 }
 
 // Replays the stroke points of one free-pen or brush event onto the painter of a snapshot,
@@ -560,35 +574,59 @@ void MakeLayer(const TReplayJob& J, TObjectLayer& Into, int PW, int PH, const TP
     Into.MakeRows(scratch, y0, y1, draw);
 }
 
+// An image of Size for a replay of the rows [Y0, Y1) of a box: those rows transparent, the others
+// never put back. A small box takes plain memory (its other rows hold whatever was there); a
+// large one is mapped on demand (see BandImage).
+QImage RowsImage(QSize Size, int Y0, int Y1) {
+    constexpr qint64 kPlainBytes = qint64(4) << 20;
+    if (qint64(Size.width()) * Size.height() * 4 > kPlainBytes) return BandImage(Size, Y0, Y1);
+    QImage image(Size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    const int y0 = std::clamp(Y0, 0, Size.height()), y1 = std::clamp(Y1, y0, Size.height());
+    std::memset(image.bits() + qsizetype(y0) * image.bytesPerLine(), 0,
+                size_t(y1 - y0) * size_t(image.bytesPerLine()));
+    return image;
+}
+
 // Replays one prepared event onto the page (all of it, or one band of its rows): snapshot of
-// its box, the erased parts, the object drawn over the snapshot, the snapshot put back.
-void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& J, const TPageAccess& Page,
+// its box, the erased parts (Erased: from ErasedArea), the object drawn over the snapshot, the
+// snapshot put back.
+void ReplayJob(const TReplayJob& J, const TErasedArea& erased, const TPageAccess& Page,
                const TPieceRows& Rows) {
     const TEventDetail& ED = *J.ED;
-    const int slot = J.EM->TouchIndex;
     const int PW = Page.Width, PH = Page.Height;
     const int MinY = J.Box.y();
     TReplayContext ctx;
 
-    // The rows of the box this replay puts back.
+    // The rows of the box this replay puts back, and whether they are all of its rows.
     const int ty0 = Rows.Band ? Rows.Y0 - MinY : 0, ty1 = Rows.Band ? Rows.Y1 - MinY : J.Box.height();
-
-    // Parts cut out by partial-eraser strokes.
-    const TErasedArea erased = ErasedArea(m, L, ED, slot, PW, PH, J.Box.topLeft(), J.Box.size(), ctx);
+    const bool wholeBox = ty0 <= 0 && ty1 >= J.Box.height();
 
     // A stroke whose layer is kept: the layer is made once (the stroke drawn over nothing; a
     // band of a stroke leaves it to the redraw, which makes it before the bands run), then its
-    // blends are made again over the page. With nothing erased and no end dot to draw over it,
-    // they go straight onto the page's pixels.
+    // blends are made again over the page. With nothing erased they go straight onto the
+    // page's pixels, and the hairline end dots are drawn over them afresh where they reach
+    // these rows: on the page itself when all of the dot's pixels lie in the rows.
     const TObjectLayer* kept = nullptr;
     if (J.Layer) {
         if (!J.Layer->Ready && !Rows.Band) MakeLayer(J, *J.Layer, PW, PH, Rows);
         if (J.Layer->Ready) kept = J.Layer;
     }
-    if (kept && erased.Path.isEmpty() && kept->Dots.empty()) {
+    if (kept && erased.Path.isEmpty()) {
+        QImage box = kept->Dots.empty() ? QImage() : Page.Window(J.Box); // the page's own pixels
+        std::vector<QPoint> dots;
+        bool inPlace = true;
+        for (const QPoint& d : kept->Dots) {
+            const QRect reach = FillReach(kept->Transform, QRectF(d, d), DotWidth(ED) + 2);
+            if (reach.bottom() < ty0 || reach.top() >= ty1) continue; // none of its pixels here
+            inPlace = inPlace && !box.isNull() && (wholeBox || (reach.top() >= ty0 && reach.bottom() < ty1));
+            dots.push_back(d);
+        }
         QImage page = Page.Window(QRect(0, 0, PW, PH));
-        if (!page.isNull()) {
+        if (inPlace && !page.isNull()) {
             kept->BlendOnto(page, J.Box.topLeft(), ty0, ty1);
+            for (const QPoint& d : dots)
+                DrawDetailDot(box, d.x(), d.y(), ED, kept->Transform);
             return;
         }
     }
@@ -616,14 +654,13 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     // page's own pixels through an image of the box's size: the same pixels, the same
     // coordinates, without copying them out and back. Otherwise a copy is taken; a band replay
     // takes only its band's rows, the others stay transparent (scratch, never put back).
-    QImage T = Rows.Band ? QImage() : Page.Window(J.Box);
+    QImage T = wholeBox ? Page.Window(J.Box) : QImage();
     const bool inPlace = !T.isNull();
     if (!inPlace)
-        if (!inPlace)
-            T = Rows.Band ? BandImage(J.Box.size(), ty0, ty1)
-                          : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
+        T = Rows.Band ? RowsImage(J.Box.size(), ty0, ty1)
+                      : QImage(J.Box.size(), QImage::Format_ARGB32_Premultiplied);
     if (T.isNull()) return;                                    // no memory for it: the object is left out
-    if (!inPlace) Page.Snapshot(T, J.Box.topLeft(), ty0, ty1); // a band's other rows are zero
+    if (!inPlace) Page.Snapshot(T, J.Box.topLeft(), ty0, ty1); // a band's other rows are never put back
 
     // The object, drawn on its own layer when parts of it are erased, so that the erased
     // areas keep what the snapshot shows.
@@ -631,7 +668,7 @@ void ReplayJob(const TEventModel& m, const TReplayLookups* L, const TReplayJob& 
     QImage* target = &T;
     if (!erased.Path.isEmpty()) {
         if (Rows.Band) {
-            layer = BandImage(T.size(), ty0, ty1); // transparent as it comes
+            layer = RowsImage(T.size(), ty0, ty1);
         } else {
             layer = QImage(T.size(), QImage::Format_ARGB32_Premultiplied);
             layer.fill(Qt::transparent);
@@ -848,6 +885,55 @@ void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
     }
 }
 
+// The prepared objects replayed over the page by the pool's threads, with their erased areas;
+// PaperRows: the note picture's page, copied first (null: the page holds it already).
+void ReplayInBands(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
+                   const std::vector<TErasedArea>& Erased, const TPageAccess& Page, const QImage* PaperRows,
+                   int Threads) {
+    // The page is replayed band by band of rows, each band by one thread, every object in list
+    // order over the band's rows: a band's pixels stay in the thread's cache while all the
+    // objects are blended over them, and no band waits for another. A kept layer blends just
+    // the band's rows; an object the painter draws is drawn whole onto a snapshot of its box,
+    // of which the band's rows are put back, once for each band it reaches.
+    const int PW = Page.Width, PH = Page.Height;
+    const int rows = std::max(8, (PH + 4 * Threads - 1) / (4 * Threads));
+    const int bands = (PH + rows - 1) / rows;
+    const TReplayGraph side = BuildReplayGraph(std::vector<QRect>(size_t(bands)), QRect(0, 0, PW, PH));
+    std::vector<QRect> boxes;
+    boxes.reserve(Jobs.size());
+    for (const TReplayJob& job : Jobs)
+        boxes.push_back(job.Box.intersected(QRect(0, 0, PW, PH)));
+    // An object the painter draws whole that reaches more bands than there are threads would be
+    // drawn more times over than one thread drawing it once while the others wait: it is drawn
+    // once, between the bands of the objects before it and those after.
+    auto drawnWhole = [&](size_t i) {
+        const TReplayJob& job = Jobs[i];
+        if ((job.Layer && job.Layer->Ready) || ReplayedInBands(job) || boxes[i].isEmpty()) return false;
+        return boxes[i].bottom() / rows - boxes[i].top() / rows + 1 > Threads;
+    };
+    bool paperPending = PaperRows != nullptr;
+    auto runBands = [&](size_t From, size_t To) {
+        Pool.Run(side, [&](int band) {
+            const int y0 = band * rows, y1 = std::min(PH, y0 + rows);
+            if (paperPending) Page.CopyRows(*PaperRows, y0, y1);
+            for (size_t i = From; i < To; ++i) {
+                const QRect& r = boxes[i];
+                const int o0 = std::max(y0, r.top()), o1 = std::min(y1, r.bottom() + 1);
+                if (o0 < o1) ReplayJob(Jobs[i], Erased[i], Page, {o0, o1, true});
+            }
+        });
+        paperPending = false;
+    };
+    size_t from = 0;
+    for (size_t i = 0; i < Jobs.size(); ++i) {
+        if (!drawnWhole(i)) continue;
+        if (i > from || paperPending) runBands(from, i);
+        ReplayJob(Jobs[i], Erased[i], Page, {0, 0, false});
+        from = i + 1;
+    }
+    if (from < Jobs.size() || paperPending) runBands(from, Jobs.size());
+}
+
 } // namespace
 
 bool IsNoteOf(const TEventMaster& EM, const QString& Entry) {
@@ -868,18 +954,25 @@ TNoteRenderer::~TNoteRenderer() = default;
 
 // ---- Note picture, background picture, logo ---------------------------------------------------
 
+const QImage* TNoteRenderer::KeptPaper(const TEventMaster& EM, const QString& Folder, double Scale,
+                                       const QImage& Bmp) {
+    const QImage& kept = FPaper.Page;
+    if (kept.isNull() || FPaper.Scale != Scale || kept.size() != Bmp.size() ||
+        kept.format() != Bmp.format() || kept.bytesPerLine() != Bmp.bytesPerLine())
+        return nullptr;
+    const QImage pic = CachedPicture(Folder + EM.NoteName + ".bmp");
+    return !pic.isNull() && FPaper.Picture == pic.cacheKey() ? &kept : nullptr;
+}
+
 void TNoteRenderer::DrawBackground(QImage& Bmp, const TEventMaster& EM, const QString& Folder, double Scale) {
+    if (const QImage* kept = KeptPaper(EM, Folder, Scale, Bmp)) {
+        std::memcpy(Bmp.bits(), kept->constBits(), size_t(kept->sizeInBytes()));
+        return;
+    }
     const QImage pic = CachedPicture(Folder + EM.NoteName + ".bmp");
     if (pic.isNull()) {
         // A note whose picture is unreadable keeps what the bitmap holds; its strokes still draw.
         TraceLine("DrawBackground: cannot open note picture " + EM.NoteName + ".bmp");
-        return;
-    }
-    const QImage& kept = FPaper.Page;
-    if (FPaper.Picture == pic.cacheKey() && FPaper.Scale == Scale && !kept.isNull() &&
-        kept.size() == Bmp.size() && kept.format() == Bmp.format() &&
-        kept.bytesPerLine() == Bmp.bytesPerLine()) {
-        std::memcpy(Bmp.bits(), kept.constBits(), size_t(kept.sizeInBytes()));
         return;
     }
     PaintNotePicture(Bmp, pic, Scale);
@@ -971,44 +1064,41 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
             paintPaper();
             const TPageAccess page(Bmp);
             for (const TReplayJob& job : jobs)
-                ReplayJob(m, &lookups, job, page, {0, 0, false});
+                ReplayJob(job, ErasedAreaOf(m, &lookups, job, Bmp.size()), page, {0, 0, false});
         } else {
             if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
-            // Large pressure-brush strokes are cut into bands of rows, each its own piece: one
-            // band per thread when the stroke covers the whole note, but several dabs high, so
-            // that few dabs are plotted by two bands, and along the graph's cells, so that the
-            // bands of one stroke do not wait for each other.
-            const int cell = ReplayCellSize(Bmp.size());
-            int bandRows = std::max(64, (PH + threads - 1) / threads);
-            bandRows = (bandRows + cell - 1) / cell * cell;
+            // Layers still to be made are made first, side by side. Large pressure-brush strokes
+            // are made in bands of rows, each its own piece: one band per thread when the stroke
+            // covers the whole note, but several dabs high, so that few dabs are plotted by two
+            // bands.
+            const int makingRows = std::max(64, (PH + threads - 1) / threads);
             constexpr qint64 kBandedArea = 256 * 256;
-            std::vector<std::pair<int, TPieceRows>> pieces;
-            std::vector<QRect> regions;
-            pieces.reserve(jobs.size());
-            regions.reserve(jobs.size());
+            std::vector<std::pair<int, TPieceRows>> making;
             for (size_t i = 0; i < jobs.size(); ++i) {
                 const QRect r = jobs[i].Box.intersected(Bmp.rect());
-                if (r.isEmpty()) continue; // draws nothing that stays
-                if (r.height() >= 2 * bandRows && qint64(r.width()) * r.height() >= kBandedArea &&
+                if (r.isEmpty() || !jobs[i].Layer || jobs[i].Layer->Ready) continue;
+                if (r.height() >= 2 * makingRows && qint64(r.width()) * r.height() >= kBandedArea &&
                     ReplayedInBands(jobs[i])) {
                     for (int y = r.top(); y <= r.bottom();) {
-                        const int end = std::min((y / bandRows + 1) * bandRows, r.bottom() + 1);
-                        pieces.push_back({int(i), TPieceRows{y, end, true}});
-                        regions.push_back(QRect(r.left(), y, r.width(), end - y));
+                        const int end = std::min((y / makingRows + 1) * makingRows, r.bottom() + 1);
+                        making.push_back({int(i), TPieceRows{y, end, true}});
                         y = end;
                     }
                 } else {
-                    pieces.push_back({int(i), TPieceRows{r.top(), r.bottom() + 1, false}});
-                    regions.push_back(r);
+                    making.push_back({int(i), TPieceRows{r.top(), r.bottom() + 1, false}});
                 }
             }
-            MakeLayers(*FPool, jobs, pieces, PW, PH, paintPaper);
+            // The note picture as last painted is copied band by band with the replay below;
+            // otherwise it is painted while the layers are made.
+            const QImage* paperRows = paperOf ? KeptPaper(*paperOf, Look.Folder, Look.Scale, Bmp) : nullptr;
+            MakeLayers(*FPool, jobs, making, PW, PH, paperRows ? std::function<void()>([] {}) : paintPaper);
+
+            std::vector<TErasedArea> erased;
+            erased.reserve(jobs.size());
+            for (const TReplayJob& job : jobs)
+                erased.push_back(ErasedAreaOf(m, &lookups, job, Bmp.size()));
             const TPageAccess page(Bmp);
-            const TReplayGraph graph = BuildReplayGraph(regions, Bmp.rect());
-            FPool->Run(graph, [&](int p) {
-                const auto& [job, rows] = pieces[size_t(p)];
-                ReplayJob(m, &lookups, jobs[size_t(job)], page, rows);
-            });
+            ReplayInBands(*FPool, jobs, erased, page, paperRows, threads);
         }
         if (Look.KeepLayers) {
             if (Bmp.size() != FLayersSize) {
@@ -1048,5 +1138,5 @@ void TNoteRenderer::DrawObject(const TEventModel& m, const TEventMaster& EM, con
         }
     }
     const TPageAccess page(Bmp);
-    ReplayJob(m, nullptr, job, page, {0, 0, false});
+    ReplayJob(job, ErasedAreaOf(m, nullptr, job, Bmp.size()), page, {0, 0, false});
 }

@@ -73,6 +73,10 @@ class TNoteRenderer {
     size_t KeptLayerBytes() const;
 
   private:
+    // The page the note picture of EM painted last, when the same picture at the same zoom on
+    // a page like Bmp paints the very same pixels again; null otherwise.
+    const QImage* KeptPaper(const TEventMaster& EM, const QString& Folder, double Scale, const QImage& Bmp);
+
     using TLayers = std::unordered_map<const TEventMaster*, std::shared_ptr<TObjectLayer>>;
     TPictureCache FPictures;
     // The layers of the last redraw, and those of the last redraw at another page size (zooming

@@ -95,6 +95,7 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
     Dots.clear();
     Ready = false;
     FOverlaid = false;
+    FSegments.clear();
     Y0 = std::clamp(Y0, 0, Scratch.height());
     Y1 = std::clamp(Y1, Y0, Scratch.height());
     if (Scratch.isNull() || Scratch.format() != QImage::Format_ARGB32_Premultiplied)
@@ -169,6 +170,7 @@ void TObjectLayer::MakeCoverage(QSize Size, uint32_t Colour, const TDraw& Draw) 
     Dots.clear();
     Ready = false;
     FOverlaid = false;
+    FSegments.clear();
     QImage scratch(Size, QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull()) return; // not Ready: drawn again next time
     scratch.fill(0);
@@ -181,7 +183,15 @@ void TObjectLayer::KeepLaterFill(QImage& Scratch, const QRect& Reach) {
     if (!Ready || r.isEmpty()) return;
     const size_t runs = Runs.size();
     KeepSingleFill(Scratch, r.left(), r.right() + 1, r.top(), r.bottom() + 1);
-    FOverlaid = FOverlaid || Runs.size() != runs;
+    if (Runs.size() == runs) return;
+    FOverlaid = true;
+    NoteSegment(runs);
+}
+
+void TObjectLayer::NoteSegment(size_t First) {
+    // Runs from First on start over from the top: a segment of their own.
+    if (First > 0 && First < Runs.size() && Runs[First].Y < Runs[First - 1].Y)
+        FSegments.push_back(uint32_t(First));
 }
 
 void TObjectLayer::KeepSingleFill(QImage& Scratch, int X0, int X1, int Y0, int Y1, const uint32_t* Coverage) {
@@ -220,24 +230,41 @@ void TObjectLayer::Append(const TObjectLayer& Band) {
     }
     FOverlaid = FOverlaid || Band.FOverlaid;
     const uint32_t at = uint32_t(Words.size());
+    const size_t first = Runs.size();
     for (TRun r : Band.Runs) {
         r.At += at;
         Runs.push_back(r);
     }
     Words.insert(Words.end(), Band.Words.begin(), Band.Words.end());
+    NoteSegment(first);
+    for (uint32_t start : Band.FSegments)
+        FSegments.push_back(uint32_t(first) + start);
 }
 
 template <class TBlendRun>
 void TObjectLayer::ForRunsOn(QImage& Target, QPoint At, int Y0, int Y1, TBlendRun&& Blend) const {
     const int tw = Target.width(), th = Target.height();
-    for (const TRun& r : Runs) {
-        const int ty = At.y() + r.Y;
-        if (r.Y < Y0 || r.Y >= Y1 || ty < 0 || ty >= th) continue;
-        const int tx = At.x() + r.X;
-        // The run's pixels [lo, hi) lie inside the target.
-        const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
-        if (lo >= hi) continue;
-        Blend(r, reinterpret_cast<uint32_t*>(Target.scanLine(ty)) + tx, Words.data() + r.At, lo, hi);
+    // The rows of the layer that are asked for and lie on the target.
+    const int y0 = std::max(Y0, -At.y()), y1 = int(std::min<qint64>(Y1, qint64(th) - At.y()));
+    if (y0 >= y1 || Runs.empty()) return;
+    uchar* bits = Target.bits();
+    const qsizetype line = Target.bytesPerLine();
+    // Each segment holds its runs row by row from the top: the rows asked for are found by
+    // halving, and the runs of the segments are taken in order (a later fill after the object).
+    const size_t segments = FSegments.size() + 1;
+    for (size_t k = 0; k < segments; ++k) {
+        const auto begin = Runs.begin() + (k == 0 ? 0 : FSegments[k - 1]);
+        const auto end = k + 1 < segments ? Runs.begin() + FSegments[k] : Runs.end();
+        auto it = std::lower_bound(begin, end, y0, [](const TRun& r, int y) { return r.Y < y; });
+        for (; it != end && it->Y < y1; ++it) {
+            const TRun& r = *it;
+            const int tx = At.x() + r.X;
+            // The run's pixels [lo, hi) lie inside the target.
+            const int lo = std::max(0, -tx), hi = std::min(r.Length, tw - tx);
+            if (lo >= hi) continue;
+            Blend(r, reinterpret_cast<uint32_t*>(bits + qsizetype(At.y() + r.Y) * line) + tx,
+                  Words.data() + r.At, lo, hi);
+        }
     }
 }
 

@@ -64,7 +64,10 @@ struct TObjectLayer {
     // pixel of the layer's rows [Y0, Y1), Width a row) is nonzero are left out, as if cleared
     // on that image. Otherwise as BlendOnto.
     void BlendOntoAsOne(QImage& Target, QPoint At, int Y0, int Y1, const uint8_t* Cut, int Width) const;
-    size_t Bytes() const { return Runs.size() * sizeof(TRun) + Words.size() * sizeof(uint32_t); }
+    size_t Bytes() const {
+        return Runs.size() * sizeof(TRun) + Words.size() * sizeof(uint32_t) +
+               FSegments.size() * sizeof(uint32_t);
+    }
 
   private:
     // The runs of a drawing that was a single fill, in the columns [X0, X1) of the rows [Y0, Y1):
@@ -90,4 +93,9 @@ struct TObjectLayer {
     // pair is rewritten by the blending, one pixel by one thread, hence mutable.
     mutable std::vector<uint32_t> Words;
     bool FOverlaid = false;
+    // Where the runs start over from the top row (the runs of a later fill); each segment
+    // between holds its runs row by row, top to bottom.
+    std::vector<uint32_t> FSegments;
+    // Notes a segment at the run First when it starts above the run before it.
+    void NoteSegment(size_t First);
 };
