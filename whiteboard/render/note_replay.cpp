@@ -855,12 +855,26 @@ void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
         if (layer && !layer->Ready) making.push_back(p);
     }
     if (making.empty()) return Alongside();
+    // The largest first, so that the threads finish together instead of one starting a large
+    // picture or a band of a pressure brush while the others have nothing left: by the pixels
+    // a piece covers, a pressure brush's counted four times over (it blends dabs over each).
+    std::vector<size_t> order(making.size());
+    std::vector<qint64> cost(making.size());
+    for (size_t k = 0; k < making.size(); ++k) {
+        const auto& [job, rows] = Pieces[making[k]];
+        const TReplayJob& J = Jobs[size_t(job)];
+        const qint64 height = rows.Band ? rows.Y1 - rows.Y0 : J.Box.height();
+        cost[k] = height * J.Box.width() * (ReplayedInBands(J) ? 4 : 1);
+        order[k] = k;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cost[a] > cost[b]; });
     std::vector<TObjectLayer> parts(making.size());
     // Alongside is one more piece, first in line.
     Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size() + 1), QRect(0, 0, PW, PH)), [&](int i) {
         if (i == 0) return Alongside();
-        const auto& [job, rows] = Pieces[making[size_t(i - 1)]];
-        MakeLayer(Jobs[size_t(job)], parts[size_t(i - 1)], PW, PH, rows);
+        const size_t k = order[size_t(i - 1)];
+        const auto& [job, rows] = Pieces[making[k]];
+        MakeLayer(Jobs[size_t(job)], parts[k], PW, PH, rows);
     });
     for (size_t i = 0; i < making.size();) {
         const int job = Pieces[making[i]].first;
