@@ -18,13 +18,14 @@ class TBlendRecorder {
   public:
     struct TPixel {
         uint32_t OverBlack = 0, OverWhite = 0xFFFFFFFFu;
-        int32_t Last = -1;  // the newest source kept, in Sources
         uint32_t Count = 0; // sources kept
+        uint32_t Out = 0;   // where its sources go in the layer's words, once laid out
+        uint32_t Placed = 0;
         bool Final = false; // OverBlack is the pixel's value, whatever lay under it
     };
     struct TSource {
         uint32_t Value;
-        int32_t Prev;
+        int32_t Pixel; // in Pixels
     };
 
     // Records the image's rows [Y0, Y1).
@@ -67,8 +68,7 @@ class TBlendRecorder {
             p.Final = true;
             return;
         }
-        Sources.push_back({V, p.Last});
-        p.Last = int32_t(Sources.size() - 1);
+        Sources.push_back({V, i});
         ++p.Count;
     }
 
@@ -113,9 +113,10 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
     }
     recorder->Take(Scratch.rect());
 
-    const TBlendRecorder& rec = *recorder;
+    // The runs laid out row by row with room for each pixel's sources, which are then placed in
+    // the order they were blended.
+    TBlendRecorder& rec = *recorder;
     const int w = Scratch.width();
-    std::vector<uint32_t> sources;
     for (int y = Y0; y < Y1; ++y) {
         const int32_t* row = rec.Index.data() + size_t(y - Y0) * size_t(w);
         for (int x = 0; x < w;) {
@@ -129,25 +130,27 @@ void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) 
                 single = IsSingle(rec.Pixels[size_t(row[x++])]) && single;
             Runs.push_back({y, start, x - start, uint32_t(Words.size()), single});
             for (int i = start; i < x; ++i) {
-                const TBlendRecorder::TPixel& p = rec.Pixels[size_t(row[i])];
+                TBlendRecorder::TPixel& p = rec.Pixels[size_t(row[i])];
                 if (single) {
-                    Words.push_back(p.Final ? p.OverBlack : rec.Sources[size_t(p.Last)].Value);
+                    p.Out = uint32_t(Words.size());
+                    Words.push_back(p.OverBlack); // a final value; else its only source, placed below
                 } else if (p.Final) {
                     Words.push_back(kFinal);
                     Words.push_back(p.OverBlack);
                 } else {
-                    // The sources are linked newest first.
-                    sources.clear();
-                    for (int32_t s = p.Last; s >= 0; s = rec.Sources[size_t(s)].Prev)
-                        sources.push_back(rec.Sources[size_t(s)].Value);
                     Words.push_back(p.Count);
                     // Over transparent black the blends give what they gave over black.
                     Words.push_back(0);
                     Words.push_back(p.OverBlack);
-                    Words.insert(Words.end(), sources.rbegin(), sources.rend());
+                    p.Out = uint32_t(Words.size());
+                    Words.resize(Words.size() + p.Count);
                 }
             }
         }
+    }
+    for (const TBlendRecorder::TSource& source : rec.Sources) {
+        TBlendRecorder::TPixel& p = rec.Pixels[size_t(source.Pixel)];
+        if (!p.Final) Words[p.Out + p.Placed++] = source.Value;
     }
     Runs.shrink_to_fit();
     Words.shrink_to_fit();
