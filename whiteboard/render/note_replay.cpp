@@ -842,13 +842,39 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
     return h;
 }
 
+// The pieces in which the layers of the jobs Which are made: a large pressure-brush stroke in
+// bands of rows, one band per thread when the stroke covers the whole page, but several dabs
+// high, so that few dabs are plotted by two bands; any other job whole.
+std::vector<std::pair<int, TPieceRows>> MakingPieces(const std::vector<TReplayJob>& Jobs,
+                                                     const std::vector<int>& Which, QSize Page, int Threads) {
+    const int rows = std::max(64, (Page.height() + Threads - 1) / Threads);
+    constexpr qint64 kBandedArea = 256 * 256;
+    std::vector<std::pair<int, TPieceRows>> pieces;
+    for (const int i : Which) {
+        const QRect r = Jobs[size_t(i)].Box.intersected(QRect(QPoint(0, 0), Page));
+        if (r.isEmpty()) continue;
+        if (r.height() >= 2 * rows && qint64(r.width()) * r.height() >= kBandedArea &&
+            ReplayedInBands(Jobs[size_t(i)])) {
+            for (int y = r.top(); y <= r.bottom();) {
+                const int end = std::min((y / rows + 1) * rows, r.bottom() + 1);
+                pieces.push_back({i, TPieceRows{y, end, true}});
+                y = end;
+            }
+        } else {
+            pieces.push_back({i, TPieceRows{r.top(), r.bottom() + 1, false}});
+        }
+    }
+    return pieces;
+}
+
 // New layers are made before a parallel replay, side by side (a banded stroke's band by band,
 // joined after): each is drawn over nothing, so none waits for another, and the replay then
-// finds them made. A layer whose making failed somewhere is left to be made again. Alongside
-// (which must touch nothing the making reads) runs with them, or alone when none is new.
+// finds them made. A layer whose making failed somewhere, or that Stop left out, is left to be
+// made again. Alongside (which must touch nothing the making reads) runs with them, or alone
+// when none is new.
 void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
                 const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH,
-                const std::function<void()>& Alongside) {
+                const std::function<void()>& Alongside, const std::atomic<bool>* Stop = nullptr) {
     std::vector<size_t> making; // pieces whose job's layer is to be made, in order
     for (size_t p = 0; p < Pieces.size(); ++p) {
         const TObjectLayer* layer = Jobs[size_t(Pieces[p].first)].Layer;
@@ -872,6 +898,7 @@ void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
     // Alongside is one more piece, first in line.
     Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size() + 1), QRect(0, 0, PW, PH)), [&](int i) {
         if (i == 0) return Alongside();
+        if (Stop && Stop->load(std::memory_order_relaxed)) return; // left to be made again
         const size_t k = order[size_t(i - 1)];
         const auto& [job, rows] = Pieces[making[k]];
         MakeLayer(Jobs[size_t(job)], parts[k], PW, PH, rows);
@@ -910,7 +937,7 @@ void ReplayInBands(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
     // the band's rows; an object the painter draws is drawn whole onto a snapshot of its box,
     // of which the band's rows are put back, once for each band it reaches.
     const int PW = Page.Width, PH = Page.Height;
-    const int rows = std::max(8, (PH + 4 * Threads - 1) / (4 * Threads));
+    const int rows = std::max(8, (PH + 2 * Threads - 1) / (2 * Threads));
     const int bands = (PH + rows - 1) / rows;
     const TReplayGraph side = BuildReplayGraph(std::vector<QRect>(size_t(bands)), QRect(0, 0, PW, PH));
     std::vector<QRect> boxes;
@@ -955,16 +982,70 @@ bool IsNoteOf(const TEventMaster& EM, const QString& Entry) {
            QStringView(Entry).left(EM.NoteName.size()) == EM.NoteName;
 }
 
+// Copies of what the layers of pressure-brush strokes are drawn from, made by the worker
+// threads while the board goes on: the board may change or drop the records meanwhile.
+struct TLaterLayers {
+    std::vector<TEventMaster> Masters;
+    std::vector<TEventDetail> Details;
+    std::vector<std::vector<TFreePenPoints>> Points;
+    std::vector<std::vector<const TFreePenPoints*>> PointRefs;
+    std::vector<TReplayJob> Jobs; // over the copies; their layers are the renderer's kept ones
+};
+
+// Starts making the layers of Jobs[Which] on the pool's threads from a thread of its own, the
+// copies they are drawn from held by Holder.
+static void MakeLaterLayers(TReplayPool& Pool, const std::atomic<bool>& Stop, std::thread& Thread,
+                            std::unique_ptr<TLaterLayers>& Holder, const std::vector<TReplayJob>& Jobs,
+                            const std::vector<int>& Which, QSize Page, int Threads) {
+    auto later = std::make_unique<TLaterLayers>();
+    const size_t n = Which.size();
+    later->Masters.reserve(n);
+    later->Details.reserve(n);
+    later->Points.resize(n);
+    later->PointRefs.resize(n);
+    std::vector<int> all;
+    for (size_t k = 0; k < n; ++k) {
+        const TReplayJob& job = Jobs[size_t(Which[k])];
+        later->Masters.push_back(*job.EM);
+        later->Details.push_back(*job.ED);
+        for (const TFreePenPoints* fp : job.Points)
+            later->Points[k].push_back(*fp);
+        for (const TFreePenPoints& fp : later->Points[k])
+            later->PointRefs[k].push_back(&fp);
+        TReplayJob copy = job;
+        copy.EM = &later->Masters[k];
+        copy.ED = &later->Details[k];
+        copy.Points = later->PointRefs[k];
+        later->Jobs.push_back(std::move(copy));
+        all.push_back(int(k));
+    }
+    TLaterLayers* made = later.get();
+    Holder = std::move(later);
+    Thread = std::thread([&Pool, &Stop, made, pieces = MakingPieces(made->Jobs, all, Page, Threads), Page] {
+        MakeLayers(
+            Pool, made->Jobs, pieces, Page.width(), Page.height(), [] {}, &Stop);
+    });
+}
+
 TNoteRenderer::TNoteRenderer() = default;
 
-size_t TNoteRenderer::KeptLayerBytes() const {
+size_t TNoteRenderer::KeptLayerBytes() {
+    FinishLaterLayers();
     size_t n = 0;
     for (const TLayers* layers : {&FLayers, &FOtherLayers})
         for (const auto& [em, layer] : *layers)
             n += layer->Bytes();
     return n;
 }
-TNoteRenderer::~TNoteRenderer() = default;
+TNoteRenderer::~TNoteRenderer() {
+    FStopLater = true; // what is not begun yet would only be thrown away
+    FinishLaterLayers();
+}
+
+void TNoteRenderer::FinishLaterLayers() {
+    if (FLaterThread.joinable()) FLaterThread.join();
+    FLater.reset();
+}
 
 // ---- Note picture, background picture, logo ---------------------------------------------------
 
@@ -1011,6 +1092,7 @@ void TNoteRenderer::DrawBGFile(QImage& Bmp, const QString& File, int Trans) {
 
 void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QImage& Bmp,
                              const TPageLook& Look, int Threads) {
+    FinishLaterLayers();
     const TEventMaster* paperOf = nullptr; // the first master of the note names its picture
     if (NoteEntry) {
         const QString name = NoteNameOf(*NoteEntry);
@@ -1074,6 +1156,7 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
         // The note picture is painted before the first object is replayed over it; new layers are
         // drawn over nothing, so a parallel redraw paints it while they are made.
         const int threads = TPageAccess::DirectFor(Bmp) ? Threads : 1;
+        std::vector<TObjectLayer*> laterLayers;
         if (threads <= 1 || jobs.size() < 2) {
             paintPaper();
             const TPageAccess page(Bmp);
@@ -1081,31 +1164,26 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                 ReplayJob(job, ErasedAreaOf(m, &lookups, job, Bmp.size()), page, {0, 0, false});
         } else {
             if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
-            // Layers still to be made are made first, side by side. Large pressure-brush strokes
-            // are made in bands of rows, each its own piece: one band per thread when the stroke
-            // covers the whole note, but several dabs high, so that few dabs are plotted by two
-            // bands.
-            const int makingRows = std::max(64, (PH + threads - 1) / threads);
-            constexpr qint64 kBandedArea = 256 * 256;
-            std::vector<std::pair<int, TPieceRows>> making;
+            // Layers still to be made are made first, side by side, but for those of pressure-brush
+            // strokes, whose blends are many: such a stroke is drawn directly this time, and its
+            // layer made after the redraw, while the page is on screen.
+            std::vector<int> making, later;
             for (size_t i = 0; i < jobs.size(); ++i) {
-                const QRect r = jobs[i].Box.intersected(Bmp.rect());
-                if (r.isEmpty() || !jobs[i].Layer || jobs[i].Layer->Ready) continue;
-                if (r.height() >= 2 * makingRows && qint64(r.width()) * r.height() >= kBandedArea &&
-                    ReplayedInBands(jobs[i])) {
-                    for (int y = r.top(); y <= r.bottom();) {
-                        const int end = std::min((y / makingRows + 1) * makingRows, r.bottom() + 1);
-                        making.push_back({int(i), TPieceRows{y, end, true}});
-                        y = end;
-                    }
+                TReplayJob& job = jobs[i];
+                if (!job.Layer || job.Layer->Ready || job.Box.intersected(Bmp.rect()).isEmpty()) continue;
+                if (ReplayedInBands(job)) {
+                    later.push_back(int(i));
+                    laterLayers.push_back(job.Layer);
+                    job.Layer = nullptr;
                 } else {
-                    making.push_back({int(i), TPieceRows{r.top(), r.bottom() + 1, false}});
+                    making.push_back(int(i));
                 }
             }
             // The note picture as last painted is copied band by band with the replay below;
             // otherwise it is painted while the layers are made.
             const QImage* paperRows = paperOf ? KeptPaper(*paperOf, Look.Folder, Look.Scale, Bmp) : nullptr;
-            MakeLayers(*FPool, jobs, making, PW, PH, paperRows ? std::function<void()>([] {}) : paintPaper);
+            MakeLayers(*FPool, jobs, MakingPieces(jobs, making, Bmp.size(), threads), PW, PH,
+                       paperRows ? std::function<void()>([] {}) : paintPaper);
 
             std::vector<TErasedArea> erased;
             erased.reserve(jobs.size());
@@ -1113,6 +1191,11 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                 erased.push_back(ErasedAreaOf(m, &lookups, job, Bmp.size()));
             const TPageAccess page(Bmp);
             ReplayInBands(*FPool, jobs, erased, page, paperRows, threads);
+            if (!later.empty()) {
+                for (size_t k = 0; k < later.size(); ++k)
+                    jobs[size_t(later[k])].Layer = laterLayers[k];
+                MakeLaterLayers(*FPool, FStopLater, FLaterThread, FLater, jobs, later, Bmp.size(), threads);
+            }
         }
         if (Look.KeepLayers) {
             if (Bmp.size() != FLayersSize) {

@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +34,7 @@ struct TPageLook {
 };
 
 struct TObjectLayer;
+struct TLaterLayers;
 
 // Replays notes onto bitmaps, keeping the decoded picture files and the worker threads of a
 // parallel replay from one call to the next. Used from one thread at a time.
@@ -69,8 +72,8 @@ class TNoteRenderer {
     QImage CachedPicture(const QString& Path) { return FPictures.Get(Path); }
     TPictureCache& Pictures() { return FPictures; }
 
-    // Memory held by the kept layers (bytes).
-    size_t KeptLayerBytes() const;
+    // Memory held by the kept layers (bytes), those still being made included.
+    size_t KeptLayerBytes();
 
   private:
     // The page the note picture of EM painted last, when the same picture at the same zoom on
@@ -84,6 +87,13 @@ class TNoteRenderer {
     TLayers FLayers, FOtherLayers;
     QSize FLayersSize, FOtherLayersSize;
     std::unique_ptr<TReplayPool> FPool; // made by the first replay that runs in parallel
+    // Layers of pressure-brush strokes made after the redraw that drew the strokes directly,
+    // on the pool's threads, from copies of what they are drawn from; the next call that
+    // needs the pool or the layers stops what is not yet begun and waits for the rest.
+    std::unique_ptr<TLaterLayers> FLater;
+    std::thread FLaterThread;
+    std::atomic<bool> FStopLater{false};
+    void FinishLaterLayers();
     // The page as the note picture last painted it: the same picture at the same zoom on a page
     // of the same size paints the very same pixels, so the next redraw copies them instead of
     // scaling the picture again.

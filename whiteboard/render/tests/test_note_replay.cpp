@@ -233,6 +233,43 @@ TEST_F(ReplayFixture, KeptFiguresAndEndDotsGiveTheSerialReplay) {
     EXPECT_GT(renderer.KeptLayerBytes(), 0u);
 }
 
+TEST_F(ReplayFixture, BrushLayersMadeAfterTheRedrawKeepToWhatTheStrokesWereThen) {
+    // The pressure brush's layers are made while the board goes on after the first redraw: an
+    // edit made at once, or the renderer going away, must not reach them.
+    TEventModel m;
+    vx::testing::TVariedNote v(m, Folder(), 1024, 768);
+    v.Add(ekFillRect, {100, 100, 600, 400}, 0x3366CC);
+    v.Stroke(ekBrush, 120, 380, 160, 4.0, 300.0, 0x2288FF, 7, 1, 255, true)->Angle = 40.0f;
+    v.Stroke(ekBrush, 80, 200, 150, 5.5, 120.0, 0xFF00FF, 6, 0, 255, true);
+    const QSize size(1024, 768);
+    const QString entry = "1.bmp";
+    const TPageLook look{Folder(), 1.0, {}, 0, 255, /*KeepLayers=*/true};
+    auto draw = [&] {
+        QImage got(size, QImage::Format_ARGB32_Premultiplied);
+        got.fill(kPaper);
+        renderer.DrawNote(m, &entry, got, look, 16);
+        return got;
+    };
+    EXPECT_TRUE(draw() == SerialReplay(m, size)) << "first";
+    for (auto& fp : m.FreePtsLists[0]) // moved at once, while its layer is being made
+        fp->mP = TMyPoint{fp->mP.X + 9, fp->mP.Y + 4};
+    m.EDLists[0].Last()->BoundRF.X += 9;
+    m.EDLists[0].Last()->BoundRF.Y += 4;
+    const QImage moved = SerialReplay(m, size);
+    EXPECT_TRUE(draw() == moved) << "moved";
+    EXPECT_TRUE(draw() == moved) << "from the kept layers";
+    EXPECT_GT(renderer.KeptLayerBytes(), 0u);
+
+    // A renderer that goes away while it makes layers.
+    {
+        TNoteRenderer other;
+        QImage got(size, QImage::Format_ARGB32_Premultiplied);
+        got.fill(kPaper);
+        other.DrawNote(m, &entry, got, look, 16);
+        EXPECT_TRUE(got == moved);
+    }
+}
+
 TEST_F(ReplayFixture, KeptBrushLayersFollowEditsOfTheirStrokes) {
     // Brush strokes only (so every kept layer is a brush's) over a figure and a picture: pressure
     // brushes (one turned, one tall enough to be replayed in bands, one over the note's edge),
