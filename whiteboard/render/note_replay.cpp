@@ -1114,6 +1114,18 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
         const TReplayLookups lookups(m);
         const QString& entry = *NoteEntry;
         const int PW = Bmp.width(), PH = Bmp.height();
+        if (Threads > 1) {
+            // The pictures of the note not decoded yet are decoded side by side.
+            std::vector<QString> pictures;
+            if (paperOf) pictures.push_back(Look.Folder + paperOf->NoteName + ".bmp");
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                for (const auto& em : m.EMLists[slot])
+                    if (em->Kind == ekImage && em->StrData < m.StrDataList.size() && IsNoteOf(*em, entry)) {
+                        const TEventDetail* ed = lookups.Detail(slot, em->EventID);
+                        if (ed && !ed->Deleted) pictures.push_back(Look.Folder + m.StrDataList[em->StrData]);
+                    }
+            FPictures.Prefetch(pictures);
+        }
 
         std::vector<TReplayJob> jobs;
         for (int slot = 0; slot < kSlotCount; ++slot) {

@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <thread>
+
 QImage ReadPictureArgb(const QString& Path) {
     QImageReader reader(Path);
     reader.setDecideFormatFromContent(true);
@@ -46,20 +49,52 @@ QImage TPictureCache::Get(const QString& Path) {
         FBytes -= it->second.Bytes;
         FEntries.erase(it);
     }
-    QImage pic = ReadPictureArgb(Path);
+    return Keep(Path, stamp, ReadPictureArgb(Path));
+}
+
+QImage TPictureCache::Keep(const QString& Path, const TFileStamp& Stamp, QImage Pic) {
     ++FDecodes;
     // Unreadable files are not kept: a later call reads them again (a stat and a failed open).
-    if (pic.isNull()) return pic;
-    const int64_t bytes = int64_t(pic.sizeInBytes());
-    if (bytes > FBudget) return pic; // too large to keep: used once
+    if (Pic.isNull()) return Pic;
+    const int64_t bytes = int64_t(Pic.sizeInBytes());
+    if (bytes > FBudget) return Pic; // too large to keep: used once
+    FBytes -= FEntries.count(Path) ? FEntries[Path].Bytes : 0;
     TEntry& e = FEntries[Path];
-    e.Stamp = stamp;
-    e.Picture = pic;
+    e.Stamp = Stamp;
+    e.Picture = Pic;
     e.Bytes = bytes;
     e.LastUse = ++FUseClock;
     FBytes += bytes;
     Trim(Path);
-    return pic;
+    return Pic;
+}
+
+void TPictureCache::Prefetch(const std::vector<QString>& Paths) {
+    struct TDecode {
+        QString Path;
+        TFileStamp Stamp;
+        QImage Picture;
+    };
+    std::vector<TDecode> decodes;
+    for (const QString& path : Paths) {
+        TFileStamp stamp;
+        if (!StampOf(path, stamp)) continue; // left to Get, which reads what it can
+        const auto it = FEntries.find(path);
+        if (it != FEntries.end() && it->second.Stamp == stamp) continue;
+        if (std::any_of(decodes.begin(), decodes.end(), [&](const TDecode& d) { return d.Path == path; }))
+            continue;
+        decodes.push_back({path, stamp, {}});
+    }
+    if (decodes.size() < 2) return; // one picture is decoded by Get as well as here
+    // The decoders share nothing: each reads its own file into its own image.
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < decodes.size(); ++i)
+        threads.emplace_back([&d = decodes[i]] { d.Picture = ReadPictureArgb(d.Path); });
+    decodes[0].Picture = ReadPictureArgb(decodes[0].Path);
+    for (std::thread& t : threads)
+        t.join();
+    for (TDecode& d : decodes)
+        Keep(d.Path, d.Stamp, std::move(d.Picture));
 }
 
 void TPictureCache::Trim(const QString& Keep) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class TPictureCache {
   public:
@@ -17,6 +18,10 @@ class TPictureCache {
     // The file's identity, size and change times are checked on every call, so a file that
     // was rewritten is decoded afresh. Not thread-safe: one owner thread.
     QImage Get(const QString& Path);
+
+    // Makes sure the pictures of Paths are decoded and kept: those not kept yet, or whose files
+    // changed, are decoded side by side, one thread each.
+    void Prefetch(const std::vector<QString>& Paths);
 
     void Clear();
     int64_t Bytes() const { return FBytes; }
@@ -38,6 +43,8 @@ class TPictureCache {
         uint64_t LastUse = 0;
     };
     static bool StampOf(const QString& Path, TFileStamp& Stamp);
+    // Keeps Pic, decoded from Path as it was at Stamp (unless too large), and returns it.
+    QImage Keep(const QString& Path, const TFileStamp& Stamp, QImage Pic);
     void Trim(const QString& Keep);
 
     std::unordered_map<QString, TEntry> FEntries;

@@ -255,6 +255,44 @@ TEST(PictureCache, DecodesOnceUntilTheFileChangesAndKeepsToItsBudget) {
     EXPECT_TRUE(cache.Get(junk.fileName()).isNull());
 }
 
+TEST(PictureCache, PrefetchDecodesTheMissingPicturesOnceEach) {
+    vx::testing::TestApp();
+    QTemporaryDir dir;
+    std::vector<QString> paths;
+    for (int i = 0; i < 4; ++i) {
+        QImage img(60 + i, 40, QImage::Format_RGB32);
+        img.fill(QColor(40 * i, 200, 10));
+        paths.push_back(dir.path() + QString("/p%1.png").arg(i));
+        ASSERT_TRUE(img.save(paths.back()));
+    }
+    QFile junk(dir.path() + "/junk.png");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    TPictureCache cache;
+    EXPECT_FALSE(cache.Get(paths[0]).isNull()); // kept already
+    std::vector<QString> asked = paths;
+    asked.push_back(paths[2]);                 // asked twice
+    asked.push_back(dir.path() + "/none.png"); // missing
+    asked.push_back(junk.fileName());          // unreadable
+    cache.Prefetch(asked);
+    EXPECT_EQ(cache.Decodes(), 1 + 3 + 1); // the three new ones and the unreadable one, once each
+    EXPECT_EQ(cache.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QImage pic = cache.Get(paths[size_t(i)]);
+        EXPECT_EQ(pic.width(), 60 + i);
+        EXPECT_EQ(pic.pixel(3, 3), qRgb(40 * i, 200, 10));
+    }
+    EXPECT_EQ(cache.Decodes(), 5); // all taken from the cache
+    // A rewritten file is decoded again.
+    QImage img(70, 40, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(paths[1]));
+    cache.Prefetch({paths[1], paths[3]});
+    EXPECT_EQ(cache.Get(paths[1]).pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(cache.Decodes(), 6);
+}
+
 TEST(ReplayGraph, PiecesWaitExactlyForEarlierOverlappingOnes) {
     const QRect page(0, 0, 1000, 600);
     struct Case {
