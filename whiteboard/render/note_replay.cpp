@@ -70,15 +70,20 @@ class TPointGroups {
             const auto& list = m.FreePtsLists[size_t(slot)];
             if (list.IsEmpty()) continue;
             std::vector<uint32_t>& start = FStart[size_t(slot)];
-            start.assign(kIds + 1, 0);
-            // The event numbers are read once (each point is an object of its own in memory).
+            // The event numbers are read once (each point is an object of its own in memory),
+            // and counted up to the largest of them.
             std::vector<uint16_t> ids;
             ids.reserve(size_t(list.Count()));
+            uint16_t largest = 0;
             for (const auto& fp : list) {
                 ids.push_back(fp->EventID);
-                ++start[size_t(fp->EventID) + 1];
+                largest = std::max(largest, fp->EventID);
             }
-            for (size_t id = 0; id < kIds; ++id)
+            const size_t n = size_t(largest) + 1;
+            start.assign(n + 1, 0);
+            for (const uint16_t id : ids)
+                ++start[size_t(id) + 1];
+            for (size_t id = 0; id < n; ++id)
                 start[id + 1] += start[id];
             std::vector<uint32_t> next(start.begin(), start.end() - 1);
             std::vector<const TFreePenPoints*>& flat = FFlat[size_t(slot)];
@@ -90,14 +95,13 @@ class TPointGroups {
     }
     std::span<const TFreePenPoints* const> Of(int Slot, uint16_t Id) const {
         const std::vector<uint32_t>& start = FStart[size_t(Slot)];
-        if (start.empty()) return {};
+        if (size_t(Id) + 1 >= start.size()) return {}; // no point of it (or none in the slot)
         return std::span<const TFreePenPoints* const>(FFlat[size_t(Slot)])
             .subspan(start[Id], start[Id + 1] - start[Id]);
     }
 
   private:
-    static constexpr size_t kIds = 65536; // event numbers are 16 bits
-    std::array<std::vector<uint32_t>, kSlotCount> FStart;
+    std::array<std::vector<uint32_t>, kSlotCount> FStart; // per event number up to the largest, and one more
     std::array<std::vector<const TFreePenPoints*>, kSlotCount> FFlat;
 };
 
