@@ -1026,8 +1026,12 @@ static void MakeLaterLayers(TReplayPool& Pool, const std::atomic<bool>& Stop, st
     TLaterLayers* made = later.get();
     Holder = std::move(later);
     Thread = std::thread([&Pool, &Stop, made, pieces = MakingPieces(made->Jobs, all, Page, Threads), Page] {
-        MakeLayers(
-            Pool, made->Jobs, pieces, Page.width(), Page.height(), [] {}, &Stop);
+        try {
+            MakeLayers(
+                Pool, made->Jobs, pieces, Page.width(), Page.height(), [] {}, &Stop);
+        } catch (...) {
+            // Out of memory somewhere: the layers not made are made again by a later redraw.
+        }
     });
 }
 
