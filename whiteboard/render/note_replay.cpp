@@ -846,6 +846,25 @@ uint64_t LayerKey(const TReplayJob& J, QSize Page) {
     return h;
 }
 
+// The order in which layers are made side by side: the largest first, so that the threads
+// finish together instead of one starting a large picture or a band of a pressure brush while
+// the others have nothing left. By the pixels a piece covers, a pressure brush's counted four
+// times over (it blends dabs over each).
+std::vector<size_t> LargestFirst(const std::vector<TReplayJob>& Jobs,
+                                 const std::vector<std::pair<int, TPieceRows>>& Pieces) {
+    std::vector<size_t> order(Pieces.size());
+    std::vector<qint64> cost(Pieces.size());
+    for (size_t k = 0; k < Pieces.size(); ++k) {
+        const auto& [job, rows] = Pieces[k];
+        const TReplayJob& J = Jobs[size_t(job)];
+        const qint64 height = rows.Band ? rows.Y1 - rows.Y0 : J.Box.height();
+        cost[k] = height * J.Box.width() * (ReplayedInBands(J) ? 4 : 1);
+        order[k] = k;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cost[a] > cost[b]; });
+    return order;
+}
+
 // The pieces in which the layers of the jobs Which are made: a large pressure-brush stroke in
 // bands of rows, one band per thread when the stroke covers the whole page, but several dabs
 // high, so that few dabs are plotted by two bands; any other job whole.
@@ -885,19 +904,10 @@ void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
         if (layer && !layer->Ready) making.push_back(p);
     }
     if (making.empty()) return Alongside();
-    // The largest first, so that the threads finish together instead of one starting a large
-    // picture or a band of a pressure brush while the others have nothing left: by the pixels
-    // a piece covers, a pressure brush's counted four times over (it blends dabs over each).
-    std::vector<size_t> order(making.size());
-    std::vector<qint64> cost(making.size());
-    for (size_t k = 0; k < making.size(); ++k) {
-        const auto& [job, rows] = Pieces[making[k]];
-        const TReplayJob& J = Jobs[size_t(job)];
-        const qint64 height = rows.Band ? rows.Y1 - rows.Y0 : J.Box.height();
-        cost[k] = height * J.Box.width() * (ReplayedInBands(J) ? 4 : 1);
-        order[k] = k;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cost[a] > cost[b]; });
+    std::vector<std::pair<int, TPieceRows>> made;
+    for (const size_t p : making)
+        made.push_back(Pieces[p]);
+    const std::vector<size_t> order = LargestFirst(Jobs, made);
     std::vector<TObjectLayer> parts(making.size());
     // Alongside is one more piece, first in line.
     Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size() + 1), QRect(0, 0, PW, PH)), [&](int i) {
@@ -930,11 +940,13 @@ void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
     }
 }
 
-// The prepared objects replayed over the page by the pool's threads, with their erased areas;
-// PaperRows: the note picture's page, copied first (null: the page holds it already).
+// The prepared objects replayed over the page by the pool's threads, with their erased areas.
+// PaperRows: the note picture's page, copied band by band; else PaintPaper, when given, paints
+// the page first. Making: the jobs whose layers are still to be made (whole), made side by side
+// as the replay goes on.
 void ReplayInBands(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
                    const std::vector<TErasedArea>& Erased, const TPageAccess& Page, const QImage* PaperRows,
-                   int Threads) {
+                   const std::function<void()>* PaintPaper, const std::vector<int>& Making, int Threads) {
     // The page is replayed band by band of rows, each band by one thread, every object in list
     // order over the band's rows: a band's pixels stay in the thread's cache while all the
     // objects are blended over them, and no band waits for another. A kept layer blends just
@@ -943,40 +955,85 @@ void ReplayInBands(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
     const int PW = Page.Width, PH = Page.Height;
     const int rows = std::max(8, (PH + 2 * Threads - 1) / (2 * Threads));
     const int bands = (PH + rows - 1) / rows;
-    const TReplayGraph side = BuildReplayGraph(std::vector<QRect>(size_t(bands)), QRect(0, 0, PW, PH));
     std::vector<QRect> boxes;
     boxes.reserve(Jobs.size());
     for (const TReplayJob& job : Jobs)
         boxes.push_back(job.Box.intersected(QRect(0, 0, PW, PH)));
+
+    // The layers still to be made, and the page's paint, are pieces of the first run, ahead of
+    // its bands (the largest layers first). A band that comes to an object whose layer is not
+    // made yet makes it itself, or waits for the thread that makes it.
+    enum : int { kNone, kPending, kMaking, kDone };
+    const size_t n = Jobs.size();
+    std::unique_ptr<std::atomic<int>[]> state(new std::atomic<int>[n + 1]);
+    for (size_t i = 0; i <= n; ++i)
+        state[i].store(kNone, std::memory_order_relaxed);
+    std::vector<std::pair<int, TPieceRows>> pieces;
+    for (const int i : Making) {
+        state[size_t(i)].store(kPending, std::memory_order_relaxed);
+        pieces.push_back({i, TPieceRows{boxes[size_t(i)].top(), boxes[size_t(i)].bottom() + 1, false}});
+    }
+    const std::vector<size_t> order = LargestFirst(Jobs, pieces);
+    std::atomic<int>& paper = state[n]; // the page's paint
+    if (PaintPaper && !PaperRows) paper.store(kPending, std::memory_order_relaxed);
+    // Does job i (n: the paint) unless done or begun, then waits until it is done.
+    auto ensure = [&](size_t i) {
+        int s = state[i].load(std::memory_order_acquire);
+        if (s == kNone || s == kDone) return;
+        if (s == kPending && state[i].compare_exchange_strong(s, kMaking, std::memory_order_acq_rel)) {
+            if (i == n) {
+                (*PaintPaper)();
+            } else {
+                const TReplayJob& job = Jobs[i];
+                MakeLayer(job, *job.Layer, PW, PH, TPieceRows{boxes[i].top(), boxes[i].bottom() + 1, false});
+            }
+            state[i].store(kDone, std::memory_order_release);
+            return;
+        }
+        while (state[i].load(std::memory_order_acquire) != kDone)
+            std::this_thread::yield();
+    };
+
     // An object the painter draws whole that reaches more bands than there are threads would be
     // drawn more times over than one thread drawing it once while the others wait: it is drawn
     // once, between the bands of the objects before it and those after.
     auto drawnWhole = [&](size_t i) {
         const TReplayJob& job = Jobs[i];
-        if ((job.Layer && job.Layer->Ready) || ReplayedInBands(job) || boxes[i].isEmpty()) return false;
+        if (job.Layer || ReplayedInBands(job) || boxes[i].isEmpty()) return false;
         return boxes[i].bottom() / rows - boxes[i].top() / rows + 1 > Threads;
     };
-    bool paperPending = PaperRows != nullptr;
+    bool first = true;
     auto runBands = [&](size_t From, size_t To) {
-        Pool.Run(side, [&](int band) {
+        const size_t ahead = first ? 1 + pieces.size() : 0;
+        const TReplayGraph side =
+            BuildReplayGraph(std::vector<QRect>(ahead + size_t(bands)), QRect(0, 0, PW, PH));
+        Pool.Run(side, [&](int piece) {
+            if (size_t(piece) < ahead) {
+                ensure(piece == 0 ? n : size_t(pieces[order[size_t(piece - 1)]].first));
+                return;
+            }
+            const int band = piece - int(ahead);
             const int y0 = band * rows, y1 = std::min(PH, y0 + rows);
-            if (paperPending) Page.CopyRows(*PaperRows, y0, y1);
+            ensure(n);
+            if (first && PaperRows) Page.CopyRows(*PaperRows, y0, y1);
             for (size_t i = From; i < To; ++i) {
                 const QRect& r = boxes[i];
                 const int o0 = std::max(y0, r.top()), o1 = std::min(y1, r.bottom() + 1);
-                if (o0 < o1) ReplayJob(Jobs[i], Erased[i], Page, {o0, o1, true});
+                if (o0 >= o1) continue;
+                ensure(i);
+                ReplayJob(Jobs[i], Erased[i], Page, {o0, o1, true});
             }
         });
-        paperPending = false;
+        first = false;
     };
     size_t from = 0;
     for (size_t i = 0; i < Jobs.size(); ++i) {
         if (!drawnWhole(i)) continue;
-        if (i > from || paperPending) runBands(from, i);
+        if (i > from || first) runBands(from, i);
         ReplayJob(Jobs[i], Erased[i], Page, {0, 0, false});
         from = i + 1;
     }
-    if (from < Jobs.size() || paperPending) runBands(from, Jobs.size());
+    if (from < Jobs.size() || first) runBands(from, Jobs.size());
 }
 
 } // namespace
@@ -1184,9 +1241,9 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                 ReplayJob(job, ErasedAreaOf(m, &lookups, job, Bmp.size()), page, {0, 0, false});
         } else {
             if (!FPool || FPool->Threads() != threads) FPool = std::make_unique<TReplayPool>(threads);
-            // Layers still to be made are made first, side by side, but for those of pressure-brush
-            // strokes, whose blends are many: such a stroke is drawn directly this time, and its
-            // layer made after the redraw, while the page is on screen.
+            // Layers still to be made are made side by side as the replay goes on, but for those of
+            // pressure-brush strokes, whose blends are many: such a stroke is drawn directly this
+            // time, and its layer made after the redraw, while the page is on screen.
             std::vector<int> making, later;
             for (size_t i = 0; i < jobs.size(); ++i) {
                 TReplayJob& job = jobs[i];
@@ -1200,17 +1257,16 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                 }
             }
             // The note picture as last painted is copied band by band with the replay below;
-            // otherwise it is painted while the layers are made.
+            // otherwise it is painted while the first layers are made.
             const QImage* paperRows = paperOf ? KeptPaper(*paperOf, Look.Folder, Look.Scale, Bmp) : nullptr;
-            MakeLayers(*FPool, jobs, MakingPieces(jobs, making, Bmp.size(), threads), PW, PH,
-                       paperRows ? std::function<void()>([] {}) : paintPaper);
+            const std::function<void()> paint = paintPaper;
 
             std::vector<TErasedArea> erased;
             erased.reserve(jobs.size());
             for (const TReplayJob& job : jobs)
                 erased.push_back(ErasedAreaOf(m, &lookups, job, Bmp.size()));
             const TPageAccess page(Bmp);
-            ReplayInBands(*FPool, jobs, erased, page, paperRows, threads);
+            ReplayInBands(*FPool, jobs, erased, page, paperRows, &paint, making, threads);
             if (!later.empty()) {
                 for (size_t k = 0; k < later.size(); ++k)
                     jobs[size_t(later[k])].Layer = laterLayers[k];
