@@ -988,10 +988,12 @@ void ReplayInBands(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
                 MakeLayer(job, *job.Layer, PW, PH, TPieceRows{boxes[i].top(), boxes[i].bottom() + 1, false});
             }
             state[i].store(kDone, std::memory_order_release);
+            state[i].notify_all();
             return;
         }
-        while (state[i].load(std::memory_order_acquire) != kDone)
-            std::this_thread::yield();
+        for (int now = state[i].load(std::memory_order_acquire); now != kDone;
+             now = state[i].load(std::memory_order_acquire))
+            state[i].wait(now, std::memory_order_acquire);
     };
 
     // An object the painter draws whole that reaches more bands than there are threads would be
