@@ -953,7 +953,9 @@ void ReplayInBands(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
     // the band's rows; an object the painter draws is drawn whole onto a snapshot of its box,
     // of which the band's rows are put back, once for each band it reaches.
     const int PW = Page.Width, PH = Page.Height;
-    const int rows = std::max(8, (PH + 2 * Threads - 1) / (2 * Threads));
+    // A band per thread: a pressure-brush stroke drawn directly plots every dab once for each
+    // band it reaches, and taller bands are reached by fewer.
+    const int rows = std::max(8, (PH + Threads - 1) / Threads);
     const int bands = (PH + rows - 1) / rows;
     std::vector<QRect> boxes;
     boxes.reserve(Jobs.size());
