@@ -998,46 +998,28 @@ void ReplayInBands(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
             state[i].wait(now, std::memory_order_acquire);
     };
 
-    // An object the painter draws whole that reaches more bands than there are threads would be
-    // drawn more times over than one thread drawing it once while the others wait: it is drawn
-    // once, between the bands of the objects before it and those after.
-    auto drawnWhole = [&](size_t i) {
-        const TReplayJob& job = Jobs[i];
-        if (job.Layer || ReplayedInBands(job) || boxes[i].isEmpty()) return false;
-        return boxes[i].bottom() / rows - boxes[i].top() / rows + 1 > Threads;
-    };
-    bool first = true;
-    auto runBands = [&](size_t From, size_t To) {
-        const size_t ahead = first ? 1 + pieces.size() : 0;
-        const TReplayGraph side =
-            BuildReplayGraph(std::vector<QRect>(ahead + size_t(bands)), QRect(0, 0, PW, PH));
-        Pool.Run(side, [&](int piece) {
-            if (size_t(piece) < ahead) {
-                ensure(piece == 0 ? n : size_t(pieces[order[size_t(piece - 1)]].first));
-                return;
-            }
-            const int band = piece - int(ahead);
-            const int y0 = band * rows, y1 = std::min(PH, y0 + rows);
-            ensure(n);
-            if (first && PaperRows) Page.CopyRows(*PaperRows, y0, y1);
-            for (size_t i = From; i < To; ++i) {
-                const QRect& r = boxes[i];
-                const int o0 = std::max(y0, r.top()), o1 = std::min(y1, r.bottom() + 1);
-                if (o0 >= o1) continue;
-                ensure(i);
-                ReplayJob(Jobs[i], Erased[i], Page, {o0, o1, true});
-            }
-        });
-        first = false;
-    };
-    size_t from = 0;
-    for (size_t i = 0; i < Jobs.size(); ++i) {
-        if (!drawnWhole(i)) continue;
-        if (i > from || first) runBands(from, i);
-        ReplayJob(Jobs[i], Erased[i], Page, {0, 0, false});
-        from = i + 1;
-    }
-    if (from < Jobs.size() || first) runBands(from, Jobs.size());
+    // An object the painter draws is drawn once for each band it reaches, at most once per
+    // thread: no more than one thread drawing it once while the others waited for it.
+    const TReplayGraph side =
+        BuildReplayGraph(std::vector<QRect>(1 + pieces.size() + size_t(bands)), QRect(0, 0, PW, PH));
+    Pool.Run(side, [&](int piece) {
+        const size_t ahead = 1 + pieces.size();
+        if (size_t(piece) < ahead) {
+            ensure(piece == 0 ? n : size_t(pieces[order[size_t(piece - 1)]].first));
+            return;
+        }
+        const int band = piece - int(ahead);
+        const int y0 = band * rows, y1 = std::min(PH, y0 + rows);
+        ensure(n);
+        if (PaperRows) Page.CopyRows(*PaperRows, y0, y1);
+        for (size_t i = 0; i < Jobs.size(); ++i) {
+            const QRect& r = boxes[i];
+            const int o0 = std::max(y0, r.top()), o1 = std::min(y1, r.bottom() + 1);
+            if (o0 >= o1) continue;
+            ensure(i);
+            ReplayJob(Jobs[i], Erased[i], Page, {o0, o1, true});
+        }
+    });
 }
 
 } // namespace
