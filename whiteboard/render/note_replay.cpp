@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <span>
 
@@ -1161,22 +1162,41 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
     if (NoteEntry && !Bmp.isNull()) {
         // Group the stroke points by event once, so the replay does not scan every slot's whole
         // point list for each stroke (which made a full redraw quadratic in the note's points).
-        const TPointGroups points(m);
-        const TReplayLookups lookups(m);
+        // A parallel redraw groups them on a thread of its own while the pictures of the note not
+        // decoded yet are decoded side by side.
         const QString& entry = *NoteEntry;
         const int PW = Bmp.width(), PH = Bmp.height();
+        std::optional<TPointGroups> grouped;
+        std::optional<TReplayLookups> found;
+        const auto group = [&] {
+            grouped.emplace(m);
+            found.emplace(m);
+        };
         if (Threads > 1) {
-            // The pictures of the note not decoded yet are decoded side by side.
+            std::exception_ptr failed;
+            std::thread grouping([&] {
+                try {
+                    group();
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+            });
             std::vector<QString> pictures;
             if (paperOf) pictures.push_back(Look.Folder + paperOf->NoteName + ".bmp");
             for (int slot = 0; slot < kSlotCount; ++slot)
                 for (const auto& em : m.EMLists[slot])
                     if (em->Kind == ekImage && em->StrData < m.StrDataList.size() && IsNoteOf(*em, entry)) {
-                        const TEventDetail* ed = lookups.Detail(slot, em->EventID);
+                        const TEventDetail* ed = m.FindDetailOfMaster(em.get());
                         if (ed && !ed->Deleted) pictures.push_back(Look.Folder + m.StrDataList[em->StrData]);
                     }
             FPictures.Prefetch(pictures);
+            grouping.join();
+            if (failed) std::rethrow_exception(failed);
+        } else {
+            group();
         }
+        const TPointGroups& points = *grouped;
+        const TReplayLookups& lookups = *found;
 
         std::vector<TReplayJob> jobs;
         for (int slot = 0; slot < kSlotCount; ++slot) {
