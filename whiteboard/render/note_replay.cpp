@@ -891,30 +891,26 @@ std::vector<std::pair<int, TPieceRows>> MakingPieces(const std::vector<TReplayJo
     return pieces;
 }
 
-// New layers are made before a parallel replay, side by side (a banded stroke's band by band,
-// joined after): each is drawn over nothing, so none waits for another, and the replay then
-// finds them made. A layer whose making failed somewhere, or that Stop left out, is left to be
-// made again. Alongside (which must touch nothing the making reads) runs with them, or alone
-// when none is new.
+// Makes new layers side by side (a banded stroke's band by band, joined after): each is drawn
+// over nothing, so none waits for another. A layer whose making failed somewhere, or that Stop
+// left out, is left to be made again.
 void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
                 const std::vector<std::pair<int, TPieceRows>>& Pieces, int PW, int PH,
-                const std::function<void()>& Alongside, const std::atomic<bool>* Stop = nullptr) {
+                const std::atomic<bool>& Stop) {
     std::vector<size_t> making; // pieces whose job's layer is to be made, in order
     for (size_t p = 0; p < Pieces.size(); ++p) {
         const TObjectLayer* layer = Jobs[size_t(Pieces[p].first)].Layer;
         if (layer && !layer->Ready) making.push_back(p);
     }
-    if (making.empty()) return Alongside();
+    if (making.empty()) return;
     std::vector<std::pair<int, TPieceRows>> made;
     for (const size_t p : making)
         made.push_back(Pieces[p]);
     const std::vector<size_t> order = LargestFirst(Jobs, made);
     std::vector<TObjectLayer> parts(making.size());
-    // Alongside is one more piece, first in line.
-    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size() + 1), QRect(0, 0, PW, PH)), [&](int i) {
-        if (i == 0) return Alongside();
-        if (Stop && Stop->load(std::memory_order_relaxed)) return; // left to be made again
-        const size_t k = order[size_t(i - 1)];
+    Pool.Run(BuildReplayGraph(std::vector<QRect>(making.size()), QRect(0, 0, PW, PH)), [&](int i) {
+        if (Stop.load(std::memory_order_relaxed)) return; // left to be made again
+        const size_t k = order[size_t(i)];
         const auto& [job, rows] = Pieces[making[k]];
         MakeLayer(Jobs[size_t(job)], parts[k], PW, PH, rows);
     });
@@ -930,10 +926,12 @@ void MakeLayers(TReplayPool& Pool, const std::vector<TReplayJob>& Jobs,
             ready = parts[i].Ready;
             layer = std::move(parts[i]);
         } else {
+            TObjectLayer whole; // what an earlier making left is not built on
             for (size_t k = i; k < end; ++k) {
                 ready = ready && parts[k].Ready;
-                layer.Append(parts[k]);
+                whole.Append(parts[k]);
             }
+            layer = std::move(whole);
         }
         layer.Key = key;
         layer.Ready = ready;
@@ -1071,8 +1069,7 @@ static void MakeLaterLayers(TReplayPool& Pool, const std::atomic<bool>& Stop, st
     Holder = std::move(later);
     Thread = std::thread([&Pool, &Stop, made, pieces = MakingPieces(made->Jobs, all, Page, Threads), Page] {
         try {
-            MakeLayers(
-                Pool, made->Jobs, pieces, Page.width(), Page.height(), [] {}, &Stop);
+            MakeLayers(Pool, made->Jobs, pieces, Page.width(), Page.height(), Stop);
         } catch (...) {
             // Out of memory somewhere: the layers not made are made again by a later redraw.
         }
