@@ -7,17 +7,19 @@
 namespace {
 
 constexpr int kPixelBits = 8; // cells count in 1/256 pixel
-constexpr long kOnePixel = 1L << kPixelBits;
+constexpr int32_t kOnePixel = 1 << kPixelBits;
 
-long Trunc(long V) {
+// The cell walk works in 32 bits: every position lies on a grid of at most 64 pixels, in 1/256
+// pixels, so no product it forms reaches 2^23.
+int32_t Trunc(int32_t V) {
     return V >> kPixelBits;
 }
-long Subpixels(long V) {
-    return V << kPixelBits;
+int32_t Subpixels(int32_t V) {
+    return V * kOnePixel;
 }
 
 // Floor division with its remainder (0 <= remainder < D for D > 0).
-void DivMod(long P, long D, long& Quotient, long& Remainder) {
+void DivMod(int32_t P, int32_t D, int32_t& Quotient, int32_t& Remainder) {
     Quotient = P / D;
     Remainder = P % D;
     if (Remainder < 0) {
@@ -30,9 +32,10 @@ struct TCubic {
     double x1, y1, x2, y2, x3, y3, x4, y4;
 };
 
-// Appends the end points of the lines that stand for the curve: halved until the control points
-// lie within Threshold (times the chord's length) of the chord, at most nine times.
-void Flatten(const TCubic& Curve, std::vector<double>& Out, double Threshold) {
+// Hands Emit the end points of the lines that stand for the curve, in order: halved until the
+// control points lie within Threshold (times the chord's length) of the chord, at most nine
+// times. False as soon as Emit refuses a point.
+template <typename TEmit> bool Flatten(const TCubic& Curve, double Threshold, TEmit&& Emit) {
     TCubic stack[10];
     int levels[10];
     stack[0] = Curve;
@@ -52,8 +55,7 @@ void Flatten(const TCubic& Curve, std::vector<double>& Out, double Threshold) {
             l = 1.;
         }
         if (d < Threshold * l || levels[top] == 0) {
-            Out.push_back(b->x4);
-            Out.push_back(b->y4);
+            if (!Emit(b->x4, b->y4)) return false;
             --top;
             continue;
         }
@@ -80,6 +82,7 @@ void Flatten(const TCubic& Curve, std::vector<double>& Out, double Threshold) {
         levels[top + 1] = --levels[top];
         ++top;
     }
+    return true;
 }
 
 // A device coordinate in 1/256 pixels: rounded to 1/64 pixel first, as the outline is handed over.
@@ -104,8 +107,14 @@ double ScaleOf(const QTransform& T) {
 
 bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform& Transform, int OriginX,
                         int OriginY, int Side) {
-    if (!(Side > 0 && Side <= kMaxSide && W >= 0 && H >= 0) || Transform.type() > QTransform::TxShear)
-        return false;
+    const QTransform::TransformationType type = Transform.type();
+    if (!(Side > 0 && Side <= kMaxSide && W >= 0 && H >= 0) || type > QTransform::TxShear) return false;
+    if (FCells.empty()) { // zero throughout; the sweep leaves its cells zero again
+        FCells.resize(size_t(kMaxSide) * kMaxSide);
+        FSpans.resize(kMaxSide);
+        FCoverage.assign(size_t(kMaxSide) * kMaxSide, 0);
+        FCorners.resize(size_t(2) * kMaxCorners);
+    }
 
     // The ellipse's four curves, from its right end clockwise on screen, cut into lines in the
     // drawing's own coordinates.
@@ -118,107 +127,113 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
                              {X + W, Y + h2}};
     const double scale = ScaleOf(Transform);
     const double threshold = scale == 0 ? 0.25 : 0.25 / scale;
-    FPoints.clear();
-    FPoints.push_back(p[0][0]);
-    FPoints.push_back(p[0][1]);
-    for (int c = 0; c < 4; ++c) {
-        const TCubic curve{FPoints[FPoints.size() - 2],
-                           FPoints.back(),
-                           p[1 + 3 * c][0],
-                           p[1 + 3 * c][1],
-                           p[2 + 3 * c][0],
-                           p[2 + 3 * c][1],
-                           p[3 + 3 * c][0],
-                           p[3 + 3 * c][1]};
-        Flatten(curve, FPoints, threshold);
-    }
 
-    // The corners on the device, rounded to 1/64 pixel there, then moved to the grid; all must
-    // lie inside it.
-    const long limit = Subpixels(Side - 1);
-    FFixed.resize(FPoints.size());
-    for (size_t i = 0; i < FPoints.size(); i += 2) {
-        const double x = FPoints[i], y = FPoints[i + 1];
-        const double dx = Transform.m11() * x + Transform.m21() * y + Transform.dx();
-        const double dy = Transform.m12() * x + Transform.m22() * y + Transform.dy();
+    // Each corner goes to the device as it is found, rounded to 1/64 pixel there, then moved to
+    // the grid; all must lie inside it. A mere move adds its offset (the same sums as the full
+    // product: the other terms are exact ones and zeros).
+    const bool moved = type <= QTransform::TxTranslate;
+    const double m11 = Transform.m11(), m12 = Transform.m12(), m21 = Transform.m21(), m22 = Transform.m22();
+    const double tx = Transform.dx(), ty = Transform.dy();
+    const long limit = Subpixels(Side - 1), left = long(OriginX) * kOnePixel, up = long(OriginY) * kOnePixel;
+    int32_t* corners = FCorners.data();
+    size_t n = 0; // corners so far
+    long top = limit, bottom = 0;
+    double lastX = p[0][0], lastY = p[0][1];
+    const auto addCorner = [&](double x, double y) {
+        double dx, dy;
+        if (moved) {
+            dx = x + tx;
+            dy = y + ty;
+        } else {
+            dx = m11 * x + m21 * y + tx;
+            dy = m12 * x + m22 * y + ty;
+        }
         if (!(std::fabs(dx) < 1e6 && std::fabs(dy) < 1e6)) return false;
-        FFixed[i] = ToSubpixels(dx) - Subpixels(OriginX);
-        FFixed[i + 1] = ToSubpixels(dy) - Subpixels(OriginY);
-        if (FFixed[i] < 0 || FFixed[i + 1] < 0 || FFixed[i] >= limit || FFixed[i + 1] >= limit) return false;
+        const long gx = ToSubpixels(dx) - left, gy = ToSubpixels(dy) - up;
+        if (gx < 0 || gy < 0 || gx >= limit || gy >= limit) return false;
+        corners[2 * n] = int32_t(gx);
+        corners[2 * n + 1] = int32_t(gy);
+        ++n;
+        top = std::min(top, gy);
+        bottom = std::max(bottom, gy);
+        lastX = x;
+        lastY = y;
+        return true;
+    };
+    if (!addCorner(p[0][0], p[0][1])) return false;
+    for (int c = 0; c < 4; ++c) {
+        const TCubic curve{lastX,           lastY,           p[1 + 3 * c][0], p[1 + 3 * c][1],
+                           p[2 + 3 * c][0], p[2 + 3 * c][1], p[3 + 3 * c][0], p[3 + 3 * c][1]};
+        if (!Flatten(curve, threshold, addCorner)) return false;
     }
 
     FSide = Side;
-    const size_t cells = size_t(Side) * size_t(Side);
-    if (FArea.size() < cells) { // zero throughout; the sweep leaves its cells zero again
-        FArea.assign(size_t(kMaxSide) * kMaxSide, 0);
-        FCover.assign(size_t(kMaxSide) * kMaxSide, 0);
-        FCoverage.assign(size_t(kMaxSide) * kMaxSide, 0);
-    }
-    long top = FFixed[1], bottom = FFixed[1];
-    for (size_t i = 3; i < FFixed.size(); i += 2) {
-        top = std::min(top, FFixed[i]);
-        bottom = std::max(bottom, FFixed[i]);
-    }
     FRowBegin = int(Trunc(top));
     FRowEnd = int(Trunc(bottom)) + 1;
+    for (int y = FRowBegin; y < FRowEnd; ++y)
+        FSpans[size_t(y)] = {Side, 0};
 
     // The outline, closed back to its first corner.
-    const size_t n = FFixed.size() / 2;
-    FX = FFixed[0];
-    FY = FFixed[1];
+    FX = corners[0];
+    FY = corners[1];
     SetCell(Trunc(FX), Trunc(FY));
     for (size_t i = 1; i < n; ++i)
-        LineTo(FFixed[2 * i], FFixed[2 * i + 1]);
-    LineTo(FFixed[0], FFixed[1]);
+        LineTo(corners[2 * i], corners[2 * i + 1]);
+    LineTo(corners[0], corners[1]);
 
     // Each row from the left: the cover summed so far and the cell's own area give the pixel's
-    // share of the shape, in 1/256 of a pixel (even-odd: a full pixel is 255).
+    // share of the shape, in 1/256 of a pixel (even-odd: a full pixel is 255). Left of the
+    // cells the outline touched nothing is covered; right of them neither, as the covers of a
+    // closed outline's row sum to zero.
     for (int y = FRowBegin; y < FRowEnd; ++y) {
-        const size_t row = size_t(y) * size_t(Side);
-        long cover = 0;
-        for (int x = 0; x < Side; ++x) {
-            cover += FCover[row + size_t(x)];
-            const long area = cover * (kOnePixel * 2) - FArea[row + size_t(x)];
-            FCover[row + size_t(x)] = 0;
-            FArea[row + size_t(x)] = 0;
-            int c = int(area >> (kPixelBits * 2 + 1 - 8));
+        uint8_t* out = FCoverage.data() + size_t(y) * size_t(Side);
+        std::memset(out, 0, size_t(Side));
+        TCell* row = FCells.data() + size_t(y) * size_t(Side);
+        const TSpan span = FSpans[size_t(y)];
+        int32_t cover = 0;
+        for (int x = span.Begin; x < span.End; ++x) {
+            cover += row[x].Cover;
+            const int32_t area = cover * int32_t(kOnePixel * 2) - row[x].Area;
+            row[x] = TCell{};
+            int c = area >> (kPixelBits * 2 + 1 - 8);
             if (c < 0) c = -c;
             c &= 511;
             if (c > 256)
                 c = 512 - c;
             else if (c == 256)
                 c = 255;
-            FCoverage[row + size_t(x)] = uint8_t(c);
+            out[x] = uint8_t(c);
         }
+        if (span.Begin >= span.End) FSpans[size_t(y)] = {0, 0};
     }
     return true;
 }
 
 // One line of the outline from the current position, cut into its rows.
-void TDabRaster::LineTo(long ToX, long ToY) {
-    long ey1 = Trunc(FY);
-    const long ey2 = Trunc(ToY);
-    const long fy1 = FY - Subpixels(ey1), fy2 = ToY - Subpixels(ey2);
-    const long dx = ToX - FX;
-    long dy = ToY - FY;
+void TDabRaster::LineTo(int32_t ToX, int32_t ToY) {
+    int32_t ey1 = Trunc(FY);
+    const int32_t ey2 = Trunc(ToY);
+    const int32_t fy1 = FY - Subpixels(ey1), fy2 = ToY - Subpixels(ey2);
+    const int32_t dx = ToX - FX;
+    int32_t dy = ToY - FY;
     if (ey1 == ey2) {
         Scanline(ey1, FX, fy1, ToX, fy2);
     } else if (dx == 0) {
         // Vertical: the same cell column row after row.
-        const long ex = Trunc(FX);
-        const long twoFx = (FX - Subpixels(ex)) << 1;
-        long first = kOnePixel;
-        long incr = 1;
+        const int32_t ex = Trunc(FX);
+        const int32_t twoFx = (FX - Subpixels(ex)) << 1;
+        int32_t first = kOnePixel;
+        int32_t incr = 1;
         if (dy < 0) {
             first = 0;
             incr = -1;
         }
-        long delta = first - fy1;
+        int32_t delta = first - fy1;
         AddToCell(twoFx * delta, delta);
         ey1 += incr;
         SetCell(ex, ey1);
         delta = first + first - kOnePixel;
-        const long area = twoFx * delta;
+        const int32_t area = twoFx * delta;
         while (ey1 != ey2) {
             AddToCell(area, delta);
             ey1 += incr;
@@ -227,23 +242,23 @@ void TDabRaster::LineTo(long ToX, long ToY) {
         delta = fy2 - kOnePixel + first;
         AddToCell(twoFx * delta, delta);
     } else {
-        long p = (kOnePixel - fy1) * dx;
-        long first = kOnePixel;
-        long incr = 1;
+        int32_t p = (kOnePixel - fy1) * dx;
+        int32_t first = kOnePixel;
+        int32_t incr = 1;
         if (dy < 0) {
             p = fy1 * dx;
             first = 0;
             incr = -1;
             dy = -dy;
         }
-        long delta, mod;
+        int32_t delta, mod;
         DivMod(p, dy, delta, mod);
-        long x = FX + delta;
+        int32_t x = FX + delta;
         Scanline(ey1, FX, fy1, x, first);
         ey1 += incr;
         SetCell(Trunc(x), ey1);
         if (ey1 != ey2) {
-            long lift, rem;
+            int32_t lift, rem;
             DivMod(kOnePixel * dx, dy, lift, rem);
             mod -= dy;
             while (ey1 != ey2) {
@@ -253,7 +268,7 @@ void TDabRaster::LineTo(long ToX, long ToY) {
                     mod -= dy;
                     ++delta;
                 }
-                const long x2 = x + delta;
+                const int32_t x2 = x + delta;
                 Scanline(ey1, x, kOnePixel - first, x2, first);
                 x = x2;
                 ey1 += incr;
@@ -267,37 +282,37 @@ void TDabRaster::LineTo(long ToX, long ToY) {
 }
 
 // The part of a line within the row Ey, from (X1, Y1) to (X2, Y2), Y1 and Y2 within the row.
-void TDabRaster::Scanline(long Ey, long X1, long Y1, long X2, long Y2) {
-    long dx = X2 - X1;
-    long ex1 = Trunc(X1);
-    const long ex2 = Trunc(X2);
-    const long fx1 = X1 - Subpixels(ex1), fx2 = X2 - Subpixels(ex2);
+void TDabRaster::Scanline(int32_t Ey, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    int32_t dx = X2 - X1;
+    int32_t ex1 = Trunc(X1);
+    const int32_t ex2 = Trunc(X2);
+    const int32_t fx1 = X1 - Subpixels(ex1), fx2 = X2 - Subpixels(ex2);
     if (Y1 == Y2) { // level: nothing to add
         SetCell(ex2, Ey);
         return;
     }
     if (ex1 == ex2) { // within one cell
-        const long delta = Y2 - Y1;
+        const int32_t delta = Y2 - Y1;
         AddToCell((fx1 + fx2) * delta, delta);
         return;
     }
-    long p = (kOnePixel - fx1) * (Y2 - Y1);
-    long first = kOnePixel;
-    long incr = 1;
+    int32_t p = (kOnePixel - fx1) * (Y2 - Y1);
+    int32_t first = kOnePixel;
+    int32_t incr = 1;
     if (dx < 0) {
         p = fx1 * (Y2 - Y1);
         first = 0;
         incr = -1;
         dx = -dx;
     }
-    long delta, mod;
+    int32_t delta, mod;
     DivMod(p, dx, delta, mod);
     AddToCell((fx1 + first) * delta, delta);
     ex1 += incr;
     SetCell(ex1, Ey);
     Y1 += delta;
     if (ex1 != ex2) {
-        long lift, rem;
+        int32_t lift, rem;
         DivMod(kOnePixel * (Y2 - Y1 + delta), dx, lift, rem);
         mod -= dx;
         while (ex1 != ex2) {

@@ -7,6 +7,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,26 +31,47 @@ class TDabRaster {
     int Side() const { return FSide; }
     int RowBegin() const { return FRowBegin; }
     int RowEnd() const { return FRowEnd; }
+    // The columns [SpanBegin(Row), SpanEnd(Row)) of a row in [RowBegin(), RowEnd()): the only
+    // ones of the row that can have coverage (none when the span is empty).
+    int SpanBegin(int Row) const { return FSpans[size_t(Row)].Begin; }
+    int SpanEnd(int Row) const { return FSpans[size_t(Row)].End; }
+
+    // The most corners an outline can have: four curves of at most 512 lines each, closed.
+    static constexpr int kMaxCorners = 4 * 512 + 1;
 
   private:
-    void LineTo(long ToX, long ToY);
-    void Scanline(long Ey, long X1, long Y1, long X2, long Y2);
-    void SetCell(long Ex, long Ey) {
+    // The area and cover summed in one cell, in 1/256 pixel steps: a dab's outline crosses a
+    // cell at most a few times, so 32 bits hold them many times over.
+    struct TCell {
+        int32_t Area = 0, Cover = 0;
+    };
+    struct TSpan {
+        int Begin = 0, End = 0;
+    };
+
+    void LineTo(int32_t ToX, int32_t ToY);
+    void Scanline(int32_t Ey, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    void SetCell(int32_t Ex, int32_t Ey) {
         FEx = int(Ex);
         FEy = int(Ey);
     }
-    void AddToCell(long Area, long Cover) {
-        const size_t i = size_t(FEy) * size_t(FSide) + size_t(FEx);
-        FArea[i] += Area;
-        FCover[i] += Cover;
+    void AddToCell(int32_t Area, int32_t Cover) {
+        TCell& c = FCells[size_t(FEy) * size_t(FSide) + size_t(FEx)];
+        c.Area += Area;
+        c.Cover += Cover;
+        TSpan& s = FSpans[size_t(FEy)];
+        s.Begin = std::min(s.Begin, FEx);
+        s.End = std::max(s.End, FEx + 1);
     }
 
     int FSide = 0;
     int FRowBegin = 0, FRowEnd = 0;
-    int FEx = 0, FEy = 0; // the cell the current position lies in
-    long FX = 0, FY = 0;  // the current position, in 1/256 pixels
-    std::vector<long> FArea, FCover;
+    int FEx = 0, FEy = 0;   // the cell the current position lies in
+    int32_t FX = 0, FY = 0; // the current position, in 1/256 pixels
+    // Allocated at the first rendering, never resized: every cell is zero between renderings
+    // (the sweep clears the cells it reads, and only the cells of the spans are ever written).
+    std::vector<TCell> FCells;
+    std::vector<TSpan> FSpans; // per row: the columns whose cells the outline touched
     std::vector<uint8_t> FCoverage;
-    std::vector<double> FPoints; // the outline's corners, x and y
-    std::vector<long> FFixed;    // the same in 1/256 grid pixels
+    std::vector<int32_t> FCorners; // the outline's corners in 1/256 grid pixels, x and y
 };

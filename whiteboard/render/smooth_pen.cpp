@@ -54,6 +54,7 @@ void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
     fGraphic = GP;
     fPath.emplace();
     fPath->setFillRule(Qt::OddEvenFill);
+    fDabPathPending = false;
     fPrevMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
     const int alpha = Policy == TSmoothPenPolicy::Player && fLight ? kLightStartAlpha : kPenAlpha;
     // A negative width has no meaning for a pen; it would reach the stroker unchecked.
@@ -105,6 +106,7 @@ void TSmoothPen::PlayerUp(int32_t X, int32_t Y) {
     fCoverage.Reset();
     if (fLive || !fGraphic) return;
     if (fLight) fPen.setColor(vx::WinColorToQColor(PenColor, kLightEndAlpha));
+    MakeDabPath();
     fGraphic->strokePath(*fPath, fPen);
 }
 
@@ -127,7 +129,10 @@ void TSmoothPen::Up_Pen(int32_t X, int32_t Y, bool IsScreen) {
     }
     FlushLiveSpan();
     fCoverage.Reset();
-    if (!IsScreen && !fLive && fPath && fGraphic) fGraphic->strokePath(*fPath, fPen);
+    if (!IsScreen && !fLive && fPath && fGraphic) {
+        MakeDabPath();
+        fGraphic->strokePath(*fPath, fPen);
+    }
     NewPressLineSize = 0.0;
     OldPressLineSize = 0.0;
     fLive = false;
@@ -303,10 +308,13 @@ void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
     if (isTablet) {
         if (!fPath || !fGraphic) return;
         const float s = TabletDabSize(q);
-        fPath->clear();
-        fPath->addEllipse(QRectF(x, y, s, s));
-        // Repeated dabs at one step build up the brush's opacity.
-        if (s > 0.0f && !BlendDabDirectly(x, y, s)) fGraphic->fillPath(*fPath, DabBrush());
+        // Repeated dabs at one step build up the brush's opacity. The path holds the last dab;
+        // one blended directly is put into it only when someone looks at it.
+        fDabBox = QRectF(x, y, s, s);
+        fDabPathPending = true;
+        if (s > 0.0f && BlendDabDirectly(x, y, s)) return;
+        MakeDabPath();
+        if (s > 0.0f) fGraphic->fillPath(*fPath, DabBrush());
         return;
     }
     if (player || (x > -1.0f && y > -1.0f)) {
@@ -367,6 +375,7 @@ void TSmoothPen::DrawLiveSpan() {
     if (n == 0) return;
     fSpanCount = 0;
     // The path holds the line drawn last, as when the painter strokes it.
+    fDabPathPending = false;
     fPath->clear();
     fPath->moveTo(fSpan[n - 2]);
     fPath->lineTo(fSpan[n - 1]);
@@ -382,6 +391,7 @@ void TSmoothPen::FlushLiveSpan() {
 }
 
 void TSmoothPen::AddOrDrawLine() {
+    MakeDabPath();
     if (fLive) {
         // The pen plots every radius step at one point: all but the first are lines of no
         // length, whose round caps enclose no area and which the painter draws as nothing.
@@ -420,11 +430,21 @@ void TSmoothPen::AddOrDrawLine() {
     fPrevMovePos = fMovePos;
 }
 
+void TSmoothPen::MakeDabPath() const {
+    if (!fDabPathPending || !fPath) return;
+    fDabPathPending = false;
+    fPath->clear();
+    fPath->addEllipse(fDabBox);
+}
+
 const QBrush& TSmoothPen::DabBrush() {
     // Converted once per colour, not once per dab.
     if (!fDabColorValid || fDabColorFor != PenColor) {
         fDabBrush = QBrush(vx::WinColorToQColor(PenColor, kDabAlpha));
         fDabPremultiplied = TObjectLayer::FillValue(fDabBrush.color());
+        // The colour at each coverage, as the raster engine scales a solid fill's colour.
+        for (uint32_t c = 0; c < 256; ++c)
+            fDabSources[c] = c == 255 ? fDabPremultiplied : vx::blend::ByteMul(fDabPremultiplied, c);
         fDabColorFor = PenColor;
         fDabColorValid = true;
     }
@@ -462,20 +482,25 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     }
     if (!fDabRaster.Render(x, y, s, s, t, ox, oy, size)) return false;
 
-    const uint32_t color = fDabPremultiplied;
+    // Row by row over the columns the outline touched: the colour at each pixel's coverage,
+    // blended four pixels at a time. A pixel of no coverage gets the colour at nought, whose
+    // blend leaves it as it is, exactly as leaving it out does.
     const uint8_t* coverage = fDabRaster.Coverage();
     uchar* bits = image->bits();
     const qsizetype line = image->bytesPerLine();
     const int rowBegin = std::max(area.top(), oy + fDabRaster.RowBegin());
     const int rowEnd = std::min(area.bottom() + 1, oy + fDabRaster.RowEnd());
+    uint32_t sources[TDabRaster::kMaxSide];
     for (int py = rowBegin; py < rowEnd; ++py) {
-        const uint8_t* m = coverage + (py - oy) * size - ox;
+        const int gy = py - oy;
+        const int x0 = std::max(area.left(), ox + fDabRaster.SpanBegin(gy));
+        const int x1 = std::min(area.right() + 1, ox + fDabRaster.SpanEnd(gy));
+        if (x0 >= x1) continue;
+        const uint8_t* m = coverage + gy * size - ox;
+        for (int px = x0; px < x1; ++px)
+            sources[px - x0] = fDabSources[m[px]];
         auto* d = reinterpret_cast<uint32_t*>(bits + py * line);
-        for (int px = area.left(); px <= area.right(); ++px) {
-            const uint32_t c = m[px];
-            if (c == 0) continue;
-            d[px] = vx::blend::Over(d[px], c == 255 ? color : vx::blend::ByteMul(color, c));
-        }
+        vx::blend::OverRun(d + x0, sources, x1 - x0);
     }
     ++fDirectDabs;
     return true;

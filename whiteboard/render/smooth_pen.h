@@ -76,7 +76,10 @@ class TSmoothPen {
     int32_t iMPointNum() const { return fPointNum; }
     const vx::pens::TKnotVector& ataT() const { return fKnots; }
     QPainter* GDIGraphic() const { return fGraphic; }
-    const QPainterPath* GDIPath() const { return fPath ? &*fPath : nullptr; }
+    const QPainterPath* GDIPath() const {
+        MakeDabPath();
+        return fPath ? &*fPath : nullptr;
+    }
     const QPen& GPPen() const { return fPen; }
     QPointF GPPrevMovePos() const { return fPrevMovePos; }
     QPointF GPMovePos() const { return fMovePos; }
@@ -130,14 +133,20 @@ class TSmoothPen {
     QPainter* fGraphic = nullptr;
     // The painter's device in drawing coordinates (empty: unknown), which bounds the steps drawn.
     QRectF DrawingArea() const;
-    std::optional<QPainterPath> fPath;
+    // The path is built as the painter needs it; the ellipse of a dab blended directly is put
+    // into it only when it is looked at or drawn (MakeDabPath).
+    mutable std::optional<QPainterPath> fPath;
+    mutable bool fDabPathPending = false; // fPath is still to become the ellipse of fDabBox
+    QRectF fDabBox;
+    void MakeDabPath() const;
     QPen fPen;
     QPointF fPrevMovePos;
     QPointF fMovePos;
 
     uint32_t fDabColorFor = 0; // PenColor that fDabBrush was made from
     QBrush fDabBrush;
-    uint32_t fDabPremultiplied = 0; // the brush colour as the raster engine blends it
+    uint32_t fDabPremultiplied = 0;          // the brush colour as the raster engine blends it
+    std::array<uint32_t, 256> fDabSources{}; // the same times each coverage (0 to 255)
     bool fDabColorValid = false;
 
     // Coverage of the dab being plotted, as the painter's fill computes it.
