@@ -1,6 +1,7 @@
 #include "whiteboard/render/dab_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -26,6 +27,16 @@ void DivMod(int32_t P, int32_t D, int32_t& Quotient, int32_t& Remainder) {
         --Quotient;
         Remainder += D;
     }
+}
+
+// A pixel's coverage (0 to 255) from its share of the shape, in 1/2^17 pixel: even-odd, so a
+// share beyond a full pixel folds back, and a full pixel is 255.
+uint8_t CoverageOf(int32_t Area) {
+    int c = Area >> (kPixelBits * 2 + 1 - 8);
+    if (c < 0) c = -c;
+    c &= 511;
+    c = c > 256 ? 512 - c : c;
+    return uint8_t(std::min(c, 255));
 }
 
 struct TCubic {
@@ -110,8 +121,9 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
     const QTransform::TransformationType type = Transform.type();
     if (!(Side > 0 && Side <= kMaxSide && W >= 0 && H >= 0) || type > QTransform::TxShear) return false;
     if (FCells.empty()) { // zero throughout; the sweep leaves its cells zero again
-        FCells.resize(size_t(kMaxSide) * kMaxSide);
+        FCells.assign(size_t(kMaxSide) * kMaxSide, 0);
         FSpans.resize(kMaxSide);
+        FTouched.assign(kMaxSide, 0);
         FCoverage.assign(size_t(kMaxSide) * kMaxSide, 0);
         FCorners.resize(size_t(2) * kMaxCorners);
     }
@@ -170,8 +182,6 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
     FSide = Side;
     FRowBegin = int(Trunc(top));
     FRowEnd = int(Trunc(bottom)) + 1;
-    for (int y = FRowBegin; y < FRowEnd; ++y)
-        FSpans[size_t(y)] = {Side, 0};
 
     // The outline, closed back to its first corner.
     FX = corners[0];
@@ -182,29 +192,32 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
     LineTo(corners[0], corners[1]);
 
     // Each row from the left: the cover summed so far and the cell's own area give the pixel's
-    // share of the shape, in 1/256 of a pixel (even-odd: a full pixel is 255). Left of the
-    // cells the outline touched nothing is covered; right of them neither, as the covers of a
-    // closed outline's row sum to zero.
+    // share of the shape. Only the cells the outline touched have an area; between two of them
+    // the share stays that of the cover summed so far, and left of the first and right of the
+    // last it is none (the covers of a closed outline's row sum to zero).
     for (int y = FRowBegin; y < FRowEnd; ++y) {
         uint8_t* out = FCoverage.data() + size_t(y) * size_t(Side);
         std::memset(out, 0, size_t(Side));
-        TCell* row = FCells.data() + size_t(y) * size_t(Side);
-        const TSpan span = FSpans[size_t(y)];
-        int32_t cover = 0;
-        for (int x = span.Begin; x < span.End; ++x) {
-            cover += row[x].Cover;
-            const int32_t area = cover * int32_t(kOnePixel * 2) - row[x].Area;
-            row[x] = TCell{};
-            int c = area >> (kPixelBits * 2 + 1 - 8);
-            if (c < 0) c = -c;
-            c &= 511;
-            if (c > 256)
-                c = 512 - c;
-            else if (c == 256)
-                c = 255;
-            out[x] = uint8_t(c);
+        uint64_t touched = FTouched[size_t(y)];
+        FTouched[size_t(y)] = 0;
+        if (!touched) {
+            FSpans[size_t(y)] = {0, 0};
+            continue;
         }
-        if (span.Begin >= span.End) FSpans[size_t(y)] = {0, 0};
+        const int end = 64 - std::countl_zero(touched);
+        FSpans[size_t(y)] = {std::countr_zero(touched), end};
+        TCell* row = FCells.data() + size_t(y) * size_t(Side);
+        int32_t cover = 0;
+        while (touched) {
+            const int x = std::countr_zero(touched);
+            touched &= touched - 1;
+            cover += CoverOf(row[x]);
+            out[x] = CoverageOf(cover * (kOnePixel * 2) - AreaOf(row[x]));
+            row[x] = 0;
+            const int next = touched ? std::countr_zero(touched) : end;
+            if (next > x + 1)
+                std::memset(out + x + 1, CoverageOf(cover * (kOnePixel * 2)), size_t(next - x - 1));
+        }
     }
     return true;
 }

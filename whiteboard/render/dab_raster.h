@@ -7,7 +7,6 @@
 
 #include <QTransform>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,38 +39,36 @@ class TDabRaster {
     static constexpr int kMaxCorners = 4 * 512 + 1;
 
   private:
-    // The area and cover summed in one cell, in 1/256 pixel steps: a dab's outline crosses a
-    // cell at most a few times, so 32 bits hold them many times over.
-    struct TCell {
-        int32_t Area = 0, Cover = 0;
-    };
+    // The area and cover summed in one cell, in 1/256 pixel steps, as one 64-bit word: the
+    // area times 2^32 plus the cover. A dab's outline crosses a cell at most a few times, so
+    // either fits in 32 bits many times over, and the cover comes back as the word's low 32
+    // bits read as signed. (One word a cell also keeps the walk's own fields in registers: a
+    // cell written through a 64-bit word cannot be one of them.)
+    using TCell = int64_t;
+    static int32_t CoverOf(TCell C) { return int32_t(uint32_t(uint64_t(C))); }
+    static int32_t AreaOf(TCell C) { return int32_t((C - CoverOf(C)) >> 32); }
     struct TSpan {
         int Begin = 0, End = 0;
     };
 
     void LineTo(int32_t ToX, int32_t ToY);
     void Scanline(int32_t Ey, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    // Moves to the cell (Ex, Ey), which counts as touched from then on.
     void SetCell(int32_t Ex, int32_t Ey) {
-        FEx = int(Ex);
-        FEy = int(Ey);
+        FCell = FCells.data() + size_t(Ey) * size_t(FSide) + size_t(Ex);
+        FTouched[size_t(Ey)] |= uint64_t(1) << Ex;
     }
-    void AddToCell(int32_t Area, int32_t Cover) {
-        TCell& c = FCells[size_t(FEy) * size_t(FSide) + size_t(FEx)];
-        c.Area += Area;
-        c.Cover += Cover;
-        TSpan& s = FSpans[size_t(FEy)];
-        s.Begin = std::min(s.Begin, FEx);
-        s.End = std::max(s.End, FEx + 1);
-    }
+    void AddToCell(int32_t Area, int32_t Cover) { *FCell += TCell(Area) * (int64_t(1) << 32) + Cover; }
 
     int FSide = 0;
     int FRowBegin = 0, FRowEnd = 0;
-    int FEx = 0, FEy = 0;   // the cell the current position lies in
+    TCell* FCell = nullptr; // the cell the current position lies in
     int32_t FX = 0, FY = 0; // the current position, in 1/256 pixels
     // Allocated at the first rendering, never resized: every cell is zero between renderings
-    // (the sweep clears the cells it reads, and only the cells of the spans are ever written).
+    // (the sweep clears the cells the outline touched, and no other is ever written).
     std::vector<TCell> FCells;
-    std::vector<TSpan> FSpans; // per row: the columns whose cells the outline touched
+    std::vector<uint64_t> FTouched; // per row: the cells the outline touched, one bit a column
+    std::vector<TSpan> FSpans;      // per row: the columns from the first to the last of them
     std::vector<uint8_t> FCoverage;
     std::vector<int32_t> FCorners; // the outline's corners in 1/256 grid pixels, x and y
 };

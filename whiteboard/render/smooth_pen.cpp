@@ -306,6 +306,7 @@ void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
     else if (skip)
         return;
     if (isTablet) {
+        fLastDabPixels = std::nullopt;
         if (!fPath || !fGraphic) return;
         const float s = TabletDabSize(q);
         // Repeated dabs at one step build up the brush's opacity. The path holds the last dab;
@@ -437,6 +438,17 @@ void TSmoothPen::MakeDabPath() const {
     fPath->addEllipse(fDabBox);
 }
 
+QRectF TSmoothPen::DabBounds(const QTransform& Transform, float x, float y, float s) {
+    const QRectF box(x, y, s, s);
+    // A mere move, as nearly every note's strokes have, needs no corners mapped.
+    return Transform.type() <= QTransform::TxTranslate ? box.translated(Transform.dx(), Transform.dy())
+                                                       : Transform.mapRect(box);
+}
+
+QRect TSmoothPen::LastDabPixels(const QRect& Otherwise) const {
+    return fLastDabPixels ? *fLastDabPixels : Otherwise;
+}
+
 const QBrush& TSmoothPen::DabBrush() {
     // Converted once per colour, not once per dab.
     if (!fDabColorValid || fDabColorFor != PenColor) {
@@ -464,8 +476,7 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     if (!image) return false;
     const QTransform t = fGraphic->deviceTransform();
     if (t.type() > QTransform::TxShear) return false;
-    const QRectF box(x, y, s, s);
-    const QRectF onDevice = t.mapRect(box);
+    const QRectF onDevice = DabBounds(t, x, y, s);
     if (!(std::fabs(onDevice.left()) < 1e6 && std::fabs(onDevice.top()) < 1e6 &&
           std::max(onDevice.width(), onDevice.height()) < kDabMaxSize))
         return false;
@@ -478,6 +489,7 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     const QRect area = QRect(ox, oy, size, size) & image->rect();
     if (area.isEmpty()) { // entirely off the image: a fill draws nothing either
         ++fDirectDabs;
+        fLastDabPixels = QRect();
         return true;
     }
     if (!fDabRaster.Render(x, y, s, s, t, ox, oy, size)) return false;
@@ -491,11 +503,14 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     const int rowBegin = std::max(area.top(), oy + fDabRaster.RowBegin());
     const int rowEnd = std::min(area.bottom() + 1, oy + fDabRaster.RowEnd());
     uint32_t sources[TDabRaster::kMaxSide];
+    int left = area.right() + 1, right = area.left(); // the columns blended
     for (int py = rowBegin; py < rowEnd; ++py) {
         const int gy = py - oy;
         const int x0 = std::max(area.left(), ox + fDabRaster.SpanBegin(gy));
         const int x1 = std::min(area.right() + 1, ox + fDabRaster.SpanEnd(gy));
         if (x0 >= x1) continue;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
         const uint8_t* m = coverage + gy * size - ox;
         for (int px = x0; px < x1; ++px)
             sources[px - x0] = fDabSources[m[px]];
@@ -503,5 +518,6 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
         vx::blend::OverRun(d + x0, sources, x1 - x0);
     }
     ++fDirectDabs;
+    fLastDabPixels = left < right ? QRect(left, rowBegin, right - left, rowEnd - rowBegin) : QRect();
     return true;
 }

@@ -90,9 +90,16 @@ class TSmoothPen {
     // (37 pixels) and shrinks again beyond; never below 0 (nothing is drawn then).
     static float TabletDabSize(float q);
 
+    // The box of the tablet dab of size s at (x, y) on the device of Transform (an affine one).
+    static QRectF DabBounds(const QTransform& Transform, float x, float y, float s);
+
   protected:
     // Plots one step of the stroke at (x, y) for the radius step q (dab or path line).
     virtual void DrawGDIPoint(bool skip, float x, float y, float q);
+    // After a tablet dab was plotted: the device pixels it may have changed when it was blended
+    // directly (the rows and columns its coverage reaches; empty when it changed none), else
+    // Otherwise (the painter filled it, or it was not plotted).
+    QRect LastDabPixels(const QRect& Otherwise) const;
 
   private:
     QPointF EvalSplinePoint() const { return vx::pens::EvalWindow(fPoints, fWeights); }
@@ -152,4 +159,5 @@ class TSmoothPen {
     // Coverage of the dab being plotted, as the painter's fill computes it.
     TDabRaster fDabRaster;
     int64_t fDirectDabs = 0;
+    std::optional<QRect> fLastDabPixels; // see LastDabPixels
 };
