@@ -261,7 +261,13 @@ void TSmoothPen::DrawBrushPenSegment(bool skip) {
     }
     float px = fOldnx;
     float py = fOldny;
-    const float reach = static_cast<float>(std::max(OldPressLineSize, NewPressLineSize) / 2.0) + 2.0f;
+    // How far a step's plots reach: the radius, the pen's half width for a line, and for a
+    // tablet dab its whole size, as a dab extends right of and below its step.
+    const float rmax =
+        sign == 0.0f ? r : static_cast<float>(std::max(OldPressLineSize, NewPressLineSize) / 2.0);
+    const float extent =
+        isTablet ? TabletDabSize(std::min(rmax, 30.0f)) : static_cast<float>(PenWidth) / 2.0f;
+    const float reach = std::max(rmax, extent) + 2.0f;
     const StepRange steps = VisibleSteps(seg, px, py, DrawingArea(), reach);
     if (steps.Whole()) {
         for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {

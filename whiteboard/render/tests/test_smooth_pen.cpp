@@ -571,3 +571,36 @@ TEST(SmoothPen, LiveStrokeCoversEarlierStrokesAndFarPoints) {
         EXPECT_EQ(board.At(x, 20), qRgb(255, 0, 0)) << x;
     EXPECT_EQ(board.At(100, 30), qRgb(255, 255, 255));
 }
+
+TEST(SmoothPen, TabletStrokeFromBeyondTheLeftEdgeShowsEveryDabThatReachesTheImage) {
+    // A dab extends up to 37 pixels right of and below its step, more than the brush's radius:
+    // steps left of or above the image whose dabs reach into it must still be plotted. The same
+    // stroke on a wider image, moved right, is the reference: there no step is left out.
+    for (bool above : {false, true}) {
+        SCOPED_TRACE(above);
+        Board edge(100, 60), wide(140, 100);
+        wide.image.fill(Qt::white);
+        wide.painter->translate(40, 40);
+        TSmoothPen a, b;
+        for (auto [pen, board] : {std::pair{&a, &edge}, std::pair{&b, &wide}}) {
+            StartTabletBrush(*pen, board->painter.get(), above ? 30 : -30, above ? -30 : 30, 10);
+            for (int i = 1; i <= 30; ++i) {
+                pen->NewPressLineSize = 21.0;
+                if (above)
+                    pen->Move_Pen(30, -30 + 3 * i, false, false);
+                else
+                    pen->Move_Pen(-30 + 3 * i, 30, false, false);
+                pen->OldPressLineSize = pen->NewPressLineSize;
+            }
+            pen->Up_Pen(above ? 30 : 60, above ? 60 : 30, true);
+        }
+        int differing = 0, inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x) {
+                differing += edge.At(x, y) != wide.At(x + 40, y + 40);
+                inked += edge.At(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_GT(inked, 300);
+        EXPECT_EQ(differing, 0);
+    }
+}
