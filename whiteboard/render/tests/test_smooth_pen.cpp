@@ -604,3 +604,32 @@ TEST(SmoothPen, TabletStrokeFromBeyondTheLeftEdgeShowsEveryDabThatReachesTheImag
         EXPECT_EQ(differing, 0);
     }
 }
+
+TEST(SmoothPen, PathHoldsTheLastDabWhetherBlendedDirectlyOrFilled) {
+    // The dabs blended directly build no path of their own; whoever looks at the path, or a
+    // brush finished without IsScreen (which strokes it with the pen), still finds the last
+    // dab's ellipse there, as after the painter's fill. A clip makes the second board fill.
+    Board direct(160, 90), filled(160, 90);
+    filled.painter->setClipRect(QRectF(-20, -20, 200, 130));
+    TSmoothPen a, b;
+    for (auto [pen, board] : {std::pair{&a, &direct}, std::pair{&b, &filled}}) {
+        StartTabletBrush(*pen, board->painter.get(), 20, 40, 8, 0x00C06020);
+        pen->fLive = false;
+        for (int i = 1; i <= 12; ++i) {
+            pen->NewPressLineSize = 4.0 + i;
+            pen->Move_Pen(20 + 9 * i, 40 + (i % 3) * 4, false, false);
+            pen->OldPressLineSize = pen->NewPressLineSize;
+        }
+        EXPECT_FALSE(pen->GDIPath()->isEmpty());
+    }
+    EXPECT_GT(a.DirectDabCount(), 0);
+    EXPECT_EQ(b.DirectDabCount(), 0);
+    EXPECT_EQ(a.GDIPath()->boundingRect(), b.GDIPath()->boundingRect());
+    a.Up_Pen(130, 40, false);
+    b.Up_Pen(130, 40, false);
+    int differing = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            differing += direct.At(x, y) != filled.At(x, y);
+    EXPECT_EQ(differing, 0);
+}
