@@ -152,8 +152,7 @@ class TSmoothPen {
 
     uint32_t fDabColorFor = 0; // PenColor that fDabBrush was made from
     QBrush fDabBrush;
-    uint32_t fDabPremultiplied = 0;          // the brush colour as the raster engine blends it
-    std::array<uint32_t, 256> fDabSources{}; // the same times each coverage (0 to 255)
+    uint32_t fDabPremultiplied = 0; // the brush colour as the raster engine blends it
     bool fDabColorValid = false;
 
     // Coverage of the dab being plotted, as the painter's fill computes it.
