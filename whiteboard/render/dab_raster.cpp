@@ -39,8 +39,11 @@ uint8_t CoverageOf(int32_t Area) {
     return uint8_t(std::min(c, 255));
 }
 
+// A point's x and y, computed side by side: each lane takes exactly the steps one double would.
+using TPair = double __attribute__((vector_size(16)));
+
 struct TCubic {
-    double x1, y1, x2, y2, x3, y3, x4, y4;
+    TPair p1, p2, p3, p4;
 };
 
 // Hands Emit the end points of the lines that stand for the curve, in order: halved until the
@@ -54,40 +57,33 @@ template <typename TEmit> bool Flatten(const TCubic& Curve, double Threshold, TE
     int top = 0;
     while (top >= 0) {
         TCubic* b = &stack[top];
-        const double y4y1 = b->y4 - b->y1, x4x1 = b->x4 - b->x1;
-        double l = std::fabs(x4x1) + std::fabs(y4y1);
+        const TPair chord = b->p4 - b->p1, a = b->p1 - b->p2, e = b->p1 - b->p3;
+        double l = std::fabs(chord[0]) + std::fabs(chord[1]);
         double d;
         if (l > 1.) {
-            d = std::fabs(x4x1 * (b->y1 - b->y2) - y4y1 * (b->x1 - b->x2)) +
-                std::fabs(x4x1 * (b->y1 - b->y3) - y4y1 * (b->x1 - b->x3));
+            // The two control points' distances from the chord, times its length.
+            const TPair ys = {a[1], e[1]}, xs = {a[0], e[0]};
+            const TPair cross = chord[0] * ys - chord[1] * xs;
+            d = std::fabs(cross[0]) + std::fabs(cross[1]);
         } else {
-            d = std::fabs(b->x1 - b->x2) + std::fabs(b->y1 - b->y2) + std::fabs(b->x1 - b->x3) +
-                std::fabs(b->y1 - b->y3);
+            d = std::fabs(a[0]) + std::fabs(a[1]) + std::fabs(e[0]) + std::fabs(e[1]);
             l = 1.;
         }
         if (d < Threshold * l || levels[top] == 0) {
-            if (!Emit(b->x4, b->y4)) return false;
+            if (!Emit(b->p4[0], b->p4[1])) return false;
             --top;
             continue;
         }
         // Split at the middle; the second half goes lower into the stack.
         TCubic first, second;
-        double c = (b->x2 + b->x3) * .5;
-        first.x1 = b->x1;
-        first.x2 = (b->x1 + b->x2) * .5;
-        second.x3 = (b->x3 + b->x4) * .5;
-        second.x4 = b->x4;
-        first.x3 = (first.x2 + c) * .5;
-        second.x2 = (second.x3 + c) * .5;
-        first.x4 = second.x1 = (first.x3 + second.x2) * .5;
-        c = (b->y2 + b->y3) * .5;
-        first.y1 = b->y1;
-        first.y2 = (b->y1 + b->y2) * .5;
-        second.y3 = (b->y3 + b->y4) * .5;
-        second.y4 = b->y4;
-        first.y3 = (first.y2 + c) * .5;
-        second.y2 = (second.y3 + c) * .5;
-        first.y4 = second.y1 = (first.y3 + second.y2) * .5;
+        const TPair c = (b->p2 + b->p3) * .5;
+        first.p1 = b->p1;
+        first.p2 = (b->p1 + b->p2) * .5;
+        second.p3 = (b->p3 + b->p4) * .5;
+        second.p4 = b->p4;
+        first.p3 = (first.p2 + c) * .5;
+        second.p2 = (second.p3 + c) * .5;
+        first.p4 = second.p1 = (first.p3 + second.p2) * .5;
         b[1] = first;
         b[0] = second;
         levels[top + 1] = --levels[top];
@@ -174,8 +170,8 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
     };
     if (!addCorner(p[0][0], p[0][1])) return false;
     for (int c = 0; c < 4; ++c) {
-        const TCubic curve{lastX,           lastY,           p[1 + 3 * c][0], p[1 + 3 * c][1],
-                           p[2 + 3 * c][0], p[2 + 3 * c][1], p[3 + 3 * c][0], p[3 + 3 * c][1]};
+        const TCubic curve{TPair{lastX, lastY}, TPair{p[1 + 3 * c][0], p[1 + 3 * c][1]},
+                           TPair{p[2 + 3 * c][0], p[2 + 3 * c][1]}, TPair{p[3 + 3 * c][0], p[3 + 3 * c][1]}};
         if (!Flatten(curve, threshold, addCorner)) return false;
     }
 
