@@ -476,38 +476,32 @@ const QBrush& TSmoothPen::DabBrush() {
 // through an affine transform; anything else is filled through the painter.
 namespace {
 
-// Dest[i] = Over(Dest[i], ByteMul(Colour, Coverage[i])) for N pixels: a solid fill's colour
-// at each pixel's coverage, blended as the raster engine blends it, four pixels at a time where
-// the processor has the vector instructions (the arithmetic of vx::blend::OverRun, on 16-bit
-// lanes). At full coverage the source is the colour itself, as ByteMul by 255 gives every byte
-// back; at none it is nought, whose blend leaves the pixel as it is, exactly as leaving it out.
-void BlendCoverage(uint32_t* Dest, const uint8_t* Coverage, int N, uint32_t Colour) {
+// Source[i] = ByteMul(Colour, Coverage[i]) for N pixels: a solid fill's colour at each pixel's
+// coverage, as the raster engine scales it, four pixels at a time where the processor has the
+// vector instructions (the arithmetic of ByteMul on 16-bit lanes). At full coverage that is the
+// colour itself, as ByteMul by 255 gives every byte back; at none it is nought, whose blend
+// leaves the pixel as it is, exactly as leaving the pixel out.
+void ColourAtCoverage(uint32_t* Source, const uint8_t* Coverage, int N, uint32_t Colour) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(255), half = _mm_set1_epi16(0x80);
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(Colour)), zero); // two pixels' channels
-    auto mul = [&](__m128i x, __m128i a) {
-        __m128i t = _mm_mullo_epi16(x, a);
+    auto times = [&](__m128i c) {
+        __m128i t = _mm_mullo_epi16(colour, c);
         t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
         return _mm_srli_epi16(t, 8);
     };
     for (; i + 4 <= N; i += 4) {
         uint32_t four;
         std::memcpy(&four, Coverage + i, 4);
-        __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);        // c0..c3 in 16-bit lanes
-        c = _mm_unpacklo_epi16(c, c);                                             // each twice
-        const __m128i s = _mm_packus_epi16(mul(colour, _mm_unpacklo_epi32(c, c)), // each four times
-                                           mul(colour, _mm_unpackhi_epi32(c, c)));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest + i));
-        __m128i ia = _mm_sub_epi32(opaque, _mm_srli_epi32(s, 24)); // 255 - alpha, per pixel
-        ia = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));             // in both 16-bit halves
-        const __m128i lo = mul(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(ia, ia));
-        const __m128i hi = mul(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(ia, ia));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest + i), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+        __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero); // c0..c3 in 16-bit lanes
+        c = _mm_unpacklo_epi16(c, c);                                      // each twice
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Source + i),
+                         _mm_packus_epi16(times(_mm_unpacklo_epi32(c, c)), times(_mm_unpackhi_epi32(c, c))));
     }
 #endif
     for (; i < N; ++i)
-        Dest[i] = vx::blend::Over(Dest[i], vx::blend::ByteMul(Colour, Coverage[i]));
+        Source[i] = vx::blend::ByteMul(Colour, Coverage[i]);
 }
 
 } // namespace
@@ -541,6 +535,7 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     const qsizetype line = image->bytesPerLine();
     const int rowBegin = std::max(area.top(), oy + fDabRaster.RowBegin());
     const int rowEnd = std::min(area.bottom() + 1, oy + fDabRaster.RowEnd());
+    uint32_t sources[TDabRaster::kMaxSide];
     int left = area.right() + 1, right = area.left(); // the columns blended
     for (int py = rowBegin; py < rowEnd; ++py) {
         const int gy = py - oy;
@@ -552,8 +547,8 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
         // Widened to whole groups of four where the row of the grid and of the image go on: the
         // pixels beyond the span have no coverage and stay as they are.
         const int n = std::min((x1 - x0 + 3) & ~3, std::min(area.right() + 1, ox + size) - x0);
-        BlendCoverage(reinterpret_cast<uint32_t*>(bits + py * line) + x0, coverage + gy * size + (x0 - ox), n,
-                      fDabPremultiplied);
+        ColourAtCoverage(sources, coverage + gy * size + (x0 - ox), n, fDabPremultiplied);
+        vx::blend::OverRun(reinterpret_cast<uint32_t*>(bits + py * line) + x0, sources, n);
     }
     ++fDirectDabs;
     fLastDabPixels = left < right ? QRect(left, rowBegin, right - left, rowEnd - rowBegin) : QRect();
