@@ -466,14 +466,6 @@ const QBrush& TSmoothPen::DabBrush() {
     return fDabBrush;
 }
 
-// The raster engine hands translucent fills of more than about a hundred spans (dabs from
-// about 19 pixels on) to its thread pool and waits for them, and a painter call costs several
-// times what the few hundred pixels of a dab do; a wide brush plots such dabs at every step.
-// Here the dab's coverage is computed as the engine's antialiased fill computes it (see
-// TDabRaster), and the translucent colour is blended by the engine's own source-over arithmetic,
-// so the pixels come out as a direct fill makes them. Only for a plain target: an ARGB32-
-// premultiplied image without clipping, drawn on at full opacity, source-over, antialiased,
-// through an affine transform; anything else is filled through the painter.
 namespace {
 
 // Source[i] = ByteMul(Colour, Coverage[i]) for N pixels: a solid fill's colour at each pixel's
@@ -506,6 +498,14 @@ void ColourAtCoverage(uint32_t* Source, const uint8_t* Coverage, int N, uint32_t
 
 } // namespace
 
+// The raster engine hands translucent fills of more than about a hundred spans (dabs from
+// about 19 pixels on) to its thread pool and waits for them, and a painter call costs several
+// times what the few hundred pixels of a dab do; a wide brush plots such dabs at every step.
+// Here the dab's coverage is computed as the engine's antialiased fill computes it (see
+// TDabRaster), and the translucent colour is blended by the engine's own source-over arithmetic,
+// so the pixels come out as a direct fill makes them. Only for a plain target: an ARGB32-
+// premultiplied image without clipping, drawn on at full opacity, source-over, antialiased,
+// through an affine transform; anything else is filled through the painter.
 bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     QImage* image = vx::pens::PlainImage(*fGraphic);
     if (!image) return false;
