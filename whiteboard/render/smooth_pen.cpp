@@ -33,12 +33,6 @@ TSmoothPen::TSmoothPen() : fKnots(MakeKnotVector()), fWeights(SplineBasis(fKnots
 
 TSmoothPen::~TSmoothPen() = default;
 
-float TSmoothPen::TabletDabSize(float q) {
-    const float s = q * (2.4f - q / 25.0f) + 1.0f;
-    // Past q = 60 the curve turns negative; an ellipse of negative size is no dab at all.
-    return s > 0.0f ? s : 0.0f;
-}
-
 void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
     fStartPen = true;
     FillWindow(fPoints, QPoint(X, Y));
@@ -446,9 +440,25 @@ void TSmoothPen::MakeDabPath() const {
 
 QRectF TSmoothPen::DabBounds(const QTransform& Transform, float x, float y, float s) {
     const QRectF box(x, y, s, s);
+    const QTransform::TransformationType type = Transform.type();
     // A mere move, as nearly every note's strokes have, needs no corners mapped.
-    return Transform.type() <= QTransform::TxTranslate ? box.translated(Transform.dx(), Transform.dy())
-                                                       : Transform.mapRect(box);
+    if (type <= QTransform::TxTranslate) return box.translated(Transform.dx(), Transform.dy());
+    if (type > QTransform::TxShear) return Transform.mapRect(box);
+    // The four corners mapped here, without the library's checks for projections: a band of a
+    // turned stroke asks this of every dab. (Where these bounds and the library's differ in
+    // their last bit, the dab's grid only starts a pixel further out; its coverage is the same.)
+    const double m11 = Transform.m11(), m12 = Transform.m12(), m21 = Transform.m21(), m22 = Transform.m22();
+    const double u[2] = {box.left(), box.right()}, v[2] = {box.top(), box.bottom()};
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double cx = m11 * u[i & 1] + m21 * v[i >> 1] + Transform.dx();
+        const double cy = m12 * u[i & 1] + m22 * v[i >> 1] + Transform.dy();
+        left = i ? std::min(left, cx) : cx;
+        right = i ? std::max(right, cx) : cx;
+        top = i ? std::min(top, cy) : cy;
+        bottom = i ? std::max(bottom, cy) : cy;
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
 QRect TSmoothPen::LastDabPixels(const QRect& Otherwise) const {

@@ -88,7 +88,11 @@ class TSmoothPen {
 
     // Diameter of the tablet dab plotted for the radius step q: it grows with q up to q = 30
     // (37 pixels) and shrinks again beyond; never below 0 (nothing is drawn then).
-    static float TabletDabSize(float q);
+    static float TabletDabSize(float q) {
+        const float s = q * (2.4f - q / 25.0f) + 1.0f;
+        // Past q = 60 the curve turns negative; an ellipse of negative size is no dab at all.
+        return s > 0.0f ? s : 0.0f;
+    }
 
     // The box of the tablet dab of size s at (x, y) on the device of Transform (an affine one).
     static QRectF DabBounds(const QTransform& Transform, float x, float y, float s);

@@ -633,3 +633,43 @@ TEST(SmoothPen, PathHoldsTheLastDabWhetherBlendedDirectlyOrFilled) {
             differing += direct.At(x, y) != filled.At(x, y);
     EXPECT_EQ(differing, 0);
 }
+
+TEST(SmoothPen, TurnedAndZoomedDabsBlendAsThePainterFills) {
+    // A turned or zoomed stroke (a rotated object's replay, a zoomed board) places each dab's
+    // grid from its own bounds; the pixels must still be those of the painter's fill. A clip
+    // on the second painter makes it fill.
+    struct Case {
+        double angle, scale;
+    } cases[] = {{40, 1}, {90, 1}, {-17.5, 1.25}, {0, 1.5}, {123.25, 0.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Board direct(160, 90), filled(160, 90);
+        for (Board* b : {&direct, &filled}) {
+            b->painter->translate(80, 45);
+            b->painter->rotate(c.angle);
+            b->painter->scale(c.scale, c.scale);
+            b->painter->translate(-80, -45);
+        }
+        filled.painter->setClipRect(QRectF(-400, -400, 1000, 1000));
+        RecordingPen a, b;
+        StartTabletBrush(a, direct.painter.get(), 0, 0, 10, 0x0020C060);
+        StartTabletBrush(b, filled.painter.get(), 0, 0, 10, 0x0020C060);
+        uint32_t seed = 777;
+        auto next = [&seed](float lo, float hi) {
+            seed = seed * 1103515245u + 12345u;
+            return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+        };
+        for (int i = 0; i < 300; ++i) {
+            const float x = next(-20, 170), y = next(-20, 100), q = next(0, 30);
+            a.PlotAt(x, y, q);
+            b.PlotAt(x, y, q);
+        }
+        EXPECT_GT(a.DirectDabCount(), 200); // the largest turned and zoomed ones are filled
+        EXPECT_EQ(b.DirectDabCount(), 0);
+        int differing = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 160; ++x)
+                differing += direct.At(x, y) != filled.At(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
