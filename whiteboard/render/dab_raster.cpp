@@ -191,9 +191,10 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
     // share of the shape. Only the cells the outline touched have an area; between two of them
     // the share stays that of the cover summed so far, and left of the first and right of the
     // last it is none (the covers of a closed outline's row sum to zero).
+    std::memset(FCoverage.data() + size_t(FRowBegin) * size_t(Side), 0,
+                size_t(FRowEnd - FRowBegin) * size_t(Side));
     for (int y = FRowBegin; y < FRowEnd; ++y) {
         uint8_t* out = FCoverage.data() + size_t(y) * size_t(Side);
-        std::memset(out, 0, size_t(Side));
         uint64_t touched = FTouched[size_t(y)];
         FTouched[size_t(y)] = 0;
         if (!touched) {
