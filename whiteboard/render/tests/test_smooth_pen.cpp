@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -572,6 +573,19 @@ TEST(SmoothPen, LiveStrokeCoversEarlierStrokesAndFarPoints) {
     EXPECT_EQ(board.At(100, 30), qRgb(255, 255, 255));
 }
 
+namespace {
+
+// The pixels of A's image that differ from B's, B's pixel for A's (x, y) lying at (x, y) + Shift.
+int PixelsDiffering(const Board& A, const Board& B, QPoint Shift = {}) {
+    int n = 0;
+    for (int y = 0; y < A.image.height(); ++y)
+        for (int x = 0; x < A.image.width(); ++x)
+            n += A.At(x, y) != B.At(x + Shift.x(), y + Shift.y());
+    return n;
+}
+
+} // namespace
+
 TEST(SmoothPen, TabletStrokeFromBeyondTheLeftEdgeShowsEveryDabThatReachesTheImage) {
     // A dab extends up to 37 pixels right of and below its step, more than the brush's radius:
     // steps left of or above the image whose dabs reach into it must still be plotted. The same
@@ -594,14 +608,9 @@ TEST(SmoothPen, TabletStrokeFromBeyondTheLeftEdgeShowsEveryDabThatReachesTheImag
             }
             pen->Up_Pen(above ? 30 : 60, above ? 60 : 30, true);
         }
-        int differing = 0, inked = 0;
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 100; ++x) {
-                differing += edge.At(x, y) != wide.At(x + 40, y + 40);
-                inked += edge.At(x, y) != qRgb(255, 255, 255);
-            }
-        EXPECT_GT(inked, 300);
-        EXPECT_EQ(differing, 0);
+        Board white(100, 60);
+        EXPECT_GT(PixelsDiffering(edge, white), 300); // the stroke shows
+        EXPECT_EQ(PixelsDiffering(edge, wide, {40, 40}), 0);
     }
 }
 
@@ -627,11 +636,7 @@ TEST(SmoothPen, PathHoldsTheLastDabWhetherBlendedDirectlyOrFilled) {
     EXPECT_EQ(a.GDIPath()->boundingRect(), b.GDIPath()->boundingRect());
     a.Up_Pen(130, 40, false);
     b.Up_Pen(130, 40, false);
-    int differing = 0;
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 160; ++x)
-            differing += direct.At(x, y) != filled.At(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(PixelsDiffering(direct, filled), 0);
 }
 
 TEST(SmoothPen, TurnedAndZoomedDabsBlendAsThePainterFills) {
@@ -654,22 +659,15 @@ TEST(SmoothPen, TurnedAndZoomedDabsBlendAsThePainterFills) {
         RecordingPen a, b;
         StartTabletBrush(a, direct.painter.get(), 0, 0, 10, 0x0020C060);
         StartTabletBrush(b, filled.painter.get(), 0, 0, 10, 0x0020C060);
-        uint32_t seed = 777;
-        auto next = [&seed](float lo, float hi) {
-            seed = seed * 1103515245u + 12345u;
-            return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-        };
+        std::mt19937 rng(777);
+        std::uniform_real_distribution<float> px(-20, 170), py(-20, 100), pq(0, 30);
         for (int i = 0; i < 300; ++i) {
-            const float x = next(-20, 170), y = next(-20, 100), q = next(0, 30);
+            const float x = px(rng), y = py(rng), q = pq(rng);
             a.PlotAt(x, y, q);
             b.PlotAt(x, y, q);
         }
         EXPECT_GT(a.DirectDabCount(), 200); // the largest turned and zoomed ones are filled
         EXPECT_EQ(b.DirectDabCount(), 0);
-        int differing = 0;
-        for (int y = 0; y < 90; ++y)
-            for (int x = 0; x < 160; ++x)
-                differing += direct.At(x, y) != filled.At(x, y);
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(PixelsDiffering(direct, filled), 0);
     }
 }
