@@ -1,23 +1,26 @@
 #include "whiteboard/render/dab_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
 constexpr int kPixelBits = 8; // cells count in 1/256 pixel
-constexpr long kOnePixel = 1L << kPixelBits;
+constexpr int32_t kOnePixel = 1 << kPixelBits;
 
-long Trunc(long V) {
+// The cell walk works in 32 bits: every position lies on a grid of at most 64 pixels, in 1/256
+// pixels, so no product it forms reaches 2^23.
+int32_t Trunc(int32_t V) {
     return V >> kPixelBits;
 }
-long Subpixels(long V) {
-    return V << kPixelBits;
+int32_t Subpixels(int32_t V) {
+    return V * kOnePixel;
 }
 
 // Floor division with its remainder (0 <= remainder < D for D > 0).
-void DivMod(long P, long D, long& Quotient, long& Remainder) {
+void DivMod(int32_t P, int32_t D, int32_t& Quotient, int32_t& Remainder) {
     Quotient = P / D;
     Remainder = P % D;
     if (Remainder < 0) {
@@ -26,13 +29,27 @@ void DivMod(long P, long D, long& Quotient, long& Remainder) {
     }
 }
 
+// A pixel's coverage (0 to 255) from its share of the shape, in 1/2^17 pixel: even-odd, so a
+// share beyond a full pixel folds back, and a full pixel is 255.
+uint8_t CoverageOf(int32_t Area) {
+    int c = Area >> (kPixelBits * 2 + 1 - 8);
+    if (c < 0) c = -c;
+    c &= 511;
+    c = c > 256 ? 512 - c : c;
+    return uint8_t(std::min(c, 255));
+}
+
+// A point's x and y, computed side by side: each lane takes exactly the steps one double would.
+using TPair = double __attribute__((vector_size(16)));
+
 struct TCubic {
-    double x1, y1, x2, y2, x3, y3, x4, y4;
+    TPair p1, p2, p3, p4;
 };
 
-// Appends the end points of the lines that stand for the curve: halved until the control points
-// lie within Threshold (times the chord's length) of the chord, at most nine times.
-void Flatten(const TCubic& Curve, std::vector<double>& Out, double Threshold) {
+// Hands Emit the end points of the lines that stand for the curve, in order: halved until the
+// control points lie within Threshold (times the chord's length) of the chord, at most nine
+// times. False as soon as Emit refuses a point.
+template <typename TEmit> bool Flatten(const TCubic& Curve, double Threshold, TEmit&& Emit) {
     TCubic stack[10];
     int levels[10];
     stack[0] = Curve;
@@ -40,46 +57,39 @@ void Flatten(const TCubic& Curve, std::vector<double>& Out, double Threshold) {
     int top = 0;
     while (top >= 0) {
         TCubic* b = &stack[top];
-        const double y4y1 = b->y4 - b->y1, x4x1 = b->x4 - b->x1;
-        double l = std::fabs(x4x1) + std::fabs(y4y1);
+        const TPair chord = b->p4 - b->p1, a = b->p1 - b->p2, e = b->p1 - b->p3;
+        double l = std::fabs(chord[0]) + std::fabs(chord[1]);
         double d;
         if (l > 1.) {
-            d = std::fabs(x4x1 * (b->y1 - b->y2) - y4y1 * (b->x1 - b->x2)) +
-                std::fabs(x4x1 * (b->y1 - b->y3) - y4y1 * (b->x1 - b->x3));
+            // The two control points' distances from the chord, times its length.
+            const TPair ys = {a[1], e[1]}, xs = {a[0], e[0]};
+            const TPair cross = chord[0] * ys - chord[1] * xs;
+            d = std::fabs(cross[0]) + std::fabs(cross[1]);
         } else {
-            d = std::fabs(b->x1 - b->x2) + std::fabs(b->y1 - b->y2) + std::fabs(b->x1 - b->x3) +
-                std::fabs(b->y1 - b->y3);
+            d = std::fabs(a[0]) + std::fabs(a[1]) + std::fabs(e[0]) + std::fabs(e[1]);
             l = 1.;
         }
         if (d < Threshold * l || levels[top] == 0) {
-            Out.push_back(b->x4);
-            Out.push_back(b->y4);
+            if (!Emit(b->p4[0], b->p4[1])) return false;
             --top;
             continue;
         }
         // Split at the middle; the second half goes lower into the stack.
         TCubic first, second;
-        double c = (b->x2 + b->x3) * .5;
-        first.x1 = b->x1;
-        first.x2 = (b->x1 + b->x2) * .5;
-        second.x3 = (b->x3 + b->x4) * .5;
-        second.x4 = b->x4;
-        first.x3 = (first.x2 + c) * .5;
-        second.x2 = (second.x3 + c) * .5;
-        first.x4 = second.x1 = (first.x3 + second.x2) * .5;
-        c = (b->y2 + b->y3) * .5;
-        first.y1 = b->y1;
-        first.y2 = (b->y1 + b->y2) * .5;
-        second.y3 = (b->y3 + b->y4) * .5;
-        second.y4 = b->y4;
-        first.y3 = (first.y2 + c) * .5;
-        second.y2 = (second.y3 + c) * .5;
-        first.y4 = second.y1 = (first.y3 + second.y2) * .5;
+        const TPair c = (b->p2 + b->p3) * .5;
+        first.p1 = b->p1;
+        first.p2 = (b->p1 + b->p2) * .5;
+        second.p3 = (b->p3 + b->p4) * .5;
+        second.p4 = b->p4;
+        first.p3 = (first.p2 + c) * .5;
+        second.p2 = (second.p3 + c) * .5;
+        first.p4 = second.p1 = (first.p3 + second.p2) * .5;
         b[1] = first;
         b[0] = second;
         levels[top + 1] = --levels[top];
         ++top;
     }
+    return true;
 }
 
 // A device coordinate in 1/256 pixels: rounded to 1/64 pixel first, as the outline is handed over.
@@ -104,8 +114,15 @@ double ScaleOf(const QTransform& T) {
 
 bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform& Transform, int OriginX,
                         int OriginY, int Side) {
-    if (!(Side > 0 && Side <= kMaxSide && W >= 0 && H >= 0) || Transform.type() > QTransform::TxShear)
-        return false;
+    const QTransform::TransformationType type = Transform.type();
+    if (!(Side > 0 && Side <= kMaxSide && W >= 0 && H >= 0) || type > QTransform::TxShear) return false;
+    if (FCells.empty()) { // zero throughout; the sweep leaves its cells zero again
+        FCells.assign(size_t(kMaxSide) * kMaxSide, 0);
+        FSpans.resize(kMaxSide);
+        FTouched.assign(kMaxSide, 0);
+        FCoverage.assign(size_t(kMaxSide) * kMaxSide, 0);
+        FCorners.resize(size_t(2) * kMaxCorners);
+    }
 
     // The ellipse's four curves, from its right end clockwise on screen, cut into lines in the
     // drawing's own coordinates.
@@ -118,107 +135,115 @@ bool TDabRaster::Render(double X, double Y, double W, double H, const QTransform
                              {X + W, Y + h2}};
     const double scale = ScaleOf(Transform);
     const double threshold = scale == 0 ? 0.25 : 0.25 / scale;
-    FPoints.clear();
-    FPoints.push_back(p[0][0]);
-    FPoints.push_back(p[0][1]);
-    for (int c = 0; c < 4; ++c) {
-        const TCubic curve{FPoints[FPoints.size() - 2],
-                           FPoints.back(),
-                           p[1 + 3 * c][0],
-                           p[1 + 3 * c][1],
-                           p[2 + 3 * c][0],
-                           p[2 + 3 * c][1],
-                           p[3 + 3 * c][0],
-                           p[3 + 3 * c][1]};
-        Flatten(curve, FPoints, threshold);
-    }
 
-    // The corners on the device, rounded to 1/64 pixel there, then moved to the grid; all must
-    // lie inside it.
-    const long limit = Subpixels(Side - 1);
-    FFixed.resize(FPoints.size());
-    for (size_t i = 0; i < FPoints.size(); i += 2) {
-        const double x = FPoints[i], y = FPoints[i + 1];
-        const double dx = Transform.m11() * x + Transform.m21() * y + Transform.dx();
-        const double dy = Transform.m12() * x + Transform.m22() * y + Transform.dy();
+    // Each corner goes to the device as it is found, rounded to 1/64 pixel there, then moved to
+    // the grid; all must lie inside it. A mere move adds its offset (the same sums as the full
+    // product: the other terms are exact ones and zeros).
+    const bool moved = type <= QTransform::TxTranslate;
+    const double m11 = Transform.m11(), m12 = Transform.m12(), m21 = Transform.m21(), m22 = Transform.m22();
+    const double tx = Transform.dx(), ty = Transform.dy();
+    const long limit = Subpixels(Side - 1), left = long(OriginX) * kOnePixel, up = long(OriginY) * kOnePixel;
+    int32_t* corners = FCorners.data();
+    size_t n = 0; // corners so far
+    long top = limit, bottom = 0;
+    double lastX = p[0][0], lastY = p[0][1];
+    const auto addCorner = [&](double x, double y) {
+        double dx, dy;
+        if (moved) {
+            dx = x + tx;
+            dy = y + ty;
+        } else {
+            dx = m11 * x + m21 * y + tx;
+            dy = m12 * x + m22 * y + ty;
+        }
         if (!(std::fabs(dx) < 1e6 && std::fabs(dy) < 1e6)) return false;
-        FFixed[i] = ToSubpixels(dx) - Subpixels(OriginX);
-        FFixed[i + 1] = ToSubpixels(dy) - Subpixels(OriginY);
-        if (FFixed[i] < 0 || FFixed[i + 1] < 0 || FFixed[i] >= limit || FFixed[i + 1] >= limit) return false;
+        const long gx = ToSubpixels(dx) - left, gy = ToSubpixels(dy) - up;
+        if (gx < 0 || gy < 0 || gx >= limit || gy >= limit) return false;
+        corners[2 * n] = int32_t(gx);
+        corners[2 * n + 1] = int32_t(gy);
+        ++n;
+        top = std::min(top, gy);
+        bottom = std::max(bottom, gy);
+        lastX = x;
+        lastY = y;
+        return true;
+    };
+    if (!addCorner(p[0][0], p[0][1])) return false;
+    for (int c = 0; c < 4; ++c) {
+        const TCubic curve{TPair{lastX, lastY}, TPair{p[1 + 3 * c][0], p[1 + 3 * c][1]},
+                           TPair{p[2 + 3 * c][0], p[2 + 3 * c][1]}, TPair{p[3 + 3 * c][0], p[3 + 3 * c][1]}};
+        if (!Flatten(curve, threshold, addCorner)) return false;
     }
 
     FSide = Side;
-    const size_t cells = size_t(Side) * size_t(Side);
-    if (FArea.size() < cells) { // zero throughout; the sweep leaves its cells zero again
-        FArea.assign(size_t(kMaxSide) * kMaxSide, 0);
-        FCover.assign(size_t(kMaxSide) * kMaxSide, 0);
-        FCoverage.assign(size_t(kMaxSide) * kMaxSide, 0);
-    }
-    long top = FFixed[1], bottom = FFixed[1];
-    for (size_t i = 3; i < FFixed.size(); i += 2) {
-        top = std::min(top, FFixed[i]);
-        bottom = std::max(bottom, FFixed[i]);
-    }
     FRowBegin = int(Trunc(top));
     FRowEnd = int(Trunc(bottom)) + 1;
 
     // The outline, closed back to its first corner.
-    const size_t n = FFixed.size() / 2;
-    FX = FFixed[0];
-    FY = FFixed[1];
+    FX = corners[0];
+    FY = corners[1];
     SetCell(Trunc(FX), Trunc(FY));
     for (size_t i = 1; i < n; ++i)
-        LineTo(FFixed[2 * i], FFixed[2 * i + 1]);
-    LineTo(FFixed[0], FFixed[1]);
+        LineTo(corners[2 * i], corners[2 * i + 1]);
+    LineTo(corners[0], corners[1]);
 
     // Each row from the left: the cover summed so far and the cell's own area give the pixel's
-    // share of the shape, in 1/256 of a pixel (even-odd: a full pixel is 255).
+    // share of the shape. Only the cells the outline touched have an area; between two of them
+    // the share stays that of the cover summed so far, and left of the first and right of the
+    // last it is none (the covers of a closed outline's row sum to zero).
+    std::memset(FCoverage.data() + size_t(FRowBegin) * size_t(Side), 0,
+                size_t(FRowEnd - FRowBegin) * size_t(Side));
     for (int y = FRowBegin; y < FRowEnd; ++y) {
-        const size_t row = size_t(y) * size_t(Side);
-        long cover = 0;
-        for (int x = 0; x < Side; ++x) {
-            cover += FCover[row + size_t(x)];
-            const long area = cover * (kOnePixel * 2) - FArea[row + size_t(x)];
-            FCover[row + size_t(x)] = 0;
-            FArea[row + size_t(x)] = 0;
-            int c = int(area >> (kPixelBits * 2 + 1 - 8));
-            if (c < 0) c = -c;
-            c &= 511;
-            if (c > 256)
-                c = 512 - c;
-            else if (c == 256)
-                c = 255;
-            FCoverage[row + size_t(x)] = uint8_t(c);
+        uint8_t* out = FCoverage.data() + size_t(y) * size_t(Side);
+        uint64_t touched = FTouched[size_t(y)];
+        FTouched[size_t(y)] = 0;
+        if (!touched) {
+            FSpans[size_t(y)] = {0, 0};
+            continue;
+        }
+        const int end = 64 - std::countl_zero(touched);
+        FSpans[size_t(y)] = {std::countr_zero(touched), end};
+        TCell* row = FCells.data() + size_t(y) * size_t(Side);
+        int32_t cover = 0;
+        while (touched) {
+            const int x = std::countr_zero(touched);
+            touched &= touched - 1;
+            cover += CoverOf(row[x]);
+            out[x] = CoverageOf(cover * (kOnePixel * 2) - AreaOf(row[x]));
+            row[x] = 0;
+            const int next = touched ? std::countr_zero(touched) : end;
+            if (next > x + 1)
+                std::memset(out + x + 1, CoverageOf(cover * (kOnePixel * 2)), size_t(next - x - 1));
         }
     }
     return true;
 }
 
 // One line of the outline from the current position, cut into its rows.
-void TDabRaster::LineTo(long ToX, long ToY) {
-    long ey1 = Trunc(FY);
-    const long ey2 = Trunc(ToY);
-    const long fy1 = FY - Subpixels(ey1), fy2 = ToY - Subpixels(ey2);
-    const long dx = ToX - FX;
-    long dy = ToY - FY;
+void TDabRaster::LineTo(int32_t ToX, int32_t ToY) {
+    int32_t ey1 = Trunc(FY);
+    const int32_t ey2 = Trunc(ToY);
+    const int32_t fy1 = FY - Subpixels(ey1), fy2 = ToY - Subpixels(ey2);
+    const int32_t dx = ToX - FX;
+    int32_t dy = ToY - FY;
     if (ey1 == ey2) {
         Scanline(ey1, FX, fy1, ToX, fy2);
     } else if (dx == 0) {
         // Vertical: the same cell column row after row.
-        const long ex = Trunc(FX);
-        const long twoFx = (FX - Subpixels(ex)) << 1;
-        long first = kOnePixel;
-        long incr = 1;
+        const int32_t ex = Trunc(FX);
+        const int32_t twoFx = (FX - Subpixels(ex)) << 1;
+        int32_t first = kOnePixel;
+        int32_t incr = 1;
         if (dy < 0) {
             first = 0;
             incr = -1;
         }
-        long delta = first - fy1;
+        int32_t delta = first - fy1;
         AddToCell(twoFx * delta, delta);
         ey1 += incr;
         SetCell(ex, ey1);
         delta = first + first - kOnePixel;
-        const long area = twoFx * delta;
+        const int32_t area = twoFx * delta;
         while (ey1 != ey2) {
             AddToCell(area, delta);
             ey1 += incr;
@@ -227,23 +252,23 @@ void TDabRaster::LineTo(long ToX, long ToY) {
         delta = fy2 - kOnePixel + first;
         AddToCell(twoFx * delta, delta);
     } else {
-        long p = (kOnePixel - fy1) * dx;
-        long first = kOnePixel;
-        long incr = 1;
+        int32_t p = (kOnePixel - fy1) * dx;
+        int32_t first = kOnePixel;
+        int32_t incr = 1;
         if (dy < 0) {
             p = fy1 * dx;
             first = 0;
             incr = -1;
             dy = -dy;
         }
-        long delta, mod;
+        int32_t delta, mod;
         DivMod(p, dy, delta, mod);
-        long x = FX + delta;
+        int32_t x = FX + delta;
         Scanline(ey1, FX, fy1, x, first);
         ey1 += incr;
         SetCell(Trunc(x), ey1);
         if (ey1 != ey2) {
-            long lift, rem;
+            int32_t lift, rem;
             DivMod(kOnePixel * dx, dy, lift, rem);
             mod -= dy;
             while (ey1 != ey2) {
@@ -253,7 +278,7 @@ void TDabRaster::LineTo(long ToX, long ToY) {
                     mod -= dy;
                     ++delta;
                 }
-                const long x2 = x + delta;
+                const int32_t x2 = x + delta;
                 Scanline(ey1, x, kOnePixel - first, x2, first);
                 x = x2;
                 ey1 += incr;
@@ -267,37 +292,37 @@ void TDabRaster::LineTo(long ToX, long ToY) {
 }
 
 // The part of a line within the row Ey, from (X1, Y1) to (X2, Y2), Y1 and Y2 within the row.
-void TDabRaster::Scanline(long Ey, long X1, long Y1, long X2, long Y2) {
-    long dx = X2 - X1;
-    long ex1 = Trunc(X1);
-    const long ex2 = Trunc(X2);
-    const long fx1 = X1 - Subpixels(ex1), fx2 = X2 - Subpixels(ex2);
+void TDabRaster::Scanline(int32_t Ey, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    int32_t dx = X2 - X1;
+    int32_t ex1 = Trunc(X1);
+    const int32_t ex2 = Trunc(X2);
+    const int32_t fx1 = X1 - Subpixels(ex1), fx2 = X2 - Subpixels(ex2);
     if (Y1 == Y2) { // level: nothing to add
         SetCell(ex2, Ey);
         return;
     }
     if (ex1 == ex2) { // within one cell
-        const long delta = Y2 - Y1;
+        const int32_t delta = Y2 - Y1;
         AddToCell((fx1 + fx2) * delta, delta);
         return;
     }
-    long p = (kOnePixel - fx1) * (Y2 - Y1);
-    long first = kOnePixel;
-    long incr = 1;
+    int32_t p = (kOnePixel - fx1) * (Y2 - Y1);
+    int32_t first = kOnePixel;
+    int32_t incr = 1;
     if (dx < 0) {
         p = fx1 * (Y2 - Y1);
         first = 0;
         incr = -1;
         dx = -dx;
     }
-    long delta, mod;
+    int32_t delta, mod;
     DivMod(p, dx, delta, mod);
     AddToCell((fx1 + first) * delta, delta);
     ex1 += incr;
     SetCell(ex1, Ey);
     Y1 += delta;
     if (ex1 != ex2) {
-        long lift, rem;
+        int32_t lift, rem;
         DivMod(kOnePixel * (Y2 - Y1 + delta), dx, lift, rem);
         mod -= dx;
         while (ex1 != ex2) {

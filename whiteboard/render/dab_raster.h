@@ -30,26 +30,45 @@ class TDabRaster {
     int Side() const { return FSide; }
     int RowBegin() const { return FRowBegin; }
     int RowEnd() const { return FRowEnd; }
+    // The columns [SpanBegin(Row), SpanEnd(Row)) of a row in [RowBegin(), RowEnd()): the only
+    // ones of the row that can have coverage (none when the span is empty).
+    int SpanBegin(int Row) const { return FSpans[size_t(Row)].Begin; }
+    int SpanEnd(int Row) const { return FSpans[size_t(Row)].End; }
+
+    // The most corners an outline can have: four curves of at most 512 lines each, closed.
+    static constexpr int kMaxCorners = 4 * 512 + 1;
 
   private:
-    void LineTo(long ToX, long ToY);
-    void Scanline(long Ey, long X1, long Y1, long X2, long Y2);
-    void SetCell(long Ex, long Ey) {
-        FEx = int(Ex);
-        FEy = int(Ey);
+    // The area and cover summed in one cell, in 1/256 pixel steps, as one 64-bit word: the
+    // area times 2^32 plus the cover. A dab's outline crosses a cell at most a few times, so
+    // either fits in 32 bits many times over, and the cover comes back as the word's low 32
+    // bits read as signed. (One word a cell also keeps the walk's own fields in registers: a
+    // cell written through a 64-bit word cannot be one of them.)
+    using TCell = int64_t;
+    static int32_t CoverOf(TCell C) { return int32_t(uint32_t(uint64_t(C))); }
+    static int32_t AreaOf(TCell C) { return int32_t((C - CoverOf(C)) >> 32); }
+    struct TSpan {
+        int Begin = 0, End = 0;
+    };
+
+    void LineTo(int32_t ToX, int32_t ToY);
+    void Scanline(int32_t Ey, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    // Moves to the cell (Ex, Ey), which counts as touched from then on.
+    void SetCell(int32_t Ex, int32_t Ey) {
+        FCell = FCells.data() + size_t(Ey) * size_t(FSide) + size_t(Ex);
+        FTouched[size_t(Ey)] |= uint64_t(1) << Ex;
     }
-    void AddToCell(long Area, long Cover) {
-        const size_t i = size_t(FEy) * size_t(FSide) + size_t(FEx);
-        FArea[i] += Area;
-        FCover[i] += Cover;
-    }
+    void AddToCell(int32_t Area, int32_t Cover) { *FCell += TCell(Area) * (int64_t(1) << 32) + Cover; }
 
     int FSide = 0;
     int FRowBegin = 0, FRowEnd = 0;
-    int FEx = 0, FEy = 0; // the cell the current position lies in
-    long FX = 0, FY = 0;  // the current position, in 1/256 pixels
-    std::vector<long> FArea, FCover;
+    TCell* FCell = nullptr; // the cell the current position lies in
+    int32_t FX = 0, FY = 0; // the current position, in 1/256 pixels
+    // Allocated at the first rendering, never resized: every cell is zero between renderings
+    // (the sweep clears the cells the outline touched, and no other is ever written).
+    std::vector<TCell> FCells;
+    std::vector<uint64_t> FTouched; // per row: the cells the outline touched, one bit a column
+    std::vector<TSpan> FSpans;      // per row: the columns from the first to the last of them
     std::vector<uint8_t> FCoverage;
-    std::vector<double> FPoints; // the outline's corners, x and y
-    std::vector<long> FFixed;    // the same in 1/256 grid pixels
+    std::vector<int32_t> FCorners; // the outline's corners in 1/256 grid pixels, x and y
 };

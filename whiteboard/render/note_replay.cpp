@@ -158,10 +158,10 @@ class TBandPen : public TSmoothPen {
     void DrawGDIPoint(bool skip, float x, float y, float q) override {
         if (skip || !isTablet) return TSmoothPen::DrawGDIPoint(skip, x, y, q);
         const float s = TabletDabSize(q);
-        const QRectF reach = FTransform.mapRect(QRectF(x, y, s, s)).adjusted(-2, -2, 2, 2);
+        const QRectF reach = DabBounds(FTransform, x, y, s).adjusted(-2, -2, 2, 2);
         if (FBand && (reach.bottom() < FY0 || reach.top() > FY1)) return;
         TSmoothPen::DrawGDIPoint(skip, x, y, q);
-        if (FFillDone) (*FFillDone)(reach.toAlignedRect());
+        if (FFillDone) (*FFillDone)(LastDabPixels(reach.toAlignedRect()));
     }
 
   private:

@@ -33,12 +33,6 @@ TSmoothPen::TSmoothPen() : fKnots(MakeKnotVector()), fWeights(SplineBasis(fKnots
 
 TSmoothPen::~TSmoothPen() = default;
 
-float TSmoothPen::TabletDabSize(float q) {
-    const float s = q * (2.4f - q / 25.0f) + 1.0f;
-    // Past q = 60 the curve turns negative; an ellipse of negative size is no dab at all.
-    return s > 0.0f ? s : 0.0f;
-}
-
 void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
     fStartPen = true;
     FillWindow(fPoints, QPoint(X, Y));
@@ -54,6 +48,7 @@ void TSmoothPen::Down_Pen(QPainter* GP, int32_t X, int32_t Y) {
     fGraphic = GP;
     fPath.emplace();
     fPath->setFillRule(Qt::OddEvenFill);
+    fDabPathPending = false;
     fPrevMovePos = QPointF(static_cast<float>(X), static_cast<float>(Y));
     const int alpha = Policy == TSmoothPenPolicy::Player && fLight ? kLightStartAlpha : kPenAlpha;
     // A negative width has no meaning for a pen; it would reach the stroker unchecked.
@@ -105,6 +100,7 @@ void TSmoothPen::PlayerUp(int32_t X, int32_t Y) {
     fCoverage.Reset();
     if (fLive || !fGraphic) return;
     if (fLight) fPen.setColor(vx::WinColorToQColor(PenColor, kLightEndAlpha));
+    MakeDabPath();
     fGraphic->strokePath(*fPath, fPen);
 }
 
@@ -127,7 +123,10 @@ void TSmoothPen::Up_Pen(int32_t X, int32_t Y, bool IsScreen) {
     }
     FlushLiveSpan();
     fCoverage.Reset();
-    if (!IsScreen && !fLive && fPath && fGraphic) fGraphic->strokePath(*fPath, fPen);
+    if (!IsScreen && !fLive && fPath && fGraphic) {
+        MakeDabPath();
+        fGraphic->strokePath(*fPath, fPen);
+    }
     NewPressLineSize = 0.0;
     OldPressLineSize = 0.0;
     fLive = false;
@@ -256,7 +255,13 @@ void TSmoothPen::DrawBrushPenSegment(bool skip) {
     }
     float px = fOldnx;
     float py = fOldny;
-    const float reach = static_cast<float>(std::max(OldPressLineSize, NewPressLineSize) / 2.0) + 2.0f;
+    // How far a step's plots reach: the radius, the pen's half width for a line, and for a
+    // tablet dab its whole size, as a dab extends right of and below its step.
+    const float rmax =
+        sign == 0.0f ? r : static_cast<float>(std::max(OldPressLineSize, NewPressLineSize) / 2.0);
+    const float extent =
+        isTablet ? TabletDabSize(std::min(rmax, 30.0f)) : static_cast<float>(PenWidth) / 2.0f;
+    const float reach = std::max(rmax, extent) + 2.0f;
     const StepRange steps = VisibleSteps(seg, px, py, DrawingArea(), reach);
     if (steps.Whole()) {
         for (int64_t i = 0; static_cast<float>(i) < seg.n; ++i) {
@@ -301,12 +306,16 @@ void TSmoothPen::DrawGDIPoint(bool skip, float x, float y, float q) {
     else if (skip)
         return;
     if (isTablet) {
+        fLastDabPixels = std::nullopt;
         if (!fPath || !fGraphic) return;
         const float s = TabletDabSize(q);
-        fPath->clear();
-        fPath->addEllipse(QRectF(x, y, s, s));
-        // Repeated dabs at one step build up the brush's opacity.
-        if (s > 0.0f && !BlendDabDirectly(x, y, s)) fGraphic->fillPath(*fPath, DabBrush());
+        // Repeated dabs at one step build up the brush's opacity. The path holds the last dab;
+        // one blended directly is put into it only when someone looks at it.
+        fDabBox = QRectF(x, y, s, s);
+        fDabPathPending = true;
+        if (s > 0.0f && BlendDabDirectly(x, y, s)) return;
+        MakeDabPath();
+        if (s > 0.0f) fGraphic->fillPath(*fPath, DabBrush());
         return;
     }
     if (player || (x > -1.0f && y > -1.0f)) {
@@ -367,6 +376,7 @@ void TSmoothPen::DrawLiveSpan() {
     if (n == 0) return;
     fSpanCount = 0;
     // The path holds the line drawn last, as when the painter strokes it.
+    fDabPathPending = false;
     fPath->clear();
     fPath->moveTo(fSpan[n - 2]);
     fPath->lineTo(fSpan[n - 1]);
@@ -382,6 +392,7 @@ void TSmoothPen::FlushLiveSpan() {
 }
 
 void TSmoothPen::AddOrDrawLine() {
+    MakeDabPath();
     if (fLive) {
         // The pen plots every radius step at one point: all but the first are lines of no
         // length, whose round caps enclose no area and which the painter draws as nothing.
@@ -420,6 +431,40 @@ void TSmoothPen::AddOrDrawLine() {
     fPrevMovePos = fMovePos;
 }
 
+void TSmoothPen::MakeDabPath() const {
+    if (!fDabPathPending || !fPath) return;
+    fDabPathPending = false;
+    fPath->clear();
+    fPath->addEllipse(fDabBox);
+}
+
+QRectF TSmoothPen::DabBounds(const QTransform& Transform, float x, float y, float s) {
+    const QRectF box(x, y, s, s);
+    const QTransform::TransformationType type = Transform.type();
+    // A mere move, as nearly every note's strokes have, needs no corners mapped.
+    if (type <= QTransform::TxTranslate) return box.translated(Transform.dx(), Transform.dy());
+    if (type > QTransform::TxShear) return Transform.mapRect(box);
+    // The four corners mapped here, without the library's checks for projections: a band of a
+    // turned stroke asks this of every dab. (Where these bounds and the library's differ in
+    // their last bit, the dab's grid only starts a pixel further out; its coverage is the same.)
+    const double m11 = Transform.m11(), m12 = Transform.m12(), m21 = Transform.m21(), m22 = Transform.m22();
+    const double u[2] = {box.left(), box.right()}, v[2] = {box.top(), box.bottom()};
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double cx = m11 * u[i & 1] + m21 * v[i >> 1] + Transform.dx();
+        const double cy = m12 * u[i & 1] + m22 * v[i >> 1] + Transform.dy();
+        left = i ? std::min(left, cx) : cx;
+        right = i ? std::max(right, cx) : cx;
+        top = i ? std::min(top, cy) : cy;
+        bottom = i ? std::max(bottom, cy) : cy;
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QRect TSmoothPen::LastDabPixels(const QRect& Otherwise) const {
+    return fLastDabPixels ? *fLastDabPixels : Otherwise;
+}
+
 const QBrush& TSmoothPen::DabBrush() {
     // Converted once per colour, not once per dab.
     if (!fDabColorValid || fDabColorFor != PenColor) {
@@ -430,6 +475,38 @@ const QBrush& TSmoothPen::DabBrush() {
     }
     return fDabBrush;
 }
+
+namespace {
+
+// Source[i] = ByteMul(Colour, Coverage[i]) for N pixels: a solid fill's colour at each pixel's
+// coverage, as the raster engine scales it, four pixels at a time where the processor has the
+// vector instructions (the arithmetic of ByteMul on 16-bit lanes). At full coverage that is the
+// colour itself, as ByteMul by 255 gives every byte back; at none it is nought, whose blend
+// leaves the pixel as it is, exactly as leaving the pixel out.
+void ColourAtCoverage(uint32_t* Source, const uint8_t* Coverage, int N, uint32_t Colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(Colour)), zero); // two pixels' channels
+    auto times = [&](__m128i c) {
+        __m128i t = _mm_mullo_epi16(colour, c);
+        t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half);
+        return _mm_srli_epi16(t, 8);
+    };
+    for (; i + 4 <= N; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, Coverage + i, 4);
+        __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero); // c0..c3 in 16-bit lanes
+        c = _mm_unpacklo_epi16(c, c);                                      // each twice
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Source + i),
+                         _mm_packus_epi16(times(_mm_unpacklo_epi32(c, c)), times(_mm_unpackhi_epi32(c, c))));
+    }
+#endif
+    for (; i < N; ++i)
+        Source[i] = vx::blend::ByteMul(Colour, Coverage[i]);
+}
+
+} // namespace
 
 // The raster engine hands translucent fills of more than about a hundred spans (dabs from
 // about 19 pixels on) to its thread pool and waits for them, and a painter call costs several
@@ -444,8 +521,7 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     if (!image) return false;
     const QTransform t = fGraphic->deviceTransform();
     if (t.type() > QTransform::TxShear) return false;
-    const QRectF box(x, y, s, s);
-    const QRectF onDevice = t.mapRect(box);
+    const QRectF onDevice = DabBounds(t, x, y, s);
     if (!(std::fabs(onDevice.left()) < 1e6 && std::fabs(onDevice.top()) < 1e6 &&
           std::max(onDevice.width(), onDevice.height()) < kDabMaxSize))
         return false;
@@ -458,25 +534,33 @@ bool TSmoothPen::BlendDabDirectly(float x, float y, float s) {
     const QRect area = QRect(ox, oy, size, size) & image->rect();
     if (area.isEmpty()) { // entirely off the image: a fill draws nothing either
         ++fDirectDabs;
+        fLastDabPixels = QRect();
         return true;
     }
     if (!fDabRaster.Render(x, y, s, s, t, ox, oy, size)) return false;
 
-    const uint32_t color = fDabPremultiplied;
+    // Row by row over the columns the outline touched.
     const uint8_t* coverage = fDabRaster.Coverage();
     uchar* bits = image->bits();
     const qsizetype line = image->bytesPerLine();
     const int rowBegin = std::max(area.top(), oy + fDabRaster.RowBegin());
     const int rowEnd = std::min(area.bottom() + 1, oy + fDabRaster.RowEnd());
+    uint32_t sources[TDabRaster::kMaxSide];
+    int left = area.right() + 1, right = area.left(); // the columns blended
     for (int py = rowBegin; py < rowEnd; ++py) {
-        const uint8_t* m = coverage + (py - oy) * size - ox;
-        auto* d = reinterpret_cast<uint32_t*>(bits + py * line);
-        for (int px = area.left(); px <= area.right(); ++px) {
-            const uint32_t c = m[px];
-            if (c == 0) continue;
-            d[px] = vx::blend::Over(d[px], c == 255 ? color : vx::blend::ByteMul(color, c));
-        }
+        const int gy = py - oy;
+        const int x0 = std::max(area.left(), ox + fDabRaster.SpanBegin(gy));
+        const int x1 = std::min(area.right() + 1, ox + fDabRaster.SpanEnd(gy));
+        if (x0 >= x1) continue;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+        // Widened to whole groups of four where the row of the grid and of the image go on: the
+        // pixels beyond the span have no coverage and stay as they are.
+        const int n = std::min((x1 - x0 + 3) & ~3, std::min(area.right() + 1, ox + size) - x0);
+        ColourAtCoverage(sources, coverage + gy * size + (x0 - ox), n, fDabPremultiplied);
+        vx::blend::OverRun(reinterpret_cast<uint32_t*>(bits + py * line) + x0, sources, n);
     }
     ++fDirectDabs;
+    fLastDabPixels = left < right ? QRect(left, rowBegin, right - left, rowEnd - rowBegin) : QRect();
     return true;
 }

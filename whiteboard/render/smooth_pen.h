@@ -76,7 +76,10 @@ class TSmoothPen {
     int32_t iMPointNum() const { return fPointNum; }
     const vx::pens::TKnotVector& ataT() const { return fKnots; }
     QPainter* GDIGraphic() const { return fGraphic; }
-    const QPainterPath* GDIPath() const { return fPath ? &*fPath : nullptr; }
+    const QPainterPath* GDIPath() const {
+        MakeDabPath();
+        return fPath ? &*fPath : nullptr;
+    }
     const QPen& GPPen() const { return fPen; }
     QPointF GPPrevMovePos() const { return fPrevMovePos; }
     QPointF GPMovePos() const { return fMovePos; }
@@ -85,11 +88,22 @@ class TSmoothPen {
 
     // Diameter of the tablet dab plotted for the radius step q: it grows with q up to q = 30
     // (37 pixels) and shrinks again beyond; never below 0 (nothing is drawn then).
-    static float TabletDabSize(float q);
+    static float TabletDabSize(float q) {
+        const float s = q * (2.4f - q / 25.0f) + 1.0f;
+        // Past q = 60 the curve turns negative; an ellipse of negative size is no dab at all.
+        return s > 0.0f ? s : 0.0f;
+    }
+
+    // The box of the tablet dab of size s at (x, y) on the device of Transform (an affine one).
+    static QRectF DabBounds(const QTransform& Transform, float x, float y, float s);
 
   protected:
     // Plots one step of the stroke at (x, y) for the radius step q (dab or path line).
     virtual void DrawGDIPoint(bool skip, float x, float y, float q);
+    // After a tablet dab was plotted: the device pixels it may have changed when it was blended
+    // directly (the rows and columns its coverage reaches; empty when it changed none), else
+    // Otherwise (the painter filled it, or it was not plotted).
+    QRect LastDabPixels(const QRect& Otherwise) const;
 
   private:
     QPointF EvalSplinePoint() const { return vx::pens::EvalWindow(fPoints, fWeights); }
@@ -130,7 +144,12 @@ class TSmoothPen {
     QPainter* fGraphic = nullptr;
     // The painter's device in drawing coordinates (empty: unknown), which bounds the steps drawn.
     QRectF DrawingArea() const;
-    std::optional<QPainterPath> fPath;
+    // The path is built as the painter needs it; the ellipse of a dab blended directly is put
+    // into it only when it is looked at or drawn (MakeDabPath).
+    mutable std::optional<QPainterPath> fPath;
+    mutable bool fDabPathPending = false; // fPath is still to become the ellipse of fDabBox
+    QRectF fDabBox;
+    void MakeDabPath() const;
     QPen fPen;
     QPointF fPrevMovePos;
     QPointF fMovePos;
@@ -143,4 +162,5 @@ class TSmoothPen {
     // Coverage of the dab being plotted, as the painter's fill computes it.
     TDabRaster fDabRaster;
     int64_t fDirectDabs = 0;
+    std::optional<QRect> fLastDabPixels; // see LastDabPixels
 };

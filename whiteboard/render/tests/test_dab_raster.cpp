@@ -139,3 +139,27 @@ TEST(DabRaster, RefusesAnEllipseThatLeavesItsGrid) {
         raster.Render(1, 1, 5, 5, QTransform(1, 0, 0.001, 0, 1, 0, 0, 0, 1), 0, 0, 16)); // projective
     EXPECT_TRUE(raster.Render(1, 1, 13.5, 13.5, QTransform(), 0, 0, 16));
 }
+
+TEST(DabRaster, MovedDabsFarFromTheOriginMatchThePaintersFill) {
+    // A mere move is taken without the full product; far moves with fractions of a pixel, both
+    // ways, must round every corner as the painter does.
+    PainterDab painter;
+    TDabRaster raster;
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> far(-6000.0, 6000.0), px(-10.0, 160.0), py(-10.0, 120.0),
+        size(0.0, 40.0);
+    int differing = 0, rendered = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QTransform t = QTransform::fromTranslate(far(rng), far(rng));
+        const double s = size(rng);
+        const QRectF box(px(rng) - t.dx(), py(rng) - t.dy(), s, s);
+        bool took = false;
+        const int d = painter.Differences(raster, box, t, &took);
+        rendered += took;
+        if (d && differing < 5)
+            ADD_FAILURE() << "moved by " << t.dx() << ", " << t.dy() << ": " << d << " pixels";
+        differing += d != 0;
+    }
+    EXPECT_EQ(rendered, 3000);
+    EXPECT_EQ(differing, 0);
+}

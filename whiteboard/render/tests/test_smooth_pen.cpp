@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -570,4 +571,103 @@ TEST(SmoothPen, LiveStrokeCoversEarlierStrokesAndFarPoints) {
     for (int x : {100, 200, 239})
         EXPECT_EQ(board.At(x, 20), qRgb(255, 0, 0)) << x;
     EXPECT_EQ(board.At(100, 30), qRgb(255, 255, 255));
+}
+
+namespace {
+
+// The pixels of A's image that differ from B's, B's pixel for A's (x, y) lying at (x, y) + Shift.
+int PixelsDiffering(const Board& A, const Board& B, QPoint Shift = {}) {
+    int n = 0;
+    for (int y = 0; y < A.image.height(); ++y)
+        for (int x = 0; x < A.image.width(); ++x)
+            n += A.At(x, y) != B.At(x + Shift.x(), y + Shift.y());
+    return n;
+}
+
+} // namespace
+
+TEST(SmoothPen, TabletStrokeFromBeyondTheLeftEdgeShowsEveryDabThatReachesTheImage) {
+    // A dab extends up to 37 pixels right of and below its step, more than the brush's radius:
+    // steps left of or above the image whose dabs reach into it must still be plotted. The same
+    // stroke on a wider image, moved right, is the reference: there no step is left out.
+    for (bool above : {false, true}) {
+        SCOPED_TRACE(above);
+        Board edge(100, 60), wide(140, 100);
+        wide.image.fill(Qt::white);
+        wide.painter->translate(40, 40);
+        TSmoothPen a, b;
+        for (auto [pen, board] : {std::pair{&a, &edge}, std::pair{&b, &wide}}) {
+            StartTabletBrush(*pen, board->painter.get(), above ? 30 : -30, above ? -30 : 30, 10);
+            for (int i = 1; i <= 30; ++i) {
+                pen->NewPressLineSize = 21.0;
+                if (above)
+                    pen->Move_Pen(30, -30 + 3 * i, false, false);
+                else
+                    pen->Move_Pen(-30 + 3 * i, 30, false, false);
+                pen->OldPressLineSize = pen->NewPressLineSize;
+            }
+            pen->Up_Pen(above ? 30 : 60, above ? 60 : 30, true);
+        }
+        Board white(100, 60);
+        EXPECT_GT(PixelsDiffering(edge, white), 300); // the stroke shows
+        EXPECT_EQ(PixelsDiffering(edge, wide, {40, 40}), 0);
+    }
+}
+
+TEST(SmoothPen, PathHoldsTheLastDabWhetherBlendedDirectlyOrFilled) {
+    // The dabs blended directly build no path of their own; whoever looks at the path, or a
+    // brush finished without IsScreen (which strokes it with the pen), still finds the last
+    // dab's ellipse there, as after the painter's fill. A clip makes the second board fill.
+    Board direct(160, 90), filled(160, 90);
+    filled.painter->setClipRect(QRectF(-20, -20, 200, 130));
+    TSmoothPen a, b;
+    for (auto [pen, board] : {std::pair{&a, &direct}, std::pair{&b, &filled}}) {
+        StartTabletBrush(*pen, board->painter.get(), 20, 40, 8, 0x00C06020);
+        pen->fLive = false;
+        for (int i = 1; i <= 12; ++i) {
+            pen->NewPressLineSize = 4.0 + i;
+            pen->Move_Pen(20 + 9 * i, 40 + (i % 3) * 4, false, false);
+            pen->OldPressLineSize = pen->NewPressLineSize;
+        }
+        EXPECT_FALSE(pen->GDIPath()->isEmpty());
+    }
+    EXPECT_GT(a.DirectDabCount(), 0);
+    EXPECT_EQ(b.DirectDabCount(), 0);
+    EXPECT_EQ(a.GDIPath()->boundingRect(), b.GDIPath()->boundingRect());
+    a.Up_Pen(130, 40, false);
+    b.Up_Pen(130, 40, false);
+    EXPECT_EQ(PixelsDiffering(direct, filled), 0);
+}
+
+TEST(SmoothPen, TurnedAndZoomedDabsBlendAsThePainterFills) {
+    // A turned or zoomed stroke (a rotated object's replay, a zoomed board) places each dab's
+    // grid from its own bounds; the pixels must still be those of the painter's fill. A clip
+    // on the second painter makes it fill.
+    struct Case {
+        double angle, scale;
+    } cases[] = {{40, 1}, {90, 1}, {-17.5, 1.25}, {0, 1.5}, {123.25, 0.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Board direct(160, 90), filled(160, 90);
+        for (Board* b : {&direct, &filled}) {
+            b->painter->translate(80, 45);
+            b->painter->rotate(c.angle);
+            b->painter->scale(c.scale, c.scale);
+            b->painter->translate(-80, -45);
+        }
+        filled.painter->setClipRect(QRectF(-400, -400, 1000, 1000));
+        RecordingPen a, b;
+        StartTabletBrush(a, direct.painter.get(), 0, 0, 10, 0x0020C060);
+        StartTabletBrush(b, filled.painter.get(), 0, 0, 10, 0x0020C060);
+        std::mt19937 rng(777);
+        std::uniform_real_distribution<float> px(-20, 170), py(-20, 100), pq(0, 30);
+        for (int i = 0; i < 300; ++i) {
+            const float x = px(rng), y = py(rng), q = pq(rng);
+            a.PlotAt(x, y, q);
+            b.PlotAt(x, y, q);
+        }
+        EXPECT_GT(a.DirectDabCount(), 200); // the largest turned and zoomed ones are filled
+        EXPECT_EQ(b.DirectDabCount(), 0);
+        EXPECT_EQ(PixelsDiffering(direct, filled), 0);
+    }
 }
