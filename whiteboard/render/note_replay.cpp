@@ -1159,8 +1159,8 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
     if (NoteEntry && !Bmp.isNull()) {
         // Group the stroke points by event once, so the replay does not scan every slot's whole
         // point list for each stroke (which made a full redraw quadratic in the note's points).
-        // A parallel redraw groups them on a thread of its own while the pictures of the note not
-        // decoded yet are decoded side by side.
+        // A parallel redraw groups them on a thread of its own while the inserted pictures of the
+        // note not decoded yet are decoded side by side.
         const QString& entry = *NoteEntry;
         const int PW = Bmp.width(), PH = Bmp.height();
         std::optional<TPointGroups> grouped;
@@ -1178,8 +1178,8 @@ void TNoteRenderer::DrawNote(const TEventModel& m, const QString* NoteEntry, QIm
                     failed = std::current_exception();
                 }
             });
+            // (The note picture is decoded while the first layers are made.)
             std::vector<QString> pictures;
-            if (paperOf) pictures.push_back(Look.Folder + paperOf->NoteName + ".bmp");
             for (int slot = 0; slot < kSlotCount; ++slot)
                 for (const auto& em : m.EMLists[slot])
                     if (em->Kind == ekImage && em->StrData < m.StrDataList.size() && IsNoteOf(*em, entry)) {
