@@ -83,6 +83,15 @@ bool IsSingle(const TBlendRecorder::TPixel& P) {
 
 } // namespace
 
+void TObjectLayer::Clear() {
+    Runs.clear();
+    Words.clear();
+    Dots.clear();
+    Ready = false;
+    FOverlaid = false;
+    FSegments.clear();
+}
+
 void TObjectLayer::Make(QSize Size, const TDraw& Draw) {
     QImage layer(Size, QImage::Format_ARGB32_Premultiplied);
     if (!layer.isNull()) layer.fill(0);
@@ -90,12 +99,7 @@ void TObjectLayer::Make(QSize Size, const TDraw& Draw) {
 }
 
 void TObjectLayer::MakeRows(QImage& Scratch, int Y0, int Y1, const TDraw& Draw) {
-    Runs.clear();
-    Words.clear();
-    Dots.clear();
-    Ready = false;
-    FOverlaid = false;
-    FSegments.clear();
+    Clear();
     Y0 = std::clamp(Y0, 0, Scratch.height());
     Y1 = std::clamp(Y1, Y0, Scratch.height());
     if (Scratch.isNull() || Scratch.format() != QImage::Format_ARGB32_Premultiplied)
@@ -168,12 +172,7 @@ uint32_t TObjectLayer::FillValue(const QColor& Colour) {
 }
 
 void TObjectLayer::MakeCoverage(QSize Size, uint32_t Colour, const TDraw& Draw) {
-    Runs.clear();
-    Words.clear();
-    Dots.clear();
-    Ready = false;
-    FOverlaid = false;
-    FSegments.clear();
+    Clear();
     QImage scratch(Size, QImage::Format_ARGB32_Premultiplied);
     if (scratch.isNull()) return; // not Ready: drawn again next time
     scratch.fill(0);

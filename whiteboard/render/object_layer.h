@@ -98,4 +98,6 @@ struct TObjectLayer {
     std::vector<uint32_t> FSegments;
     // Notes a segment at the run First when it starts above the run before it.
     void NoteSegment(size_t First);
+    // Drops everything kept, before a new making (Key and Transform stay).
+    void Clear();
 };
